@@ -1,0 +1,109 @@
+#include "common/pixels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hemu {
+namespace {
+
+struct Mapper {
+    double unitX;  // twips per drawing unit
+    double unitY;
+    PixelScale s;
+    int X(double u) const { return static_cast<int>(std::lround(u * unitX / s.twipsPerPixelX)); }
+    int Y(double u) const { return static_cast<int>(std::lround(u * unitY / s.twipsPerPixelY)); }
+    PixelRect Rect(const platform::Element& e) const {
+        const int x0 = X(e.left), y0 = Y(e.top);
+        return {x0, y0, X(e.left + e.width) - x0, Y(e.top + e.height) - y0};
+    }
+};
+
+Mapper MapperFor(const platform::WindowDesc& d, PixelScale s) {
+    const double ux = d.scaleWidth > 0 ? d.widthTw / d.scaleWidth : 1.0;
+    const double uy = d.scaleHeight > 0 ? d.heightTw / d.scaleHeight : 1.0;
+    return {ux, uy, s};
+}
+
+}  // namespace
+
+double TwipsPerPixel(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }
+
+int PixelWidth(const platform::WindowDesc& d, PixelScale s) {
+    return static_cast<int>(std::lround(d.widthTw / s.twipsPerPixelX));
+}
+int PixelHeight(const platform::WindowDesc& d, PixelScale s) {
+    return static_cast<int>(std::lround(d.heightTw / s.twipsPerPixelY));
+}
+
+std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
+    using platform::ElementKind;
+    const Mapper m = MapperFor(d, s);
+    std::vector<DrawOp> ops;
+    ops.reserve(d.elements.size());
+    for (auto it = d.elements.rbegin(); it != d.elements.rend(); ++it) {
+        const auto& e = *it;
+        if (!e.visible) continue;
+        DrawOp op;
+        op.element = &e;
+        op.colour = e.colour;
+        switch (e.kind) {
+            case ElementKind::FilledRect:
+                op.kind = DrawKind::Fill;
+                op.rect = m.Rect(e);
+                if (op.rect.w <= 0 || op.rect.h <= 0) continue;
+                break;
+            case ElementKind::OutlineRect:
+                op.kind = DrawKind::Outline;
+                op.rect = m.Rect(e);
+                if (op.rect.w <= 0 || op.rect.h <= 0) continue;
+                break;
+            case ElementKind::Image:
+                // A single border in the window-frame colour.
+                op.kind = DrawKind::Outline;
+                op.rect = m.Rect(e);
+                op.colour = platform::Rgb(0, 0, 0);
+                if (op.rect.w <= 0 || op.rect.h <= 0) continue;
+                break;
+            case ElementKind::Text:
+                op.kind = DrawKind::Text;
+                op.rect = m.Rect(e);
+                break;
+            case ElementKind::Line: {
+                const int x1 = m.X(e.x1), y1 = m.Y(e.y1), x2 = m.X(e.x2), y2 = m.Y(e.y2);
+                const int w = std::max(1, e.lineWidthPx);
+                const int off = w / 2;  // a wide pen is centred on the line
+                if (y1 == y2) {
+                    // The end point is not drawn, as with a pen's line-to.
+                    const int a = std::min(x1, x2), b = std::max(x1, x2);
+                    op.kind = DrawKind::Fill;
+                    op.rect = {a, y1 - off, std::max(1, b - a), w};
+                } else if (x1 == x2) {
+                    const int a = std::min(y1, y2), b = std::max(y1, y2);
+                    op.kind = DrawKind::Fill;
+                    op.rect = {x1 - off, a, w, std::max(1, b - a)};
+                } else {
+                    op.kind = DrawKind::Line;
+                    op.x1 = x1;
+                    op.y1 = y1;
+                    op.x2 = x2;
+                    op.y2 = y2;
+                    op.penWidth = w;
+                }
+                break;
+            }
+        }
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py) {
+    const Mapper m = MapperFor(d, s);
+    for (const auto& e : d.elements) {
+        if (e.kind != platform::ElementKind::Image || !e.visible) continue;
+        if (m.Rect(e).Contains(px, py)) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace hemu

@@ -1,0 +1,44 @@
+#pragma once
+// Turns a window description into pixel drawing operations, so that every
+// backend draws the strip identically.
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace hemu {
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+enum class DrawKind { Fill, Outline, Text, Line };
+
+struct DrawOp {
+    DrawKind kind = DrawKind::Fill;
+    PixelRect rect;                  // Fill, Outline, Text
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, penWidth = 1;  // Line (not axis-aligned)
+    platform::Colour colour = 0;
+    const platform::Element* element = nullptr;
+};
+
+struct PixelScale {
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
+};
+
+// Client size of the window in pixels.
+int PixelWidth(const platform::WindowDesc& d, PixelScale s);
+int PixelHeight(const platform::WindowDesc& d, PixelScale s);
+
+// Back to front, ready to paint over the background in order.
+std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s);
+
+// The front-most visible image element under a client pixel, or nullptr.
+const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py);
+
+// Twips per pixel from a logical DPI (96 dpi gives 15).
+double TwipsPerPixel(double dpi);
+
+}  // namespace hemu

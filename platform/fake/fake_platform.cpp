@@ -1,0 +1,136 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace hemu::fake {
+namespace {
+std::string Num(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+}  // namespace
+
+FakeWindow::FakeWindow(FakeToolkit& tk, platform::WindowDesc& desc, platform::WindowEvents& events)
+    : tk_(tk), desc_(desc), events_(events) {
+    tk_.windows.push_back(this);
+    tk_.calls.push_back("create " + desc_.name);
+}
+FakeWindow::~FakeWindow() {
+    auto& w = tk_.windows;
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+void FakeWindow::Refresh() { ++refreshes; }
+void FakeWindow::Show() {
+    visible_ = true;
+    tk_.calls.push_back("show " + desc_.name);
+}
+void FakeWindow::Hide() {
+    visible_ = false;
+    tk_.calls.push_back("hide " + desc_.name);
+}
+void FakeWindow::Move(double leftTw, double topTw) {
+    desc_.leftTw = leftTw;
+    desc_.topTw = topTw;
+    tk_.calls.push_back("move " + desc_.name + " " + Num(leftTw) + " " + Num(topTw));
+}
+void FakeWindow::MakeTopmost() {
+    topmost = true;
+    tk_.calls.push_back("topmost " + desc_.name);
+}
+void FakeWindow::Destroy() {
+    destroyed = true;
+    visible_ = false;
+    tk_.calls.push_back("destroy " + desc_.name);
+}
+
+FakeTimer::FakeTimer(FakeToolkit& tk, std::function<void()> tick) : onTick(std::move(tick)), tk_(tk) {
+    tk_.timers.push_back(this);
+}
+FakeTimer::~FakeTimer() {
+    auto& t = tk_.timers;
+    t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
+void FakeTimer::SetInterval(std::int32_t ms) {
+    interval_ = ms;
+    due = tk_.now + ms;
+}
+
+std::unique_ptr<platform::Window> FakeToolkit::CreateWindow(platform::WindowDesc& desc,
+                                                            platform::WindowEvents& events) {
+    return std::make_unique<FakeWindow>(*this, desc, events);
+}
+std::unique_ptr<platform::Timer> FakeToolkit::CreateTimer(std::function<void()> onTick) {
+    return std::make_unique<FakeTimer>(*this, std::move(onTick));
+}
+std::string FakeToolkit::PopupMenu(const platform::MenuDesc& menu, platform::Window&) {
+    calls.push_back("popup " + menu.name);
+    if (menuChoices.empty()) return "";
+    auto c = menuChoices.front();
+    menuChoices.pop_front();
+    return c;
+}
+void FakeToolkit::ProcessPendingEvents() { calls.push_back("doevents"); }
+void FakeToolkit::ShowError(std::string_view caption, std::string_view text) {
+    errors.emplace_back(std::string(caption) + ": " + std::string(text));
+}
+void FakeToolkit::Quit(int status) {
+    quitStatus = status;
+    calls.push_back("quit " + std::to_string(status));
+}
+void FakeToolkit::Advance(std::int64_t ms) {
+    const std::int64_t end = now + ms;
+    for (;;) {
+        FakeTimer* next = nullptr;
+        for (auto* t : timers)
+            if (t->Interval() > 0 && t->due <= end && (!next || t->due < next->due)) next = t;
+        if (!next) break;
+        now = next->due;
+        next->due = now + next->Interval();
+        next->onTick();
+    }
+    now = end;
+}
+FakeWindow* FakeToolkit::FindWindow(const std::string& name) {
+    for (auto* w : windows)
+        if (w->Desc().name == name) return w;
+    return nullptr;
+}
+
+bool FakeShell::AddTrayIcon(platform::Window&, const std::string& tip) {
+    trayShown = true;
+    tooltip = tip;
+    tk_.calls.push_back("tray add");
+    return true;
+}
+bool FakeShell::RemoveTrayIcon(platform::Window&) {
+    trayShown = false;
+    tk_.calls.push_back("tray remove");
+    return true;
+}
+
+std::optional<std::string> FakeFiles::ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) {
+    tooLarge = false;
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    if (it->second.size() > maxBytes) {
+        tooLarge = true;
+        return it->second.substr(0, maxBytes);
+    }
+    return it->second;
+}
+bool FakeFiles::ReplaceFile(const std::string& path, std::string_view content) {
+    tk_.calls.push_back("write " + path);
+    if (failWrites) return false;
+    ++writes;
+    files[path] = std::string(content);
+    return true;
+}
+
+bool FakeProcess::AcquireSingleInstance() {
+    tk_.calls.push_back("single-instance");
+    return !anotherCopyRunning;
+}
+
+}  // namespace hemu::fake

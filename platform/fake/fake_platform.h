@@ -1,0 +1,139 @@
+#pragma once
+// A scripted platform for tests: answers come from fields the test sets, a
+// clock the test advances drives the timers, and every call is recorded.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace hemu::fake {
+
+class FakeToolkit;
+
+class FakeWindow : public platform::Window {
+public:
+    FakeWindow(FakeToolkit& tk, platform::WindowDesc& desc, platform::WindowEvents& events);
+    ~FakeWindow() override;
+    void Refresh() override;
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override { return visible_; }
+    void Move(double leftTw, double topTw) override;
+    void MakeTopmost() override;
+    void Destroy() override;
+
+    platform::WindowDesc& Desc() { return desc_; }
+    platform::WindowEvents& Events() { return events_; }
+    bool topmost = false;
+    bool destroyed = false;
+    int refreshes = 0;
+
+private:
+    FakeToolkit& tk_;
+    platform::WindowDesc& desc_;
+    platform::WindowEvents& events_;
+    bool visible_ = false;
+};
+
+class FakeTimer : public platform::Timer {
+public:
+    FakeTimer(FakeToolkit& tk, std::function<void()> onTick);
+    ~FakeTimer() override;
+    void SetInterval(std::int32_t ms) override;
+    std::int32_t Interval() const override { return interval_; }
+
+    std::function<void()> onTick;
+    std::int64_t due = 0;
+
+private:
+    FakeToolkit& tk_;
+    std::int32_t interval_ = 0;
+};
+
+class FakeToolkit : public platform::Toolkit {
+public:
+    std::unique_ptr<platform::Window> CreateWindow(platform::WindowDesc& desc,
+                                                   platform::WindowEvents& events) override;
+    std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> onTick) override;
+    std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
+    void ProcessPendingEvents() override;
+    void ShowError(std::string_view caption, std::string_view text) override;
+    double TwipsPerPixelX() const override { return twipsPerPixelX; }
+    double TwipsPerPixelY() const override { return twipsPerPixelY; }
+    void Quit(int status) override;
+
+    // Moves the clock on, firing each due timer in order of its due time.
+    void Advance(std::int64_t ms);
+    FakeWindow* FindWindow(const std::string& name);
+
+    // Script.
+    double twipsPerPixelX = 15, twipsPerPixelY = 15;
+    std::deque<std::string> menuChoices;  // popped by PopupMenu; "" when empty
+
+    // Record.
+    std::vector<std::string> calls;
+    std::vector<FakeWindow*> windows;
+    std::vector<FakeTimer*> timers;
+    std::vector<std::string> errors;
+    std::int64_t now = 0;
+    int quitStatus = -1;
+};
+
+class FakeShell : public platform::Shell {
+public:
+    explicit FakeShell(FakeToolkit& tk) : tk_(tk) {}
+    bool AddTrayIcon(platform::Window& owner, const std::string& tooltip) override;
+    bool RemoveTrayIcon(platform::Window& owner) override;
+
+    bool trayShown = false;
+    std::string tooltip;
+
+private:
+    FakeToolkit& tk_;
+};
+
+// An in-memory file system.
+class FakeFiles : public platform::Files {
+public:
+    explicit FakeFiles(FakeToolkit& tk) : tk_(tk) {}
+    std::string SettingsFolder() override { return folder; }
+    char PathSeparator() const override { return separator; }
+    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override;
+    bool ReplaceFile(const std::string& path, std::string_view content) override;
+
+    std::string folder = "C:\\Hemu";
+    char separator = '\\';
+    std::map<std::string, std::string> files;
+    bool failWrites = false;
+    int writes = 0;
+
+private:
+    FakeToolkit& tk_;
+};
+
+class FakeProcess : public platform::Process {
+public:
+    explicit FakeProcess(FakeToolkit& tk) : tk_(tk) {}
+    bool AcquireSingleInstance() override;
+    bool anotherCopyRunning = false;
+
+private:
+    FakeToolkit& tk_;
+};
+
+// The whole fake, wired together.
+struct FakePlatform {
+    FakeToolkit toolkit;
+    FakeShell shell{toolkit};
+    FakeFiles files{toolkit};
+    FakeProcess process{toolkit};
+    platform::Services Services() { return {toolkit, shell, files, process}; }
+    std::string IniPath() const { return files.folder + "\\Hemu.ini"; }
+};
+
+}  // namespace hemu::fake

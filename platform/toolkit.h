@@ -1,0 +1,76 @@
+#pragma once
+// The window toolkit as the core sees it. One implementation per backend.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui.h"
+
+namespace hemu::platform {
+
+enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
+
+// Close reasons passed to OnQueryUnload.
+enum class CloseReason {
+    User = 0,     // the user closed the window (title bar, Alt+F4, WM close)
+    Code = 1,     // the program unloads it
+    Session = 2,  // logoff or shutdown
+};
+
+// Events a realised window delivers to the core, on the UI thread.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void OnMouseDown(const std::string& /*element*/, MouseButton /*button*/) {}
+    virtual void OnDblClick(const std::string& /*element*/) {}
+    // Return true to cancel the close.
+    virtual bool OnQueryUnload(CloseReason /*reason*/) { return false; }
+};
+
+// A realised top-level window. The backend keeps a reference to the
+// description it was created from and redraws from it on Refresh(); the
+// description must outlive the window.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void Refresh() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsVisible() const = 0;
+    // Twips, screen coordinates. The description's leftTw/topTw follow.
+    virtual void Move(double leftTw, double topTw) = 0;
+    // Keeps the window above every window that is not top-most, without
+    // moving or sizing it.
+    virtual void MakeTopmost() = 0;
+    // Destroys the native window without asking OnQueryUnload.
+    virtual void Destroy() = 0;
+};
+
+// A millisecond interval timer. Interval 0 stops it.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void SetInterval(std::int32_t ms) = 0;
+    virtual std::int32_t Interval() const = 0;
+};
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+    virtual std::unique_ptr<Window> CreateWindow(WindowDesc& desc, WindowEvents& events) = 0;
+    virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> onTick) = 0;
+    // Shows the menu at the pointer, owned by `owner`; returns the chosen
+    // entry's name, or "" when the menu closed without a choice.
+    virtual std::string PopupMenu(const MenuDesc& menu, Window& owner) = 0;
+    virtual void ProcessPendingEvents() = 0;
+    virtual void ShowError(std::string_view caption, std::string_view text) = 0;
+    // Screen twips per pixel (15 at 96 dpi).
+    virtual double TwipsPerPixelX() const = 0;
+    virtual double TwipsPerPixelY() const = 0;
+    // Ends the event loop; the process exits with `status`.
+    virtual void Quit(int status) = 0;
+};
+
+}  // namespace hemu::platform

@@ -1,0 +1,107 @@
+#pragma once
+// Windows as data. The core fills these descriptions; each backend realises
+// them (Qt, Win32, the scripted fake) and redraws from them on Refresh().
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hemu::platform {
+
+// 0x00BBGGRR, red in the low byte.
+using Colour = std::int32_t;
+
+constexpr Colour Rgb(int r, int g, int b) {
+    return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int RedOf(Colour c) { return c & 0xFF; }
+constexpr int GreenOf(Colour c) { return (c >> 8) & 0xFF; }
+constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
+
+enum class ElementKind {
+    Line,         // x1,y1 to x2,y2; `lineWidthPx` pixels wide
+    OutlineRect,  // outline only, in `colour`
+    FilledRect,   // solid fill in `colour`, no outline
+    Text,         // right-aligned, transparent background, in `colour`
+    Image,        // picture area: single border, tool tip, pointer, mouse input
+};
+
+enum class Pointer { Default, Crosshair };
+
+// One drawn element. Geometry is in the window's drawing units (twips until
+// a user scale is set). Rectangles, text and images use left/top/width/height;
+// lines use x1/y1/x2/y2.
+struct Element {
+    std::string name;
+    ElementKind kind = ElementKind::FilledRect;
+    double left = 0, top = 0, width = 0, height = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int lineWidthPx = 1;
+    Colour colour = 0;
+    bool visible = true;
+    std::string text;
+    std::string toolTip;
+    Pointer pointer = Pointer::Default;
+};
+
+struct Font {
+    std::string face;
+    double points = 8.0;
+    bool bold = false;
+};
+
+// A top-level window. Position and size are in twips (screen coordinates).
+struct WindowDesc {
+    std::string name;
+    std::string caption;
+    double leftTw = 0, topTw = 0, widthTw = 0, heightTw = 0;
+    // User drawing scale across and down the client area; 0 means twips.
+    double scaleWidth = 0, scaleHeight = 0;
+    Colour background = Rgb(255, 255, 255);
+    bool borderless = true;
+    bool showInTaskbar = false;
+    Font font;
+    // Front to back: an element earlier in the list is drawn over later ones.
+    std::vector<Element> elements;
+
+    Element* Find(const std::string& elementName);
+    const Element* Find(const std::string& elementName) const;
+};
+
+inline Element* WindowDesc::Find(const std::string& elementName) {
+    for (auto& e : elements)
+        if (e.name == elementName) return &e;
+    return nullptr;
+}
+inline const Element* WindowDesc::Find(const std::string& elementName) const {
+    for (const auto& e : elements)
+        if (e.name == elementName) return &e;
+    return nullptr;
+}
+
+enum class MenuKind { Command, Separator, Check };
+
+struct MenuEntry {
+    std::string name;
+    std::string caption;
+    MenuKind kind = MenuKind::Command;
+    bool checked = false;
+};
+
+struct MenuDesc {
+    std::string name;     // the submenu, e.g. "mnuFILE"
+    std::string caption;  // its own caption
+    std::vector<MenuEntry> entries;  // in display order
+
+    MenuEntry* Find(const std::string& entryName) {
+        for (auto& e : entries)
+            if (e.name == entryName) return &e;
+        return nullptr;
+    }
+    const MenuEntry* Find(const std::string& entryName) const {
+        for (const auto& e : entries)
+            if (e.name == entryName) return &e;
+        return nullptr;
+    }
+};
+
+}  // namespace hemu::platform

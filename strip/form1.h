@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "strip/history.h"
+
+namespace hemu {
+
+class Application;
+
+// The strip: the program's main window.
+class Form1 : public platform::WindowEvents {
+public:
+    explicit Form1(Application& app);
+    ~Form1() override;
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // The Load event: the start-up sequence. Returns false when another copy
+    // of the program is running; this copy must then end at once without
+    // showing or writing anything.
+    bool Load();
+
+    platform::WindowDesc& Desc() { return desc_; }
+    const platform::WindowDesc& Desc() const { return desc_; }
+    platform::Window& Window() { return *window_; }
+    platform::Timer& Timer1() { return *timer1_; }
+    platform::Timer& Timer2() { return *timer2_; }
+    platform::Element& Element(const char* name);
+
+    // Sampling fields.
+    std::int32_t PrevInOctets = 0;
+    std::int32_t PrevOutOctets = 0;
+    float SendRate = 0;
+    float ReceiveRate = 0;
+    std::int16_t SamplingBusy = 0;
+    // Placement fields.
+    double SavedLeft = 0;
+    double SavedTop = 0;
+    std::int16_t PlacementBusy = 0;
+
+    // Colours the strip from the background, bar and text colours by the
+    // colour rules (derived edge, box and previous-sample shades).
+    void ApplyColours(platform::Colour background, platform::Colour send, platform::Colour receive,
+                      platform::Colour cpu, platform::Colour memory, platform::Colour text);
+
+private:
+    void Timer1Tick();
+    void Timer2Tick();
+    void LoadColours(bool firstRun);
+    // The interface list, the chosen interface and the CPU meter.
+    void LoadSources(bool firstRun);
+    void Move(double leftTw, double topTw);
+
+    Application& app_;
+    platform::WindowDesc desc_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::Timer> timer1_;
+    std::unique_ptr<platform::Timer> timer2_;
+    bool loaded_ = false;
+};
+
+}  // namespace hemu

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "strip/application.h"
+
+namespace hemu {
+namespace {
+
+using platform::Colour;
+using platform::Rgb;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void WriteIni(const std::string& text) { fake.files.files[fake.IniPath()] = text; }
+
+    bool Start() {
+        app = std::make_unique<Application>(fake.Services());
+        return app->Start();
+    }
+    Form1& Strip() { return app->Strip(); }
+    Colour ColourOf(const char* element) { return Strip().Element(element).colour; }
+    bool Checked(const char* entry) { return app->Menu().mnuFILE.Find(entry)->checked; }
+    // Index of the first recorded call equal to `call`, or -1.
+    long CallIndex(const std::string& call) {
+        const auto& c = fake.toolkit.calls;
+        const auto it = std::find(c.begin(), c.end(), call);
+        return it == c.end() ? -1 : static_cast<long>(it - c.begin());
+    }
+
+    fake::FakePlatform fake;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(StartupTest, FirstRunTakesTheDefaults) {
+    ASSERT_TRUE(Start());
+    auto& s = Strip();
+    EXPECT_EQ(s.Timer2().Interval(), 1000);
+    EXPECT_EQ(s.Timer1().Interval(), 100);
+    EXPECT_TRUE(Checked("WinCha"));
+    EXPECT_FALSE(Checked("TasDis"));
+    EXPECT_FALSE(fake.shell.trayShown);
+    const auto& v = app->Vars();
+    EXPECT_EQ(v.SoeAve, 20);
+    EXPECT_EQ(v.sendVol, 10);
+    EXPECT_EQ(v.receVol, 10);
+    EXPECT_EQ(v.bps, 1);
+    EXPECT_EQ(v.xx, 0);
+    EXPECT_EQ(v.yy, 0);
+    EXPECT_EQ(app->Averages().send.size(), 21u);
+    EXPECT_EQ(app->Averages().cpu.size(), 21u);
+    EXPECT_EQ(app->Averages().pos, 0);
+    EXPECT_EQ(s.Desc().leftTw, 300);
+    EXPECT_EQ(s.Desc().topTw, 300);
+    EXPECT_EQ(CallIndex("move Form1 300 300"), -1) << "the design place needs no move";
+
+    // The window: hidden while coloured, then shown, then pinned on top.
+    const long hide = CallIndex("hide Form1"), show = CallIndex("show Form1"),
+               top = CallIndex("topmost Form1");
+    ASSERT_GE(hide, 0);
+    EXPECT_LT(hide, show);
+    EXPECT_LT(show, top);
+    EXPECT_TRUE(s.Window().IsVisible());
+
+    EXPECT_EQ(s.Element("Label1").text, "0");
+    EXPECT_EQ(s.Element("Label2").text, "0");
+    EXPECT_EQ(s.Element("Label3").text, "100%");
+    EXPECT_EQ(s.Element("Label4").text, "100%");
+    EXPECT_EQ(s.Element("Image1").pointer, platform::Pointer::Crosshair);
+    EXPECT_EQ(s.PrevInOctets, 0);
+    EXPECT_EQ(s.SamplingBusy, 0);
+    EXPECT_EQ(s.PlacementBusy, 0);
+}
+
+TEST_F(StartupTest, DefaultColourSet) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
+    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 128, 255));
+    EXPECT_EQ(ColourOf("Line6"), Rgb(128, 128, 255));
+    EXPECT_EQ(ColourOf("Line3"), Rgb(0, 0, 128));
+    EXPECT_EQ(ColourOf("Line4"), Rgb(0, 0, 128));
+    for (const char* box : {"Shape3", "Shape4", "Shape7", "Shape8"}) EXPECT_EQ(ColourOf(box), Rgb(0, 0, 128));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("Shape5"), Rgb(128, 0, 128));
+    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 255, 255));
+    EXPECT_EQ(ColourOf("Shape6"), Rgb(0, 128, 128));
+    EXPECT_EQ(ColourOf("Shape10"), Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("Shape11"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
+    for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
+        EXPECT_EQ(ColourOf(label), Rgb(255, 255, 255));
+    for (const char* marker : {"Line1", "Line2", "Line7"}) EXPECT_EQ(ColourOf(marker), Rgb(255, 255, 255));
+}
+
+TEST_F(StartupTest, ColoursFromTheFile) {
+    WriteIni("[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 255, 128));
+    EXPECT_EQ(ColourOf("Line3"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("Shape7"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 0));
+    EXPECT_EQ(ColourOf("Shape5"), Rgb(128, 0, 0));
+    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 0, 255));
+    EXPECT_EQ(ColourOf("Shape10"), Rgb(128, 128, 128));
+    EXPECT_EQ(ColourOf("Shape11"), Rgb(64, 64, 64));
+    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("Label4"), Rgb(0, 0, 0));
+    EXPECT_EQ(ColourOf("Line1"), Rgb(255, 255, 255));
+}
+
+TEST_F(StartupTest, BaseWithoutMemoryGivesYellowMemoryBar) {
+    WriteIni("[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 0));
+    EXPECT_EQ(Strip().Desc().background, 0);
+    // Mode 2 lifts a dark channel to 64 before doubling it.
+    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 128, 128));
+}
+
+TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
+    WriteIni("[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("Label1"), Rgb(255, 255, 255));
+}
+
+TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
+    WriteIni("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n");
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Checked("WinCha"));
+    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_EQ(Strip().Desc().leftTw, 4500);
+    EXPECT_EQ(Strip().Desc().topTw, 1500);
+    EXPECT_GE(CallIndex("move Form1 4500 1500"), 0);
+}
+
+TEST_F(StartupTest, Time1HundredKeepsFollowingOnAndRestoresThePlace) {
+    WriteIni("[TimeInterval]\nTime1=100\n[Coord]\ncd-x=-300\ncd-y= 7000\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Checked("WinCha"));
+    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_EQ(Strip().Desc().leftTw, -300);
+    EXPECT_EQ(Strip().Desc().topTw, 7000);
+}
+
+TEST_F(StartupTest, WithoutTime1ThePlaceIsNotRestored) {
+    WriteIni("[Coord]\ncd-x= 4500\ncd-y= 1500\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Checked("WinCha"));
+    EXPECT_EQ(Strip().Desc().leftTw, 300);
+    EXPECT_EQ(Strip().Desc().topTw, 300);
+}
+
+TEST_F(StartupTest, TaskDispOneAddsTheTrayIconBeforePinningOnTop) {
+    WriteIni("[Check]\nTaskDisp=1\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Checked("TasDis"));
+    EXPECT_TRUE(fake.shell.trayShown);
+    EXPECT_EQ(fake.shell.tooltip, "Hemu");
+    EXPECT_LT(CallIndex("tray add"), CallIndex("topmost Form1"));
+}
+
+TEST_F(StartupTest, TaskDispZeroAddsNoTrayIcon) {
+    WriteIni("[Check]\nTaskDisp=0\n");
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Checked("TasDis"));
+    EXPECT_EQ(CallIndex("tray add"), -1);
+}
+
+TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
+    fake.process.anotherCopyRunning = true;
+    WriteIni("[Check]\nTaskDisp=1\n");
+    const auto before = fake.files.files;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(CallIndex("show Form1"), -1);
+    EXPECT_EQ(CallIndex("tray add"), -1);
+    EXPECT_EQ(fake.files.writes, 0);
+    EXPECT_EQ(fake.files.files, before);
+}
+
+TEST_F(StartupTest, OffsetsAndUnit) {
+    WriteIni("[Coord]\nxx=-40\nyy= 12\n[Check]\nbps= 8\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->Vars().xx, -40);
+    EXPECT_EQ(app->Vars().yy, 12);
+    EXPECT_EQ(app->Vars().bps, 8);
+}
+
+TEST_F(StartupTest, WithoutXxBothOffsetsAreZero) {
+    WriteIni("[Coord]\nyy= 12\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->Vars().xx, 0);
+    EXPECT_EQ(app->Vars().yy, 0);
+}
+
+// A hand-edited or torn file: anything start-up cannot use takes the key's
+// first-run value, and values the program itself could have written stay.
+struct BadValueCase {
+    const char* ini;
+    std::int16_t sendVol, receVol, soeAve, bps, xx, yy;
+    std::int32_t time2;
+};
+
+class StartupBadValues : public StartupTest, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(StartupBadValues, FallBackToFirstRunValues) {
+    const auto& c = GetParam();
+    WriteIni(c.ini);
+    ASSERT_TRUE(Start());
+    const auto& v = app->Vars();
+    EXPECT_EQ(v.sendVol, c.sendVol);
+    EXPECT_EQ(v.receVol, c.receVol);
+    EXPECT_EQ(v.SoeAve, c.soeAve);
+    EXPECT_EQ(v.bps, c.bps);
+    EXPECT_EQ(v.xx, c.xx);
+    EXPECT_EQ(v.yy, c.yy);
+    EXPECT_EQ(Strip().Timer2().Interval(), c.time2);
+    EXPECT_EQ(app->Averages().send.size(), static_cast<std::size_t>(c.soeAve) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartupBadValues,
+    ::testing::Values(
+        // Only "InterFace": a run stopped before its first full save.
+        BadValueCase{"[Check]\nInterFace= 0\n", 10, 10, 20, 1, 0, 0, 1000},
+        BadValueCase{"[ComRange]\nsendVol=abc\nreceVol=\n[TimeInterval]\nTime2=fast\n[Check]\nSoeAve=x\nbps=z\n",
+                     10, 10, 20, 1, 0, 0, 1000},
+        BadValueCase{"[ComRange]\nsendVol=0\nreceVol=5000\n[TimeInterval]\nTime2=0\n[Check]\nSoeAve=0\n", 10, 10,
+                     20, 1, 0, 0, 1000},
+        BadValueCase{"[ComRange]\nsendVol=9\nreceVol=1001\n[TimeInterval]\nTime2=3600001\n[Check]\nSoeAve=60\n",
+                     10, 10, 20, 1, 0, 0, 1000},
+        BadValueCase{"[ComRange]\nsendVol=99999999999999999999\n[Check]\nSoeAve=-1\nbps=2\n[Coord]\nxx=101\nyy=-101\n",
+                     10, 10, 20, 8, 0, 0, 1000},
+        // In range, including an interval the options dialog does not offer.
+        BadValueCase{"[ComRange]\nsendVol= 1000\nreceVol= 10\n[TimeInterval]\nTime2= 1500\n[Check]\nSoeAve= 59\n"
+                     "bps= 1\n[Coord]\nxx= 100\nyy=-100\n",
+                     1000, 10, 59, 1, 100, -100, 1500},
+        BadValueCase{"[comrange]\nSENDVOL = 250\n[CHECK]\nsoeave= 1\n", 250, 10, 1, 1, 0, 0, 1000}));
+
+TEST_F(StartupTest, BadColoursTakeEachKeysDefault) {
+    WriteIni("[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 255, 255));
+    EXPECT_EQ(ColourOf("Shape10"), Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("Label1"), Rgb(255, 255, 255));
+}
+
+TEST_F(StartupTest, BadBaseGivesTheWholeDefaultSet) {
+    WriteIni("[Color]\nbase=blue\nsend= 255\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
+    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
+}
+
+TEST_F(StartupTest, BadTime1CountsAsAbsentAndBadCoordinatesKeepTheDesignPlace) {
+    WriteIni("[TimeInterval]\nTime1=often\n[Coord]\ncd-x= 4500\ncd-y= 1500\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Checked("WinCha"));
+    EXPECT_EQ(Strip().Desc().leftTw, 300);
+
+    fake::FakePlatform other;
+    other.files.files[other.IniPath()] = "[TimeInterval]\nTime1=0\n[Coord]\ncd-x=left\ncd-y= 1500\n";
+    Application a(other.Services());
+    ASSERT_TRUE(a.Start());
+    EXPECT_FALSE(a.Menu().mnuFILE.Find("WinCha")->checked);
+    EXPECT_EQ(a.Strip().Desc().leftTw, 300);
+    EXPECT_EQ(a.Strip().Desc().topTw, 1500);
+}
+
+}  // namespace
+}  // namespace hemu
