@@ -5,6 +5,7 @@ set -euo pipefail
 xsession_start() {
   XSESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/hemu-gui.XXXXXX")
   local n
+  unset DISPLAY
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
