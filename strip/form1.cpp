@@ -13,40 +13,12 @@ namespace hemu {
 namespace {
 
 using platform::Colour;
-using platform::Rgb;
 
-// First-run values. A key that start-up must convert but that is absent,
-// not a number or outside what the program itself writes takes these too.
-constexpr std::int32_t kFirstRunTime2 = 1000;
-constexpr std::int16_t kFirstRunSoeAve = 20;
-constexpr std::int16_t kFirstRunVol = 10;
+// A key that start-up must convert but that is absent, not a number or
+// outside what the program itself writes takes its first-run value.
 constexpr std::int32_t kPlacementMs = 100;
-constexpr Colour kBase = Rgb(0, 0, 255);
-constexpr Colour kSend = Rgb(255, 0, 255);
-constexpr Colour kReceive = Rgb(0, 255, 255);
-constexpr Colour kCpu = Rgb(0, 255, 0);
-constexpr Colour kMemory = Rgb(255, 255, 0);
-constexpr Colour kText = Rgb(255, 255, 255);
-constexpr std::int64_t kMaxColour = 16777215;
 
-// The key's number when it holds one within [lo, hi].
-std::optional<std::int64_t> Ranged(Ini& ini, const char* section, const char* key, std::int64_t lo,
-                                   std::int64_t hi) {
-    const auto v = ParseWholeNumber(ini.ReadSetting(section, key));
-    if (!v || *v < lo || *v > hi) return std::nullopt;
-    return v;
-}
-
-std::int16_t Ranged16(Ini& ini, const char* section, const char* key, std::int16_t lo, std::int16_t hi,
-                      std::int16_t fallback) {
-    const auto v = Ranged(ini, section, key, lo, hi);
-    return v ? static_cast<std::int16_t>(*v) : fallback;
-}
-
-Colour ColourKey(Ini& ini, const char* key, Colour fallback) {
-    const auto v = Ranged(ini, "Color", key, 0, kMaxColour);
-    return v ? static_cast<Colour>(*v) : fallback;
-}
+Colour ColourKey(Ini& ini, const SettingKey& key) { return static_cast<Colour>(ReadOrFirstRun(ini, key)); }
 
 }  // namespace
 
@@ -78,9 +50,8 @@ void Form1::Move(double leftTw, double topTw) {
 bool Form1::Load() {
     auto& ini = app_.Settings();
     auto& vars = app_.Vars();
-    auto& files = app_.Services().files;
     // Decided once: nothing writes the file before the interface choice is stored.
-    const bool firstRun = !files.FileExists(ini.SettingsFilePath() + "Hemu.ini");
+    const bool firstRun = !ini.SettingsFileExists();
 
     // 1
     ApplyScale(desc_, kStripScaleWidth, kStripScaleHeight);
@@ -99,19 +70,17 @@ bool Form1::Load() {
     auto& tasDis = *menu.Find("TasDis");
     auto& winCha = *menu.Find("WinCha");
     if (firstRun) {
-        timer2_->SetInterval(kFirstRunTime2);
-        vars.SoeAve = kFirstRunSoeAve;
-        vars.sendVol = kFirstRunVol;
-        vars.receVol = kFirstRunVol;
+        timer2_->SetInterval(static_cast<std::int32_t>(keys::Time2.firstRun));
+        vars.SoeAve = static_cast<std::int16_t>(keys::SoeAve.firstRun);
+        vars.sendVol = static_cast<std::int16_t>(keys::SendVol.firstRun);
+        vars.receVol = static_cast<std::int16_t>(keys::ReceVol.firstRun);
         tasDis.checked = false;
     } else {
-        vars.sendVol = Ranged16(ini, "ComRange", "sendVol", 10, 1000, kFirstRunVol);
-        vars.receVol = Ranged16(ini, "ComRange", "receVol", 10, 1000, kFirstRunVol);
-        const auto t2 = Ranged(ini, "TimeInterval", "Time2", 1, 3600000);
-        timer2_->SetInterval(t2 ? static_cast<std::int32_t>(*t2) : kFirstRunTime2);
-        const auto tray = ParseWholeNumber(ini.ReadSetting("Check", "TaskDisp"));
-        tasDis.checked = tray.has_value() && *tray != 0;
-        vars.SoeAve = Ranged16(ini, "Check", "SoeAve", 1, 59, kFirstRunSoeAve);
+        vars.sendVol = ReadInt16(ini, keys::SendVol);
+        vars.receVol = ReadInt16(ini, keys::ReceVol);
+        timer2_->SetInterval(ReadInt32(ini, keys::Time2));
+        tasDis.checked = ReadOrFirstRun(ini, keys::TaskDisp) != 0;
+        vars.SoeAve = ReadInt16(ini, keys::SoeAve);
     }
 
     // 7 to 9
@@ -127,10 +96,10 @@ bool Form1::Load() {
     winCha.checked = true;
     // A "Time1" that is not a number counts as absent: following on, the
     // design place kept.
-    if (const auto t1 = Ranged(ini, "TimeInterval", "Time1", INT32_MIN, INT32_MAX)) {
+    if (const auto t1 = ReadNumber(ini, keys::Time1)) {
         timer1_->SetInterval(static_cast<std::int32_t>(*t1 < 0 ? 0 : *t1));
-        const auto x = Ranged(ini, "Coord", "cd-x", INT32_MIN, INT32_MAX);
-        const auto y = Ranged(ini, "Coord", "cd-y", INT32_MIN, INT32_MAX);
+        const auto x = ReadNumber(ini, keys::CdX);
+        const auto y = ReadNumber(ini, keys::CdY);
         Move(x ? static_cast<double>(*x) : desc_.leftTw, y ? static_cast<double>(*y) : desc_.topTw);
         if (timer1_->Interval() < 1) {
             winCha.checked = false;
@@ -150,16 +119,13 @@ bool Form1::Load() {
     // 16, 17
     vars.xx = 0;
     vars.yy = 0;
-    if (!ini.ReadSetting("Coord", "xx").empty()) {
-        vars.xx = Ranged16(ini, "Coord", "xx", -100, 100, 0);
-        vars.yy = Ranged16(ini, "Coord", "yy", -100, 100, 0);
+    if (!ini.ReadSetting(keys::Xx.section, keys::Xx.key).empty()) {
+        vars.xx = ReadInt16(ini, keys::Xx);
+        vars.yy = ReadInt16(ini, keys::Yy);
     }
-    vars.bps = 1;
-    if (const auto b = ParseWholeNumber(ini.ReadSetting("Check", "bps"))) {
-        // Only kilobytes (1) and kilobits (8) exist; the options dialog shows
-        // any other factor as kilobits.
-        vars.bps = *b == 1 ? 1 : 8;
-    }
+    // Only kilobytes (1) and kilobits (8) exist; any other stored factor
+    // counts as kilobits, as the options dialog shows it.
+    vars.bps = ReadInt16(ini, keys::Bps);
 
     // 18 to 21
     LoadSources(firstRun);
@@ -170,13 +136,12 @@ bool Form1::Load() {
 void Form1::LoadColours(bool firstRun) {
     auto& ini = app_.Settings();
     // A "base" that is absent or not a colour gives the whole first-run set.
-    const auto base = firstRun ? std::nullopt : Ranged(ini, "Color", "base", 0, kMaxColour);
-    if (!base) {
-        ApplyColours(kBase, kSend, kReceive, kCpu, kMemory, kText);
-        return;
-    }
-    ApplyColours(static_cast<Colour>(*base), ColourKey(ini, "send", kSend), ColourKey(ini, "rece", kReceive),
-                 ColourKey(ini, "cpu", kCpu), ColourKey(ini, "mem", kMemory), ColourKey(ini, "text", kText));
+    const auto base = firstRun ? std::nullopt : ReadNumber(ini, keys::Base);
+    auto colour = [&](const SettingKey& key) {
+        return base ? ColourKey(ini, key) : static_cast<Colour>(key.firstRun);
+    };
+    ApplyColours(base ? static_cast<Colour>(*base) : static_cast<Colour>(keys::Base.firstRun),
+                 colour(keys::Send), colour(keys::Rece), colour(keys::Cpu), colour(keys::Mem), colour(keys::Text));
 }
 
 void Form1::ApplyColours(Colour background, Colour send, Colour receive, Colour cpu, Colour memory,
