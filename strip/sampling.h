@@ -1,0 +1,35 @@
+#pragma once
+// The arithmetic of one sampling tick, apart from where the readings come
+// from and which elements they land on.
+#include <cstdint>
+#include <string>
+
+namespace hemu::sampling {
+
+// Rates above this many kilobytes per second are taken for a glitch (a
+// counter reset, another interface's counters) and shown as 0.
+constexpr float kRateLimit = 15000;
+
+// Bytes per millisecond between two readings of a 32-bit octet counter. The
+// change is taken modulo 2^32, so a counter that passes 2^31 or wraps to 0
+// still gives its true change; `elapsedMs` is the time actually elapsed.
+float Rate(std::uint32_t now, std::uint32_t previous, double elapsedMs);
+
+// The number shown for v = factor × rate: "9999" at the top, then whole
+// numbers, one decimal below 100 and two below 10; "0.00" for nothing.
+std::string RateText(float v, char decimalMark);
+
+// Width of the send or receive bar in drawing units: 15 units at the gauge's
+// scale, at most 16.
+std::int16_t GaugeWidth(std::int16_t scale, float rate);
+
+// Width of the CPU bar for a load in percent; never 1.
+std::int16_t CpuWidth(std::int16_t percent);
+
+// Width of the memory bar for a load in percent.
+std::int16_t MemoryWidth(std::int32_t percent);
+
+// Mean of a ring sum over n slots, rounded half up to a whole unit.
+std::int16_t MeanWidth(std::int32_t sum, std::int32_t n);
+
+}  // namespace hemu::sampling

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "strip/sampling.h"
+
+namespace hemu::sampling {
+namespace {
+
+TEST(SamplingRate, ModularDifferenceOverElapsedTime) {
+    EXPECT_FLOAT_EQ(Rate(3000000, 0, 1000), 3000);
+    // Across the sign boundary and across a wrap to 0 the change is the true one.
+    EXPECT_FLOAT_EQ(Rate(0x80000010u, 0x7FFFFFF0u, 1000), 0.032f);
+    EXPECT_FLOAT_EQ(Rate(0x10u, 0xFFFFFFF0u, 1000), 0.032f);
+    EXPECT_FLOAT_EQ(Rate(0x80000000u, 0x7FFFFFFFu, 1), 1);
+    // A late tick divides by the time that really passed.
+    EXPECT_FLOAT_EQ(Rate(2000000, 0, 2000), 1000);
+    EXPECT_EQ(Rate(5, 0, 0), 0);
+    EXPECT_EQ(Rate(5, 0, -3), 0);
+}
+
+struct TextCase {
+    float v;
+    const char* text;
+};
+
+class SamplingText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(SamplingText, ShownNumber) {
+    EXPECT_EQ(RateText(GetParam().v, '.'), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SamplingText,
+                         ::testing::Values(TextCase{9999.0f, "9999"}, TextCase{15000.0f, "9999"},
+                                           TextCase{9998.9f, "9998"}, TextCase{123.9f, "123"},
+                                           TextCase{100.0f, "100"}, TextCase{99.99f, "99.9"},
+                                           TextCase{12.39f, "12.3"}, TextCase{10.0f, "10.0"},
+                                           TextCase{0.057f, "0.05"}, TextCase{9.999f, "9.99"},
+                                           TextCase{0.004f, "0.00"}, TextCase{0.001f, "0.00"},
+                                           TextCase{0.0f, "0.00"}, TextCase{160.0f, "160"},
+                                           TextCase{1000.0f, "1000"}, TextCase{5000.0f, "5000"}));
+
+TEST(SamplingText, UsesTheLocalesDecimalMark) {
+    EXPECT_EQ(RateText(12.39f, ','), "12,3");
+    EXPECT_EQ(RateText(0.0f, ','), "0,00");
+    EXPECT_EQ(RateText(123.9f, ','), "123");
+}
+
+TEST(SamplingWidths, SendAndReceiveGauges) {
+    // Before the strip's minimum-width rules, which lift 1 to 2.
+    struct {
+        std::int16_t scale;
+        float rate;
+        std::int16_t width;
+    } cases[] = {
+        {10, 0.0f, 0},  {10, 0.05f, 0},  {10, 0.07f, 1},       {10, 1.0f, 2},      {10, 10.0f, 15},
+        {10, 11.0f, 16}, {10, 10.1f, 16}, {1000, 1000.0f, 15}, {10, 15000.0f, 16}, {10, 10.06f, 15}, {10, 10.07f, 16},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GaugeWidth(c.scale, c.rate), c.width) << c.scale << " " << c.rate;
+    EXPECT_EQ(GaugeWidth(0, 5.0f), 0) << "a zero scale must not divide by zero";
+}
+
+TEST(SamplingWidths, CpuAndMemory) {
+    const std::pair<std::int16_t, std::int16_t> cpu[] = {{0, 0}, {1, 2}, {13, 2}, {14, 3}, {50, 8}, {100, 16}};
+    for (const auto& [percent, width] : cpu) EXPECT_EQ(CpuWidth(percent), width) << percent;
+    const std::pair<std::int32_t, std::int16_t> mem[] = {{3, 0}, {4, 1}, {50, 8}, {100, 16}};
+    for (const auto& [percent, width] : mem) EXPECT_EQ(MemoryWidth(percent), width) << percent;
+}
+
+TEST(SamplingWidths, MeanRoundsHalfUp) {
+    EXPECT_EQ(MeanWidth(16, 21), 1);
+    EXPECT_EQ(MeanWidth(16 * 21, 21), 16);
+    EXPECT_EQ(MeanWidth(10, 4), 3);  // 2.5
+    EXPECT_EQ(MeanWidth(9, 4), 2);   // 2.25
+    EXPECT_EQ(MeanWidth(5, 0), 0);
+}
+
+}  // namespace
+}  // namespace hemu::sampling
