@@ -1,0 +1,44 @@
+#include "platform/fake/fake_if_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hemu::fake {
+
+std::uint32_t FakeIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) {
+    const std::uint32_t sizeIn = size;
+    std::uint32_t result = platform::kNoError;
+    if (!forcedTableResults.empty()) {
+        result = forcedTableResults.front();
+        forcedTableResults.pop_front();
+    } else {
+        const std::vector<std::byte> table =
+            rawTable ? *rawTable : BuildIfTable(std::span<const IfRowValues>(rows));
+        const auto needed = static_cast<std::uint32_t>(table.size());
+        if (sizeIn < needed || buffer.size() < table.size()) {
+            size = needed;
+            result = platform::kErrorInsufficientBuffer;
+        } else {
+            std::memcpy(buffer.data(), table.data(), table.size());
+            size = needed;
+        }
+    }
+    tableCalls.push_back({buffer.size(), sizeIn, size, result});
+    if (afterGetIfTable) afterGetIfTable(*this);
+    return result;
+}
+
+std::uint32_t FakeIfSource::GetIfEntry(platform::IfRowBytes& row) {
+    const IfRow asked(row);
+    entryCalls.push_back(asked.DwIndex());
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const IfRowValues& r) { return r.index == asked.DwIndex(); });
+    if (found == rows.end()) {
+        if (scribbleOnFailure) std::fill(row.begin(), row.end(), std::byte{0xA5});
+        return platform::kErrorNotFound;
+    }
+    row = BuildIfRow(*found).Bytes();
+    return platform::kNoError;
+}
+
+}  // namespace hemu::fake
