@@ -25,6 +25,10 @@ public:
     virtual ~WindowEvents() = default;
     virtual void OnMouseDown(const std::string& /*element*/, MouseButton /*button*/) {}
     virtual void OnDblClick(const std::string& /*element*/) {}
+    // Dialog controls. The backend stores the user's change (list position,
+    // scroll value, option state) in the description before it calls these.
+    virtual void OnClick(const std::string& /*control*/) {}
+    virtual void OnChange(const std::string& /*control*/) {}
     // Return true to cancel the close.
     virtual bool OnQueryUnload(CloseReason /*reason*/) { return false; }
 };

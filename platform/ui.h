@@ -49,6 +49,40 @@ struct Font {
     bool bold = false;
 };
 
+// Dialog controls: child windows of a dialog, laid out in twips within the
+// client area of their parent ("" for the window itself, else a frame).
+enum class ControlKind {
+    Label,
+    DropDownList,  // a list without an edit field, unsorted
+    Button,
+    Frame,
+    VScroll,       // a vertical scroll bar used as an up/down control
+    OptionButton,  // exclusive within its parent
+    ColourBox,     // a filled box showing `colour`, clickable
+    ReadOnlyText,  // selectable and copyable, no border
+    Picture,       // shows the program icon
+};
+
+struct Control {
+    std::string name;
+    ControlKind kind = ControlKind::Label;
+    std::string parent;
+    double left = 0, top = 0, width = 0, height = 0;
+    std::string caption;
+    // DropDownList: its lines and the selected position, -1 for none.
+    std::vector<std::string> items;
+    int listIndex = -1;
+    // VScroll.
+    int value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
+    // OptionButton.
+    bool checked = false;
+    // ColourBox fill; ReadOnlyText background.
+    Colour colour = 0;
+    // Keyboard focus order; -1 takes no focus.
+    int tabIndex = -1;
+    bool visible = true;
+};
+
 // A top-level window. Position and size are in twips (screen coordinates).
 struct WindowDesc {
     std::string name;
@@ -62,10 +96,20 @@ struct WindowDesc {
     Font font;
     // Front to back: an element earlier in the list is drawn over later ones.
     std::vector<Element> elements;
+    // A dialog has a fixed frame with a caption and a close button, and no
+    // minimize or maximize button; its size is the outer size.
+    bool dialog = false;
+    std::vector<Control> controls;
 
     Element* Find(const std::string& elementName);
     const Element* Find(const std::string& elementName) const;
 };
+
+inline Control* FindControl(WindowDesc& d, const std::string& controlName) {
+    for (auto& c : d.controls)
+        if (c.name == controlName) return &c;
+    return nullptr;
+}
 
 inline Element* WindowDesc::Find(const std::string& elementName) {
     for (auto& e : elements)
