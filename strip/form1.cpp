@@ -60,8 +60,10 @@ bool Form1::Load() {
     // 3 to 5
     PrevInOctets = 0;
     PrevOutOctets = 0;
-    Element("Label1").text = "0";
-    Element("Label2").text = "0";
+    // assign() rather than "= \"0\"": g++ 12 at -O3 warns falsely (restrict)
+    // on a short literal assigned over a longer string.
+    Element("Label1").text.assign(1, '0');
+    Element("Label2").text.assign(1, '0');
     SamplingBusy = 0;
     PlacementBusy = 0;
 

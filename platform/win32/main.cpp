@@ -1,0 +1,32 @@
+// The Windows program: the platform services, the strip, the message loop.
+#include "platform/win32/guard.h"
+#include "platform/win32/win32.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_process.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_toolkit.h"
+#include "strip/application.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    using namespace hemu::win32;
+    Win32Files files;
+    Win32Process process;
+    Win32Toolkit toolkit(instance);
+    Win32Shell shell(instance);
+    hemu::Application app({toolkit, shell, files, process});
+
+    bool started = false;
+    CallIntoCore([&] { started = app.Start(); });
+    // Another copy runs: leave before anything shows.
+    if (!started) return 0;
+
+    MSG msg{};
+    for (;;) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) break;  // WM_QUIT
+        if (got == -1) return 1;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The window toolkit on raw Win32: windows realised from their descriptions
+// and painted with GDI, timers, the popup menu and message boxes.
+#include "platform/win32/win32.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/pixels.h"
+#include "platform/toolkit.h"
+#include "platform/win32/handles.h"
+
+namespace hemu::win32 {
+
+class Win32Toolkit;
+
+class Win32Window : public platform::Window {
+public:
+    Win32Window(Win32Toolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    void Refresh() override;
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override;
+    void Move(double leftTw, double topTw) override;
+    void MakeTopmost() override;
+    void Destroy() override;
+
+    // nullptr once the native window is gone.
+    HWND Handle() const { return hwnd_; }
+
+private:
+    friend class Win32Toolkit;  // registers Proc as the window class's procedure
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void Paint();
+    void Draw(HDC dc, int width, int height);
+    void MouseDown(LPARAM lp, platform::MouseButton button);
+    void DoubleClick(LPARAM lp);
+    const platform::Element* ImageAt(int x, int y) const;
+    void ChooseFont();
+    void SyncToolTips();
+
+    Win32Toolkit& toolkit_;
+    platform::WindowDesc& desc_;
+    platform::WindowEvents& events_;
+    HWND hwnd_ = nullptr;
+    // Owned by hwnd_ as a window, so Windows destroys it with the owner.
+    HWND tooltip_ = nullptr;
+    std::map<UINT_PTR, std::wstring> tips_;  // by element index
+    UniqueFont font_;
+};
+
+class Win32Timer : public platform::Timer {
+public:
+    Win32Timer(Win32Toolkit& toolkit, UINT_PTR id, std::function<void()> onTick);
+    ~Win32Timer() override;
+    Win32Timer(const Win32Timer&) = delete;
+    Win32Timer& operator=(const Win32Timer&) = delete;
+
+    void SetInterval(std::int32_t ms) override;
+    std::int32_t Interval() const override { return interval_; }
+    void Tick();
+
+private:
+    Win32Toolkit& toolkit_;
+    UINT_PTR id_;
+    std::function<void()> onTick_;
+    std::int32_t interval_ = 0;
+};
+
+class Win32Toolkit : public platform::Toolkit {
+public:
+    explicit Win32Toolkit(HINSTANCE instance);
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    std::unique_ptr<platform::Window> CreateWindow(platform::WindowDesc& desc,
+                                                   platform::WindowEvents& events) override;
+    std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> onTick) override;
+    std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
+    void ProcessPendingEvents() override;
+    void ShowError(std::string_view caption, std::string_view text) override;
+    double TwipsPerPixelX() const override { return scale_.twipsPerPixelX; }
+    double TwipsPerPixelY() const override { return scale_.twipsPerPixelY; }
+    void Quit(int status) override;
+
+    HINSTANCE Instance() const { return instance_; }
+    PixelScale Scale() const { return scale_; }
+    int DpiY() const { return dpiY_; }
+    HWND TimerWindow() const { return timerWindow_.Get(); }
+
+    static constexpr const wchar_t* kWindowClass = L"Hemu.Window";
+
+private:
+    friend class Win32Window;
+    friend class Win32Timer;
+    static LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void WindowCreated() { ++liveWindows_; }
+    // The program ends when its last window is gone.
+    void WindowDestroyed();
+    void ForgetTimer(UINT_PTR id) { timers_.erase(id); }
+
+    HINSTANCE instance_;
+    int dpiX_ = 96;
+    int dpiY_ = 96;
+    PixelScale scale_;
+    UniqueHwnd timerWindow_;
+    std::map<UINT_PTR, Win32Timer*> timers_;
+    UINT_PTR nextTimerId_ = 1;
+    int liveWindows_ = 0;
+};
+
+}  // namespace hemu::win32

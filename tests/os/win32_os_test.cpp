@@ -1,0 +1,246 @@
+// The Windows file and process services against the real OS (Wine in CI).
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/win32/text.h"
+#include "platform/win32/win32.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_process.h"
+
+namespace hemu::win32 {
+namespace {
+
+void RemoveTree(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW((path + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = fd.cFileName;
+                if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
+            } while (::FindNextFileW(h, &fd));
+            ::FindClose(h);
+        }
+        ::RemoveDirectoryW(path.c_str());
+    } else {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+    }
+}
+
+// A fresh folder under the temporary folder per test, removed afterwards.
+class Win32FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t buf[MAX_PATH + 1];
+        const DWORD n = ::GetTempPathW(MAX_PATH + 1, buf);
+        ASSERT_GT(n, 0u);
+        static int serial = 0;
+        root_ = std::wstring(buf, n) + L"hemu-os-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++serial);
+        RemoveTree(root_);
+        ASSERT_TRUE(::CreateDirectoryW(root_.c_str(), nullptr));
+    }
+    void TearDown() override { RemoveTree(root_); }
+
+    std::string Path(const std::wstring& rel) const { return Narrow(root_ + L"\\" + rel); }
+
+    std::set<std::wstring> List(const std::wstring& rel = L"") const {
+        std::set<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        const std::wstring dir = rel.empty() ? root_ : root_ + L"\\" + rel;
+        HANDLE h = ::FindFirstFileW((dir + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name != L"." && name != L"..") names.insert(name);
+        } while (::FindNextFileW(h, &fd));
+        ::FindClose(h);
+        return names;
+    }
+
+    // Read back with the C runtime, independent of the code under test.
+    std::string Contents(const std::wstring& rel) const {
+        std::string out;
+        FILE* f = _wfopen((root_ + L"\\" + rel).c_str(), L"rb");
+        if (!f) return "<missing>";
+        char buf[4096];
+        std::size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, got);
+        std::fclose(f);
+        return out;
+    }
+
+    void Put(const std::wstring& rel, const std::string& content) const {
+        FILE* f = _wfopen((root_ + L"\\" + rel).c_str(), L"wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+
+    std::wstring root_;
+    Win32Files files_;
+};
+
+TEST_F(Win32FilesTest, ReplaceCreatesMissingFoldersAndWritesExactBytes) {
+    // Line ends, NUL and ^Z must survive: no text-mode translation anywhere.
+    const std::string content = std::string("[Check]\r\nInterFace= 0\n\rx\0y\x1a", 25) + std::string(70000, 'z');
+    ASSERT_TRUE(files_.ReplaceFile(Path(L"a\\b\\c\\Hemu.ini"), content));
+    EXPECT_EQ(Contents(L"a\\b\\c\\Hemu.ini"), content);
+    EXPECT_EQ(List(L"a\\b\\c"), std::set<std::wstring>{L"Hemu.ini"});
+}
+
+TEST_F(Win32FilesTest, ReplaceSwapsContentAndLeavesNoTemporary) {
+    Put(L"Hemu.ini", std::string(5000, 'o'));
+    for (const std::string& next : {std::string("short"), std::string(), std::string("[Color]\r\nbase=65280\r\n")}) {
+        ASSERT_TRUE(files_.ReplaceFile(Path(L"Hemu.ini"), next));
+        EXPECT_EQ(Contents(L"Hemu.ini"), next);
+        EXPECT_EQ(List(), std::set<std::wstring>{L"Hemu.ini"});
+    }
+}
+
+TEST_F(Win32FilesTest, ReplaceTakesUtf8Paths) {
+    // "Hémü設定" in UTF-8: the folder must exist under its wide name.
+    const std::string folder = "H\xc3\xa9m\xc3\xbc\xe8\xa8\xad\xe5\xae\x9a";
+    const std::string path = Narrow(root_) + "\\" + folder + "\\Hemu.ini";
+    ASSERT_TRUE(files_.ReplaceFile(path, "x=1"));
+    EXPECT_EQ(Contents(L"H\u00e9m\u00fc\u8a2d\u5b9a\\Hemu.ini"), "x=1");
+    EXPECT_TRUE(files_.FileExists(path));
+    bool tooLarge = true;
+    EXPECT_EQ(files_.ReadFile(path, 100, tooLarge), std::optional<std::string>("x=1"));
+}
+
+// A write that cannot happen reports false and changes nothing around it.
+TEST_F(Win32FilesTest, FailedReplaceReportsFalseAndLeavesNoTrace) {
+    Put(L"plain.txt", "keep");
+    ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\Hemu.ini").c_str(), nullptr));
+    // A drive letter that is not mapped.
+    std::string missingDrive;
+    const DWORD drives = ::GetLogicalDrives();
+    for (int d = 25; d >= 3; --d)
+        if (!(drives & (1u << d))) {
+            missingDrive = std::string(1, static_cast<char>('A' + d)) + ":\\Hemu\\Hemu.ini";
+            break;
+        }
+    ASSERT_FALSE(missingDrive.empty());
+
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"folder path runs through a file", Path(L"plain.txt\\sub\\Hemu.ini")},
+        {"parent is a file", Path(L"plain.txt\\Hemu.ini")},
+        {"target is a folder", Path(L"Hemu.ini")},
+        {"drive does not exist", missingDrive},
+    };
+    const auto before = List();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(files_.ReplaceFile(c.path, "new"));
+        EXPECT_EQ(List(), before);
+        EXPECT_EQ(Contents(L"plain.txt"), "keep");
+        EXPECT_TRUE(List(L"Hemu.ini").empty());
+    }
+}
+
+// The old file stays whole when the rename over it is refused: it is held
+// open without delete sharing, as an editor or a scanner might.
+TEST_F(Win32FilesTest, RefusedRenameKeepsOldFile) {
+    Put(L"Hemu.ini", "old");
+    HANDLE h = ::CreateFileW((root_ + L"\\Hemu.ini").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const bool replaced = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
+    ::CloseHandle(h);
+    if (replaced) GTEST_SKIP() << "this system renames over a file that is open without delete sharing";
+    EXPECT_EQ(Contents(L"Hemu.ini"), "old");
+    EXPECT_EQ(List(), std::set<std::wstring>{L"Hemu.ini"});
+}
+
+TEST_F(Win32FilesTest, ReadIsBoundedAndSaysWhenCut) {
+    struct Case {
+        std::size_t size;
+        std::size_t max;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {0, 10, false}, {9, 10, false}, {10, 10, false}, {11, 10, true}, {200000, 10, true}, {200000, 70000, true},
+        {0, 0, false},  {1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, limit " << c.max);
+        std::string content;
+        for (std::size_t i = 0; i < c.size; ++i) content.push_back(static_cast<char>('a' + i % 26));
+        Put(L"f.ini", content);
+        bool tooLarge = !c.tooLarge;
+        const auto got = files_.ReadFile(Path(L"f.ini"), c.max, tooLarge);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(tooLarge, c.tooLarge);
+        EXPECT_EQ(*got, content.substr(0, c.max));
+    }
+}
+
+TEST_F(Win32FilesTest, ReadAndExistsOnWhatIsNotAFile) {
+    ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\dir").c_str(), nullptr));
+    for (const auto& rel : {L"missing.ini", L"dir", L"nofolder\\x.ini"}) {
+        SCOPED_TRACE(Narrow(rel));
+        bool tooLarge = true;
+        EXPECT_FALSE(files_.ReadFile(Path(rel), 100, tooLarge).has_value());
+        EXPECT_FALSE(tooLarge);
+        EXPECT_FALSE(files_.FileExists(Path(rel)));
+    }
+    Put(L"there.ini", "");
+    EXPECT_TRUE(files_.FileExists(Path(L"there.ini")));
+}
+
+TEST(Win32FilesFolder, SettingsFolderIsTheExecutablesFolder) {
+    Win32Files files;
+    const std::string folder = files.SettingsFolder();
+    wchar_t exe[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    const std::string exePath = Narrow(std::wstring_view(exe, n));
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    ASSERT_EQ(exePath.rfind(folder, 0), 0u) << exePath << " is not in " << folder;
+    EXPECT_EQ(exePath.find('\\', folder.size()), std::string::npos);
+    EXPECT_TRUE(files.FileExists(exePath));
+    EXPECT_EQ(files.PathSeparator(), '\\');
+}
+
+// A named mutex created twice in one process also reports that it exists,
+// so two objects stand in for two copies of the program.
+TEST(Win32ProcessTest, SecondCopyIsRefusedUntilTheFirstEnds) {
+    {
+        Win32Process first;
+        ASSERT_TRUE(first.AcquireSingleInstance()) << "is a Hemu already running in this Wine prefix?";
+        EXPECT_TRUE(first.AcquireSingleInstance());  // asking again keeps the lock
+        Win32Process second;
+        EXPECT_FALSE(second.AcquireSingleInstance());
+        EXPECT_FALSE(second.AcquireSingleInstance());
+    }
+    Win32Process later;
+    EXPECT_TRUE(later.AcquireSingleInstance());
+}
+
+TEST(Win32TextTest, RoundTripsAndMendsBadInput) {
+    const std::string utf8 = "Hemu \xc3\xa9\xe8\xa8\xad\xf0\x9f\x98\x80";
+    EXPECT_EQ(Widen(utf8), L"Hemu \u00e9\u8a2d\U0001F600");
+    EXPECT_EQ(Narrow(Widen(utf8)), utf8);
+    EXPECT_EQ(Widen(""), L"");
+    // A stray continuation byte becomes U+FFFD instead of losing the text.
+    EXPECT_EQ(Widen("a\x80z"), L"a\uFFFDz");
+}
+
+}  // namespace
+}  // namespace hemu::win32
+
+#endif  // _WIN32
