@@ -1,0 +1,19 @@
+#pragma once
+// Window-manager hints that Qt has no API for. Each call does nothing when
+// the program does not run on X11.
+class QWidget;
+
+namespace hemu::qt {
+
+// Window-manager states of a top-level window (_NET_WM_STATE_*).
+enum class WmState { KeepAbove, SkipTaskbar };
+
+// For a window that is not mapped yet: records the state in the window's
+// own property, which the window manager reads when the window is mapped.
+// Qt merges its own states into that property, so it survives the show.
+void PresetWmState(QWidget& window, WmState state);
+
+// For a mapped window: asks the window manager to add the state now.
+void RequestWmState(QWidget& window, WmState state);
+
+}  // namespace hemu::qt

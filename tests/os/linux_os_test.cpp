@@ -1,0 +1,241 @@
+#ifndef _WIN32
+// The Linux files and single-instance services against the real file system.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/posix_files.h"
+#include "platform/linux/posix_process.h"
+
+namespace {
+
+using hemu::posix::PosixFiles;
+using hemu::posix::PosixProcess;
+
+// Sets an environment variable for the life of the object, then puts back
+// what was there (or its absence).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void RemoveTree(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        for (const auto& n : Entries(path)) RemoveTree(path + "/" + n);
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+// A private temporary folder that XDG_CONFIG_HOME points at.
+class PosixFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/hemu-os-test.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root_.c_str());
+    }
+    void TearDown() override {
+        config_.reset();
+        RemoveTree(root_);
+    }
+
+    std::string root_;
+    std::unique_ptr<ScopedEnv> config_;
+    PosixFiles files_;
+};
+
+TEST_F(PosixFilesTest, ReplaceCreatesMissingFoldersPrivately) {
+    const std::string folder = root_ + "/hemu/deeper";
+    const std::string path = folder + "/Hemu.ini";
+    ASSERT_TRUE(files_.ReplaceFile(path, "[Check]\r\nInterFace= 0\r\n"));
+    EXPECT_EQ(Slurp(path), "[Check]\r\nInterFace= 0\r\n");
+    for (const auto& f : {root_ + "/hemu", folder}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << f;
+    }
+    EXPECT_TRUE(files_.FileExists(path));
+    EXPECT_FALSE(files_.FileExists(folder)) << "a folder is not a file";
+}
+
+TEST_F(PosixFilesTest, ReplaceSwapsContentExactlyAndLeavesNoTemporary) {
+    const std::string path = root_ + "/Hemu.ini";
+    // Shorter after longer catches a write into the old file without truncation;
+    // the NUL and the empty content check that the length is kept exactly.
+    const std::string contents[] = {std::string(5000, 'x'), "short", std::string("a\0b", 3), ""};
+    for (const auto& c : contents) {
+        ASSERT_TRUE(files_.ReplaceFile(path, c));
+        EXPECT_EQ(Slurp(path), c);
+        EXPECT_EQ(Entries(root_), std::vector<std::string>{"Hemu.ini"});
+    }
+}
+
+TEST_F(PosixFilesTest, ReplaceKeepsTheModeOfTheFileItReplaces) {
+    const std::string path = root_ + "/Hemu.ini";
+    ASSERT_TRUE(files_.ReplaceFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(files_.ReplaceFile(path, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(PosixFilesTest, FailedReplaceLeavesNothingAndTheOldFileAlone) {
+    const std::string plain = root_ + "/plain";
+    ASSERT_TRUE(files_.ReplaceFile(plain, "keep me"));
+    // A folder cannot be made below a regular file, nor a file replace a folder.
+    const std::string impossible[] = {plain + "/Hemu.ini", plain + "/sub/Hemu.ini", root_};
+    for (const auto& path : impossible) {
+        EXPECT_FALSE(files_.ReplaceFile(path, "new")) << path;
+    }
+    EXPECT_EQ(Slurp(plain), "keep me");
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"plain"});
+}
+
+TEST_F(PosixFilesTest, ReadIsBoundedAndTellsWhenTheFileIsLarger) {
+    const std::string path = root_ + "/f";
+    struct Case {
+        std::string content;
+        std::size_t max;
+        std::string expect;
+        bool tooLarge;
+    };
+    const std::string big(20000, 'b');  // spans several read chunks
+    const Case cases[] = {
+        {"abc", 3, "abc", false}, {"abcd", 3, "abc", true}, {"", 10, "", false},
+        {"abc", 0, "", true},     {big, 20000, big, false}, {big, 9000, big.substr(0, 9000), true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(files_.ReplaceFile(path, c.content));
+        bool tooLarge = !c.tooLarge;
+        const auto got = files_.ReadFile(path, c.max, tooLarge);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, c.expect) << c.content.size() << " bytes, max " << c.max;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.content.size() << " bytes, max " << c.max;
+    }
+    bool tooLarge = true;
+    EXPECT_FALSE(files_.ReadFile(root_ + "/missing", 10, tooLarge).has_value());
+    EXPECT_FALSE(tooLarge);
+}
+
+TEST_F(PosixFilesTest, SettingsFolderFollowsTheEnvironment) {
+    // The test binary's own folder holds no Hemu.ini, so the environment decides.
+    EXPECT_EQ(files_.SettingsFolder(), root_ + "/hemu");
+    {
+        ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(files_.SettingsFolder(), "/home/someone/.config/hemu");
+    }
+    ScopedEnv unset("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/other");
+    EXPECT_EQ(files_.SettingsFolder(), "/home/other/.config/hemu");
+}
+
+TEST_F(PosixFilesTest, SettingsFolderIsTheProgramsOwnWithAPortableIni) {
+    const std::string exe = hemu::posix::ExecutableFolder();
+    ASSERT_FALSE(exe.empty());
+    const std::string ini = exe + "/Hemu.ini";
+    if (access(exe.c_str(), W_OK) != 0 || files_.FileExists(ini)) GTEST_SKIP() << "cannot place " << ini;
+    ASSERT_TRUE(files_.ReplaceFile(ini, ""));
+    const std::string folder = files_.SettingsFolder();
+    ::unlink(ini.c_str());
+    EXPECT_EQ(folder, exe);
+}
+
+class PosixProcessTest : public PosixFilesTest {
+protected:
+    void SetUp() override {
+        PosixFilesTest::SetUp();
+        runtime_ = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
+        ASSERT_EQ(::mkdir((root_ + "/run").c_str(), 0700), 0);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        PosixFilesTest::TearDown();
+    }
+    std::unique_ptr<ScopedEnv> runtime_;
+};
+
+TEST_F(PosixProcessTest, SecondLockFailsWhileTheFirstIsHeld) {
+    // flock locks belong to the open file, so two objects in one process
+    // contend exactly as two processes do.
+    auto first = std::make_unique<PosixProcess>(files_);
+    ASSERT_TRUE(first->AcquireSingleInstance());
+    EXPECT_TRUE(first->AcquireSingleInstance()) << "the holder asking again";
+    EXPECT_TRUE(files_.FileExists(root_ + "/run/hemu.lock"));
+    {
+        PosixProcess second(files_);
+        EXPECT_FALSE(second.AcquireSingleInstance());
+        EXPECT_FALSE(second.AcquireSingleInstance());
+    }
+    first.reset();
+    PosixProcess third(files_);
+    EXPECT_TRUE(third.AcquireSingleInstance());
+}
+
+TEST_F(PosixProcessTest, WithoutARuntimeFolderTheLockLivesInTheSettingsFolder) {
+    ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+    PosixProcess first(files_);
+    ASSERT_TRUE(first.AcquireSingleInstance());
+    EXPECT_TRUE(files_.FileExists(root_ + "/hemu/hemu.lock"));
+    PosixProcess second(files_);
+    EXPECT_FALSE(second.AcquireSingleInstance());
+}
+
+TEST_F(PosixProcessTest, LockIsNotInheritedByChildProcesses) {
+    PosixProcess first(files_);
+    ASSERT_TRUE(first.AcquireSingleInstance());
+    // A program started from this one after exec must not hold the lock on
+    // our behalf; every descriptor of ours carries close-on-exec.
+    EXPECT_EQ(std::system("! ls -l /proc/self/fd 2>/dev/null | grep -q hemu.lock"), 0);
+}
+
+}  // namespace
+#endif
