@@ -1,7 +1,10 @@
 #pragma once
 // Everything the core needs from the outside world, one interface per kind.
+#include "platform/cpu_source.h"
 #include "platform/files.h"
+#include "platform/if_source.h"
 #include "platform/process.h"
+#include "platform/readings.h"
 #include "platform/shell.h"
 #include "platform/toolkit.h"
 
@@ -12,6 +15,9 @@ struct Services {
     Shell& shell;
     Files& files;
     Process& process;
+    Readings& readings;
+    CpuSource& cpu;
+    IfSource& interfaces;
 };
 
 }  // namespace hemu::platform

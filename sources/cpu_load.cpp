@@ -299,6 +299,17 @@ std::int32_t CPULoad::GetCPUUsage(std::int32_t processor) {
     return ClampRound((1.0 - idle / elapsed) * 100.0);
 }
 
+std::int32_t CPULoad::GetMachineUsage() {
+    if (!nt_) return GetCPUUsage(1);
+    if (processorCount_ <= 0) return GetCPUUsage(1);  // raises as processor 1 would
+    if (previousSampleTime_ == 0 || previousSampleTime_ == currentSampleTime_) return 0;
+    double idle = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(processorCount_); ++i)
+        idle += static_cast<double>(Difference(currentCounters_[i], previousCounters_[i]));
+    const double elapsed = static_cast<double>(Difference(currentSampleTime_, previousSampleTime_));
+    return ClampRound((1.0 - idle / (elapsed * processorCount_)) * 100.0);
+}
+
 void CPULoad::StopMonitoring() noexcept {
     if (nt_ || !statisticStarted_) return;
     statisticStarted_ = false;

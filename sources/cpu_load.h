@@ -43,6 +43,10 @@ public:
     // 8003 for a processor outside 1 … count (NT) or for 0 (95/98, where every
     // other number gives the machine's figure).
     std::int32_t GetCPUUsage(std::int32_t processor);
+    // The whole machine's load: the idle time of every processor over the
+    // same interval, rounded once. On one processor it equals
+    // GetCPUUsage(1); the 95/98 statistic is the machine's figure already.
+    std::int32_t GetMachineUsage();
 
 private:
     void CollectPerformanceData();

@@ -16,6 +16,11 @@ MenuCarrier& Application::Menu() {
     return menu_;
 }
 
+Form3& Application::Chooser() {
+    if (!form3_) form3_ = std::make_unique<Form3>(services_.toolkit, ini_);
+    return *form3_;
+}
+
 bool Application::Start() {
     form1_ = std::make_unique<Form1>(*this);
     return form1_->Load();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "settings/form3.h"
 #include "settings/ini.h"
 #include "settings/module1_settings.h"
 #include "strip/form1.h"
@@ -36,6 +37,8 @@ public:
     // Loads `menu` on first reference.
     MenuCarrier& Menu();
     Form1& Strip() { return *form1_; }
+    // The interface chooser, created hidden on first reference.
+    Form3& Chooser();
 
 private:
     platform::Services services_;
@@ -43,6 +46,7 @@ private:
     SettingsVars vars_;
     History history_;
     MenuCarrier menu_;
+    std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form1> form1_;
 };
 

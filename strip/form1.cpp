@@ -8,6 +8,7 @@
 #include "settings/values.h"
 #include "strip/application.h"
 #include "strip/layout.h"
+#include "strip/sampling.h"
 
 namespace hemu {
 namespace {
@@ -167,9 +168,66 @@ void Form1::ApplyColours(Colour background, Colour send, Colour receive, Colour 
     window_->Refresh();
 }
 
-void Form1::LoadSources(bool /*firstRun*/) {
-    // The interface list, the stored interface choice and the CPU meter
-    // join here once their sources exist.
+void Form1::LoadSources(bool firstRun) {
+    auto& ini = app_.Settings();
+    auto& chooser = app_.Chooser();
+    // 18
+    LoadInterfaceList(app_.Services().interfaces, Interfaces, chooser);
+    // 19
+    const auto rows = static_cast<std::int64_t>(Interfaces.size());
+    if (firstRun) {
+        chooser.SetListIndex(0);
+    } else if (const auto stored = ParseWholeNumber(ini.ReadSetting("Check", "InterFace"));
+               stored && *stored >= 0 && *stored < rows) {
+        chooser.SetListIndex(static_cast<std::int16_t>(*stored));
+    }
+    // 20
+    ini.WriteSetting("Check", "InterFace", BlankSigned(chooser.ListIndex()));
+    // 21
+    CpuMeter = std::make_unique<CPULoad>(app_.Services().cpu);
+}
+
+void Form1::OnMouseDown(const std::string& element, platform::MouseButton button) {
+    if (element != "Image1" || button != platform::MouseButton::Right) return;
+    auto& toolkit = app_.Services().toolkit;
+    toolkit.ProcessPendingEvents();
+    const std::string choice = toolkit.PopupMenu(app_.Menu().mnuFILE, *window_);
+    if (choice == "network") app_.Chooser().ShowAt(desc_.leftTw - 2000, desc_.topTw + 250);
+}
+
+// Send and receive rates of the selected interface since the last reading
+// of that same interface. A reading with nothing to compare with (the first
+// one, a new interface, the one after a failure) only becomes the baseline.
+void Form1::ReadInterface(float& sendRate, float& receiveRate) {
+    sendRate = 0;
+    receiveRate = 0;
+    const std::int16_t position = app_.Chooser().ListIndex();
+    if (position < 0 || static_cast<std::size_t>(position) >= Interfaces.size()) {
+        haveBaseline_ = false;
+        return;
+    }
+    const std::uint32_t ifIndex = Interfaces[static_cast<std::size_t>(position)].DwIndex();
+    const auto reading = ReadIfEntry(app_.Services().interfaces, ifIndex);
+    const std::int64_t now = app_.Services().readings.MonotonicMicros();
+    const auto in = reading.row.DwInOctets();
+    const auto out = reading.row.DwOutOctets();
+    if (!reading.Ok()) {
+        haveBaseline_ = false;
+        PrevInOctets = 0;
+        PrevOutOctets = 0;
+        return;
+    }
+    if (haveBaseline_ && baselineIfIndex_ == ifIndex && baselinePosition_ == position) {
+        const double elapsedMs = static_cast<double>(now - baselineMicros_) / 1000.0;
+        sendRate = sampling::Rate(out, static_cast<std::uint32_t>(PrevOutOctets), elapsedMs);
+        receiveRate = sampling::Rate(in, static_cast<std::uint32_t>(PrevInOctets), elapsedMs);
+    }
+    haveBaseline_ = true;
+    baselineIfIndex_ = ifIndex;
+    baselinePosition_ = position;
+    baselineMicros_ = now;
+    PrevOutOctets = static_cast<std::int32_t>(out);
+    PrevInOctets = static_cast<std::int32_t>(in);
 }
 
 void Form1::Timer1Tick() {
@@ -177,7 +235,71 @@ void Form1::Timer1Tick() {
 }
 
 void Form1::Timer2Tick() {
-    if (!loaded_) return;
+    if (!loaded_ || SamplingBusy == -1) return;
+    SamplingBusy = -1;
+    auto& vars = app_.Vars();
+    auto& h = app_.Averages();
+    auto& readings = app_.Services().readings;
+
+    const std::int32_t memory = readings.MemoryLoad();
+    ReadInterface(SendRate, ReceiveRate);
+    if (SendRate > sampling::kRateLimit || ReceiveRate > sampling::kRateLimit) {
+        SendRate = 0;
+        ReceiveRate = 0;
+    }
+    const char mark = readings.DecimalMark();
+    auto show = [&](const char* label, float& rate) {
+        const float v = static_cast<float>(vars.bps) * rate;
+        if (!(v > 0)) rate = 0;
+        Element(label).text = sampling::RateText(v, mark);
+    };
+    show("Label1", SendRate);
+    show("Label2", ReceiveRate);
+
+    const auto p = static_cast<std::size_t>(h.pos);
+    h.send[p] = sampling::GaugeWidth(vars.sendVol, SendRate);
+    h.receive[p] = sampling::GaugeWidth(vars.receVol, ReceiveRate);
+    if (h.send[p] == 1 || (SendRate > 0 && SendRate < 1)) h.send[p] = 2;
+    Element("Shape1").width = h.send[p];
+    if (h.receive[p] == 1) h.receive[p] = 2;
+    Element("Shape2").width = h.receive[p];
+
+    CpuMeter->CollectCPUData();
+    const auto cpu = static_cast<std::int16_t>(CpuMeter->GetMachineUsage());
+    Element("Label4").text = std::to_string(cpu) + "%";
+    h.cpu[p] = sampling::CpuWidth(cpu);
+    Element("Shape10").width = h.cpu[p];
+
+    const std::size_t q = p == 0 ? h.send.size() - 1 : p - 1;
+    Element("Shape5").width = h.send[q];
+    Element("Shape6").width = h.receive[q];
+    Element("Shape11").width = h.cpu[q];
+
+    Element("Label3").text = std::to_string(memory) + "%";
+    Element("Shape9").width = sampling::MemoryWidth(memory);
+
+    h.sendSum += h.send[p];
+    h.receiveSum += h.receive[p];
+    h.cpuSum += h.cpu[p];
+
+    const auto n = static_cast<std::int32_t>(h.send.size());
+    auto place = [&](const char* line, double x) {
+        auto& e = Element(line);
+        e.x1 = x;
+        e.x2 = x;
+    };
+    place("Line1", sampling::MeanWidth(h.sendSum, n) + 62);
+    place("Line2", sampling::MeanWidth(h.receiveSum, n) + 62);
+    place("Line7", static_cast<double>(h.cpuSum) / n > 15 ? 37 : sampling::MeanWidth(h.cpuSum, n) + 22);
+
+    h.pos = static_cast<std::int16_t>(p + 1 < h.send.size() ? p + 1 : 0);
+    const auto next = static_cast<std::size_t>(h.pos);
+    h.sendSum -= h.send[next];
+    h.receiveSum -= h.receive[next];
+    h.cpuSum -= h.cpu[next];
+
+    window_->Refresh();
+    SamplingBusy = 0;
 }
 
 }  // namespace hemu

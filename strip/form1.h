@@ -2,7 +2,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 #include "platform/platform.h"
+#include "sources/cpu_load.h"
+#include "sources/if_table.h"
 #include "strip/history.h"
 
 namespace hemu {
@@ -35,6 +39,9 @@ public:
     float SendRate = 0;
     float ReceiveRate = 0;
     std::int16_t SamplingBusy = 0;
+    std::unique_ptr<CPULoad> CpuMeter;
+    // The machine's interface rows; line k of the chooser names row k.
+    std::vector<IfRow> Interfaces;
     // Placement fields.
     double SavedLeft = 0;
     double SavedTop = 0;
@@ -45,8 +52,11 @@ public:
     void ApplyColours(platform::Colour background, platform::Colour send, platform::Colour receive,
                       platform::Colour cpu, platform::Colour memory, platform::Colour text);
 
+    void OnMouseDown(const std::string& element, platform::MouseButton button) override;
+
 private:
     void Timer1Tick();
+    void ReadInterface(float& sendRate, float& receiveRate);
     void Timer2Tick();
     void LoadColours(bool firstRun);
     // The interface list, the chosen interface and the CPU meter.
@@ -59,6 +69,11 @@ private:
     std::unique_ptr<platform::Timer> timer1_;
     std::unique_ptr<platform::Timer> timer2_;
     bool loaded_ = false;
+    // The reading the next rates are measured from: which row, and when.
+    bool haveBaseline_ = false;
+    std::uint32_t baselineIfIndex_ = 0;
+    std::int16_t baselinePosition_ = -1;
+    std::int64_t baselineMicros_ = 0;
 };
 
 }  // namespace hemu

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_cpu_source.h"
+#include "platform/fake/fake_if_source.h"
 #include "platform/platform.h"
 
 namespace hemu::fake {
@@ -126,13 +128,32 @@ private:
     FakeToolkit& tk_;
 };
 
+class FakeReadings : public platform::Readings {
+public:
+    explicit FakeReadings(FakeToolkit& tk) : tk_(tk) {}
+    std::int32_t MemoryLoad() override { return memoryLoad; }
+    // The toolkit's clock, so timer ticks and elapsed time agree.
+    std::int64_t MonotonicMicros() override { return tk_.now * 1000 + clockSkewMicros; }
+    char DecimalMark() override { return decimalMark; }
+
+    std::int32_t memoryLoad = 50;
+    std::int64_t clockSkewMicros = 0;
+    char decimalMark = '.';
+
+private:
+    FakeToolkit& tk_;
+};
+
 // The whole fake, wired together.
 struct FakePlatform {
     FakeToolkit toolkit;
     FakeShell shell{toolkit};
     FakeFiles files{toolkit};
     FakeProcess process{toolkit};
-    platform::Services Services() { return {toolkit, shell, files, process}; }
+    FakeReadings readings{toolkit};
+    FakeCpuSource cpu;
+    FakeIfSource interfaces;
+    platform::Services Services() { return {toolkit, shell, files, process, readings, cpu, interfaces}; }
     std::string IniPath() const { return files.folder + "\\Hemu.ini"; }
 };
 

@@ -1,9 +1,11 @@
 // The Linux program: Qt 6 Widgets on X11.
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
 
+#include "platform/linux/linux_sources.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/qt_shell.h"
@@ -41,6 +43,14 @@ private:
     bool failing_ = false;
 };
 
+// The user's decimal mark for the shown numbers. The core writes one byte, so
+// a mark outside ASCII (the Arabic one, say) gives way to the point.
+char UserDecimalMark() {
+    const QString mark = QLocale().decimalPoint();
+    if (mark.size() != 1 || mark.at(0).unicode() >= 0x80 || mark.at(0).unicode() < 0x20) return '.';
+    return static_cast<char>(mark.at(0).unicode());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +68,10 @@ int main(int argc, char** argv) {
     hemu::posix::PosixProcess process(files);
     hemu::qt::QtToolkit toolkit;
     hemu::qt::QtShell shell;
-    hemu::Application hemuApp({toolkit, shell, files, process});
+    hemu::posix::LinuxReadings readings(UserDecimalMark());
+    hemu::posix::LinuxCpuSource cpu;
+    hemu::posix::LinuxIfSource interfaces;
+    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces});
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.

@@ -1,6 +1,9 @@
 #include "platform/linux/qt_toolkit.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontDatabase>
@@ -270,54 +273,243 @@ bool DescWidget::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+// ---- DialogWidget ----
+
+namespace {
+
+// The client area of a dialog whose outer size the description gives: the
+// frame and caption of a fixed-frame dialog at 96 dpi (3-pixel borders, a
+// 19-pixel caption). The controls were placed for that area, so it stays the
+// same whatever frame this window manager draws around it.
+constexpr int kDialogBorderPx = 3;
+constexpr int kDialogCaptionPx = 19;
+
+QFont DialogFont(const platform::WindowDesc& d) {
+    QFont font = QGuiApplication::font();
+    const QString face = Q(d.font.face);
+    if (!face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive)) font.setFamily(face);
+    if (d.font.points > 0) font.setPointSizeF(d.font.points);
+    font.setBold(d.font.bold);
+    return font;
+}
+
+}  // namespace
+
+DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      toolkit_(toolkit),
+      desc_(desc),
+      events_(events) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+    setFont(DialogFont(desc_));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(desc_.background));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    Build();
+    Sync();
+}
+
+template <typename F>
+void DialogWidget::Dispatch(F&& f) {
+    if (disposed_) return;
+    ++dispatching_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{dispatching_};
+    f();
+}
+
+void DialogWidget::Build() {
+    std::vector<std::pair<int, QWidget*>> focusOrder;
+    for (const auto& c : desc_.controls) {
+        const std::string name = c.name;
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case platform::ControlKind::DropDownList: {
+                auto* list = new QComboBox(this);
+                // No edit field, so no typing; lines stay in the order given.
+                list->setEditable(false);
+                QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {
+                    Dispatch([&] {
+                        if (auto* control = platform::FindControl(desc_, name)) control->listIndex = index;
+                        events_.OnChange(name);
+                    });
+                });
+                w = list;
+                break;
+            }
+            case platform::ControlKind::Button: {
+                auto* button = new QPushButton(this);
+                // Enter elsewhere in the dialog does not press it.
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                QObject::connect(button, &QPushButton::clicked, this,
+                                 [this, name] { Dispatch([&] { events_.OnClick(name); }); });
+                w = button;
+                break;
+            }
+            default: {
+                // Labels, and for now every kind a later dialog brings.
+                auto* label = new QLabel(this);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                w = label;
+                break;
+            }
+        }
+        if (c.tabIndex >= 0 && c.kind != platform::ControlKind::Label)
+            focusOrder.emplace_back(c.tabIndex, w);
+        else
+            w->setFocusPolicy(Qt::NoFocus);
+        controls_[name] = w;
+    }
+    std::stable_sort(focusOrder.begin(), focusOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+    if (!focusOrder.empty()) focusOrder.front().second->setFocus();
+}
+
+void DialogWidget::Sync() {
+    if (disposed_) return;
+    setWindowTitle(Q(desc_.caption));
+    const PixelScale s = toolkit_.Scale();
+    const int outerW = static_cast<int>(std::lround(desc_.widthTw / s.twipsPerPixelX));
+    const int outerH = static_cast<int>(std::lround(desc_.heightTw / s.twipsPerPixelY));
+    setFixedSize(std::max(1, outerW - 2 * kDialogBorderPx), std::max(1, outerH - 2 * kDialogBorderPx - kDialogCaptionPx));
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        QWidget* w = it->second;
+        w->setGeometry(static_cast<int>(std::lround(c.left / s.twipsPerPixelX)),
+                       static_cast<int>(std::lround(c.top / s.twipsPerPixelY)),
+                       static_cast<int>(std::lround(c.width / s.twipsPerPixelX)),
+                       static_cast<int>(std::lround(c.height / s.twipsPerPixelY)));
+        w->setVisible(c.visible);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(Q(c.caption));
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            button->setText(Q(c.caption));
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            const QSignalBlocker quiet(list);
+            auto& shown = shownItems_[c.name];
+            if (shown != c.items) {
+                list->clear();
+                for (const auto& item : c.items) list->addItem(Q(item));
+                shown = c.items;
+            }
+            const int index = c.listIndex >= 0 && c.listIndex < list->count() ? c.listIndex : -1;
+            if (list->currentIndex() != index) list->setCurrentIndex(index);
+        }
+    }
+}
+
+void DialogWidget::FocusFirst() {
+    QWidget* first = nullptr;
+    int best = 0;
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end() || c.tabIndex < 0 || it->second->focusPolicy() == Qt::NoFocus) continue;
+        if (!it->second->isVisible() && isVisible()) continue;
+        if (!first || c.tabIndex < best) {
+            first = it->second;
+            best = c.tabIndex;
+        }
+    }
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* e) {
+    bool cancel = true;
+    Dispatch([&] { cancel = events_.OnQueryUnload(platform::CloseReason::User); });
+    if (cancel)
+        e->ignore();
+    else
+        e->accept();
+}
+
+void DialogWidget::Dispose() {
+    hide();
+    disposed_ = true;
+    // A button's own signal may be what unloads the dialog; its widgets
+    // must outlive that signal.
+    if (dispatching_ > 0)
+        deleteLater();
+    else
+        delete this;
+}
+
 // ---- QtWindow ----
 
 QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
-    : toolkit_(toolkit), desc_(desc), widget_(std::make_unique<DescWidget>(toolkit, desc, events)) {
+    : toolkit_(toolkit), desc_(desc) {
+    if (desc_.dialog)
+        dialog_ = std::make_unique<DialogWidget>(toolkit, desc, events);
+    else
+        strip_ = std::make_unique<DescWidget>(toolkit, desc, events);
     Move(desc_.leftTw, desc_.topTw);
 }
 
 QtWindow::~QtWindow() { Destroy(); }
 
 void QtWindow::Refresh() {
-    if (!widget_) return;
-    widget_->Sync();
-    widget_->update();
+    if (strip_) {
+        strip_->Sync();
+        strip_->update();
+    } else if (dialog_) {
+        dialog_->Sync();
+    }
 }
 
 void QtWindow::Show() {
-    if (!widget_ || widget_->isVisible()) return;
+    QWidget* w = Widget();
+    if (!w || w->isVisible()) return;
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
-    PresetWmState(*widget_, WmState::SkipTaskbar);
-    widget_->show();
+    PresetWmState(*w, WmState::SkipTaskbar);
+    w->show();
+    if (dialog_) {
+        // The user asked for the dialog: it takes the keyboard, on its list.
+        dialog_->raise();
+        dialog_->activateWindow();
+        dialog_->FocusFirst();
+    }
 }
 
 void QtWindow::Hide() {
-    if (widget_) widget_->hide();
+    if (QWidget* w = Widget()) w->hide();
 }
 
-bool QtWindow::IsVisible() const { return widget_ && widget_->isVisible(); }
+bool QtWindow::IsVisible() const {
+    const QWidget* w = Widget();
+    return w && w->isVisible();
+}
 
 void QtWindow::Move(double leftTw, double topTw) {
     desc_.leftTw = leftTw;
     desc_.topTw = topTw;
-    if (!widget_) return;
-    // Frameless: the frame is the client area.
-    widget_->move(static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX())),
-                  static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY())));
+    QWidget* w = Widget();
+    if (!w) return;
+    // A top-level's position is its frame's; the strip's frame is its
+    // client area.
+    w->move(static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX())),
+            static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY())));
 }
 
 void QtWindow::MakeTopmost() {
-    if (!widget_) return;
-    widget_->raise();
+    QWidget* w = Widget();
+    if (!w) return;
+    w->raise();
     // A window manager may drop the state (another program asks it to, or
     // the user toggles it); asking again puts the strip back on top.
-    if (widget_->isVisible()) RequestWmState(*widget_, WmState::KeepAbove);
+    if (w->isVisible()) RequestWmState(*w, WmState::KeepAbove);
 }
 
 void QtWindow::Destroy() {
-    if (widget_) widget_.release()->Dispose();
+    if (strip_) strip_.release()->Dispose();
+    if (dialog_) dialog_.release()->Dispose();
 }
 
 // ---- QtTimer ----

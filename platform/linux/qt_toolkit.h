@@ -4,8 +4,10 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/pixels.h"
 #include "platform/toolkit.h"
@@ -53,6 +55,38 @@ private:
     bool disposed_ = false;
 };
 
+// A dialog description: a fixed-size top-level window with a caption and a
+// close button, and its controls as native widgets.
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    // Follows the description: title, captions, list lines and positions.
+    void Sync();
+    // Puts the keyboard focus on the first control of the focus order.
+    void FocusFirst();
+    // As DescWidget::Dispose.
+    void Dispose();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Runs one event into the core, counting it so a dispose from inside
+    // it defers the delete until the handler has returned.
+    template <typename F>
+    void Dispatch(F&& f);
+    void Build();
+
+    QtToolkit& toolkit_;
+    platform::WindowDesc& desc_;
+    platform::WindowEvents& events_;
+    std::map<std::string, QWidget*> controls_;
+    // The list lines each drop-down list shows, to rebuild only on a change.
+    std::map<std::string, std::vector<std::string>> shownItems_;
+    int dispatching_ = 0;
+    bool disposed_ = false;
+};
+
 class QtWindow : public platform::Window {
 public:
     QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
@@ -66,12 +100,16 @@ public:
     void Destroy() override;
 
     // nullptr once destroyed.
-    QWidget* Widget() const { return widget_.get(); }
+    QWidget* Widget() const {
+        return strip_ ? static_cast<QWidget*>(strip_.get()) : static_cast<QWidget*>(dialog_.get());
+    }
 
 private:
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
-    std::unique_ptr<DescWidget> widget_;
+    // One of the two, by the description's kind.
+    std::unique_ptr<DescWidget> strip_;
+    std::unique_ptr<DialogWidget> dialog_;
 };
 
 class QtTimer : public platform::Timer {

@@ -3,6 +3,7 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_process.h"
+#include "platform/win32/win32_readings.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_toolkit.h"
 #include "strip/application.h"
@@ -13,7 +14,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32Process process;
     Win32Toolkit toolkit(instance);
     Win32Shell shell(instance);
-    hemu::Application app({toolkit, shell, files, process});
+    Win32Readings readings;
+    Win32CpuSource cpu;
+    Win32IfSource interfaces;
+    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces});
 
     bool started = false;
     CallIntoCore([&] { started = app.Start(); });
@@ -25,6 +29,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) break;  // WM_QUIT
         if (got == -1) return 1;
+        if (toolkit.DialogMessage(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

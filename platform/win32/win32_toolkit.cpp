@@ -57,6 +57,53 @@ HFONT MakeFont(const std::wstring& face, int height, bool bold) {
 Win32Window::Win32Window(Win32Toolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
     : toolkit_(toolkit), desc_(desc), events_(events) {
     const PixelScale s = toolkit_.Scale();
+    const int x = static_cast<int>(std::lround(desc_.leftTw / s.twipsPerPixelX));
+    const int y = static_cast<int>(std::lround(desc_.topTw / s.twipsPerPixelY));
+    if (desc_.dialog) {
+        // A fixed frame with the caption and its close button only. Owned by
+        // a hidden window, so it has no taskbar button but keeps a normal
+        // caption; the description's size is the outer one.
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+        int w = static_cast<int>(std::lround(desc_.widthTw / s.twipsPerPixelX));
+        int h = static_cast<int>(std::lround(desc_.heightTw / s.twipsPerPixelY));
+        // The outer size leaves less client area than the controls' places
+        // need once a caption is taken off (the chooser's OK button would
+        // be cut in half); the window grows until every control shows with
+        // the margin the layout keeps at its left and top.
+        double rightTw = 0, bottomTw = 0, marginTw = 0;
+        for (const platform::Control& c : desc_.controls) {
+            if (!c.parent.empty()) continue;
+            rightTw = std::max(rightTw, c.left + c.width);
+            bottomTw = std::max(bottomTw, c.top + c.height);
+            marginTw = marginTw == 0 ? c.left : std::min(marginTw, c.left);
+        }
+        RECT need{0, 0, static_cast<int>(std::lround((rightTw + marginTw) / s.twipsPerPixelX)),
+                  static_cast<int>(std::lround((bottomTw + marginTw) / s.twipsPerPixelY))};
+        ::AdjustWindowRectEx(&need, style, FALSE, exStyle);
+        w = std::max(w, static_cast<int>(need.right - need.left));
+        h = std::max(h, static_cast<int>(need.bottom - need.top));
+        ::CreateWindowExW(exStyle, Win32Toolkit::kWindowClass, Widen(desc_.caption).c_str(), style, x, y, w, h,
+                          toolkit_.DialogOwner(), nullptr, toolkit_.Instance(), this);
+        if (!hwnd_) return;
+        // The chooser's own small picture in its caption.
+        if (HICON icon = static_cast<HICON>(::LoadImageW(toolkit_.Instance(), MAKEINTRESOURCEW(IDI_CHOOSER),
+                                                         IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                         ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED))) {
+            ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        }
+        // Without the system menu's size and minimize entries a keyboard
+        // user cannot reach them either.
+        if (HMENU sys = ::GetSystemMenu(hwnd_, FALSE)) {
+            for (UINT cmd : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE}) ::DeleteMenu(sys, cmd, MF_BYCOMMAND);
+        }
+        background_.Reset(::CreateSolidBrush(ToColorRef(desc_.background)));
+        toolkit_.DialogCreated(hwnd_);
+        CreateControls();
+        return;
+    }
+
     DWORD style = WS_POPUP;
     DWORD exStyle = 0;
     if (!desc_.borderless) style |= WS_CAPTION | WS_SYSMENU;
@@ -67,8 +114,6 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, platform::WindowDesc& desc, plat
 
     RECT r{0, 0, PixelWidth(desc_, s), PixelHeight(desc_, s)};
     ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    const int x = static_cast<int>(std::lround(desc_.leftTw / s.twipsPerPixelX));
-    const int y = static_cast<int>(std::lround(desc_.topTw / s.twipsPerPixelY));
     // Created hidden; the core shows it.
     ::CreateWindowExW(exStyle, Win32Toolkit::kWindowClass, Widen(desc_.caption).c_str(), style, x, y,
                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, toolkit_.Instance(), this);
@@ -84,12 +129,22 @@ Win32Window::~Win32Window() { Destroy(); }
 
 void Win32Window::Refresh() {
     if (!hwnd_) return;
+    if (desc_.dialog) SyncControls();
     SyncToolTips();
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Win32Window::Show() {
-    if (hwnd_) ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    if (!hwnd_) return;
+    if (!desc_.dialog) {
+        ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        return;
+    }
+    // A dialog is shown to be used: it takes the keyboard, on its first
+    // control in the focus order.
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    FocusFirstControl();
 }
 
 void Win32Window::Hide() {
@@ -130,6 +185,8 @@ LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        if (self->desc_.dialog) self->toolkit_.DialogDestroyed(hwnd);
+        self->controls_.clear();  // children are gone with their parent
         self->hwnd_ = nullptr;
         self->tooltip_ = nullptr;  // destroyed with its owner
         self->tips_.clear();
@@ -170,6 +227,25 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                     ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS)));
                     return TRUE;
                 }
+            }
+            break;
+        case WM_COMMAND:
+            ControlCommand(wp, lp);
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            if (background_) {
+                HDC dc = reinterpret_cast<HDC>(wp);
+                ::SetBkColor(dc, ToColorRef(desc_.background));
+                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(background_.Get());
+            }
+            break;
+        case WM_ACTIVATE:
+            // Coming back to the dialog puts the keyboard on its list again
+            // rather than on the frame.
+            if (desc_.dialog && LOWORD(wp) != WA_INACTIVE) {
+                FocusFirstControl();
+                return 0;
             }
             break;
         case WM_CLOSE: {
@@ -363,6 +439,140 @@ void Win32Window::SyncToolTips() {
     }
 }
 
+// ---------------------------------------------------------------- dialog
+
+namespace {
+
+// Control ids start above IDOK and IDCANCEL: Enter and Escape in a dialog
+// arrive as those two commands from no control, and no button here is a
+// default one that they may press.
+constexpr int kFirstControlId = 100;
+
+}  // namespace
+
+void Win32Window::CreateControls() {
+    const PixelScale s = toolkit_.Scale();
+    // The description's face where the system has it, else a common dialog
+    // face of the same size.
+    {
+        ScreenDc screen;
+        const int height =
+            -::MulDiv(static_cast<int>(std::lround(desc_.font.points * 100)), toolkit_.DpiY(), 7200);
+        std::wstring face = Widen(desc_.font.face);
+        if (!FaceInstalled(screen.Get(), face)) face = FaceInstalled(screen.Get(), L"Tahoma") ? L"Tahoma" : L"";
+        font_.Reset(MakeFont(face, height, desc_.font.bold));
+    }
+    // Creation order is the Tab order: controls that take the focus first,
+    // by tabIndex, then the rest.
+    std::vector<std::size_t> order(desc_.controls.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int ta = desc_.controls[a].tabIndex, tb = desc_.controls[b].tabIndex;
+        if ((ta < 0) != (tb < 0)) return tb < 0;
+        return ta < tb;
+    });
+    for (std::size_t i : order) {
+        const platform::Control& c = desc_.controls[i];
+        const wchar_t* cls = nullptr;
+        DWORD style = WS_CHILD;
+        int extraHeight = 0;
+        switch (c.kind) {
+            case platform::ControlKind::Label:
+                cls = L"STATIC";
+                style |= SS_LEFT | SS_NOPREFIX;
+                break;
+            case platform::ControlKind::DropDownList:
+                cls = L"COMBOBOX";
+                style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+                // The height of a combo box is that of its open list; the
+                // closed field follows the font.
+                extraHeight = 200;
+                break;
+            case platform::ControlKind::Button:
+                cls = L"BUTTON";
+                style |= BS_PUSHBUTTON;
+                break;
+            default:
+                continue;  // the other kinds belong to dialogs not built yet
+        }
+        if (c.tabIndex >= 0) style |= WS_TABSTOP;
+        if (c.visible) style |= WS_VISIBLE;
+        const int id = kFirstControlId + static_cast<int>(controls_.size());
+        HWND child = ::CreateWindowExW(
+            0, cls, Widen(c.caption).c_str(), style, static_cast<int>(std::lround(c.left / s.twipsPerPixelX)),
+            static_cast<int>(std::lround(c.top / s.twipsPerPixelY)),
+            static_cast<int>(std::lround(c.width / s.twipsPerPixelX)),
+            static_cast<int>(std::lround(c.height / s.twipsPerPixelY)) + extraHeight, hwnd_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), toolkit_.Instance(), nullptr);
+        if (!child) continue;
+        if (font_) ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+        controls_.push_back({child, i, {}, c.caption});
+    }
+    SyncControls();
+}
+
+void Win32Window::SyncControls() {
+    const std::wstring title = Widen(desc_.caption);
+    wchar_t current[256] = {};
+    ::GetWindowTextW(hwnd_, current, 256);
+    if (title != current) ::SetWindowTextW(hwnd_, title.c_str());
+    for (ControlWindow& cw : controls_) {
+        const platform::Control& c = desc_.controls[cw.index];
+        if (c.caption != cw.caption) {
+            ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
+            cw.caption = c.caption;
+        }
+        if (c.kind == platform::ControlKind::DropDownList) {
+            // Rebuilt only on a change: refilling closes an open list and
+            // loses the user's place in it.
+            if (c.items != cw.items) {
+                ::SendMessageW(cw.hwnd, WM_SETREDRAW, FALSE, 0);
+                ::SendMessageW(cw.hwnd, CB_RESETCONTENT, 0, 0);
+                for (const std::string& item : c.items)
+                    ::SendMessageW(cw.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+                ::SendMessageW(cw.hwnd, WM_SETREDRAW, TRUE, 0);
+                ::InvalidateRect(cw.hwnd, nullptr, TRUE);
+                cw.items = c.items;
+            }
+            const int wanted = c.listIndex >= 0 && static_cast<std::size_t>(c.listIndex) < c.items.size()
+                                   ? c.listIndex
+                                   : -1;
+            if (static_cast<int>(::SendMessageW(cw.hwnd, CB_GETCURSEL, 0, 0)) != wanted)
+                ::SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(wanted), 0);
+        }
+        const bool shown = (::GetWindowLongPtrW(cw.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != c.visible) ::ShowWindow(cw.hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+void Win32Window::ControlCommand(WPARAM wp, LPARAM lp) {
+    if (lp == 0) return;  // Enter, Escape or a menu: nothing here reacts
+    const HWND from = reinterpret_cast<HWND>(lp);
+    const auto it =
+        std::find_if(controls_.begin(), controls_.end(), [&](const ControlWindow& cw) { return cw.hwnd == from; });
+    if (it == controls_.end()) return;
+    platform::Control& c = desc_.controls[it->index];
+    const std::string name = c.name;  // the handler may change the description
+    const UINT code = HIWORD(static_cast<DWORD>(wp));
+    if (c.kind == platform::ControlKind::DropDownList && code == CBN_SELCHANGE) {
+        c.listIndex = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));
+        CallIntoCore([&] { events_.OnChange(name); });
+    } else if (c.kind == platform::ControlKind::Button && code == BN_CLICKED) {
+        CallIntoCore([&] { events_.OnClick(name); });
+    }
+}
+
+void Win32Window::FocusFirstControl() {
+    // controls_ is in focus order, the focusable ones first.
+    for (const ControlWindow& cw : controls_) {
+        const platform::Control& c = desc_.controls[cw.index];
+        if (c.tabIndex >= 0 && c.visible && ::IsWindowEnabled(cw.hwnd)) {
+            ::SetFocus(cw.hwnd);
+            return;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- timer
 
 Win32Timer::Win32Timer(Win32Toolkit& toolkit, UINT_PTR id, std::function<void()> onTick)
@@ -432,6 +642,22 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
 
 Win32Toolkit::~Win32Toolkit() {
     timerWindow_.Close();
+    dialogOwner_.Close();
+}
+
+HWND Win32Toolkit::DialogOwner() {
+    // Never shown; a plain static control is class enough.
+    if (!dialogOwner_)
+        dialogOwner_.Reset(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                             instance_, nullptr));
+    return dialogOwner_.Get();
+}
+
+bool Win32Toolkit::DialogMessage(MSG& msg) {
+    if (!msg.hwnd) return false;
+    for (HWND d : dialogs_)
+        if ((d == msg.hwnd || ::IsChild(d, msg.hwnd)) && ::IsDialogMessageW(d, &msg)) return true;
+    return false;
 }
 
 LRESULT CALLBACK Win32Toolkit::TimerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -499,6 +725,7 @@ void Win32Toolkit::ProcessPendingEvents() {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        if (DialogMessage(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

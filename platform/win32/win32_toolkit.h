@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/pixels.h"
 #include "platform/toolkit.h"
@@ -46,6 +47,18 @@ private:
     const platform::Element* ImageAt(int x, int y) const;
     void ChooseFont();
     void SyncToolTips();
+    // Dialogs: child controls realised from desc_.controls.
+    void CreateControls();
+    void SyncControls();
+    void ControlCommand(WPARAM wp, LPARAM lp);
+    void FocusFirstControl();
+
+    struct ControlWindow {
+        HWND hwnd = nullptr;   // a child: destroyed with hwnd_
+        std::size_t index = 0;  // into desc_.controls
+        std::vector<std::string> items;  // as last put into a list
+        std::string caption;             // as last set
+    };
 
     Win32Toolkit& toolkit_;
     platform::WindowDesc& desc_;
@@ -55,6 +68,8 @@ private:
     HWND tooltip_ = nullptr;
     std::map<UINT_PTR, std::wstring> tips_;  // by element index
     UniqueFont font_;
+    std::vector<ControlWindow> controls_;
+    UniqueBrush background_;  // behind the dialog's labels
 };
 
 class Win32Timer : public platform::Timer {
@@ -96,6 +111,9 @@ public:
     PixelScale Scale() const { return scale_; }
     int DpiY() const { return dpiY_; }
     HWND TimerWindow() const { return timerWindow_.Get(); }
+    // Keyboard navigation inside dialogs (Tab between controls); true when
+    // the message was handled and must not be dispatched.
+    bool DialogMessage(MSG& msg);
 
     static constexpr const wchar_t* kWindowClass = L"Hemu.Window";
 
@@ -104,6 +122,10 @@ private:
     friend class Win32Timer;
     static LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void WindowCreated() { ++liveWindows_; }
+    // A hidden owner: an owned window gets no taskbar button.
+    HWND DialogOwner();
+    void DialogCreated(HWND hwnd) { dialogs_.push_back(hwnd); }
+    void DialogDestroyed(HWND hwnd) { std::erase(dialogs_, hwnd); }
     // The program ends when its last window is gone.
     void WindowDestroyed();
     void ForgetTimer(UINT_PTR id) { timers_.erase(id); }
@@ -113,6 +135,8 @@ private:
     int dpiY_ = 96;
     PixelScale scale_;
     UniqueHwnd timerWindow_;
+    UniqueHwnd dialogOwner_;
+    std::vector<HWND> dialogs_;
     std::map<UINT_PTR, Win32Timer*> timers_;
     UINT_PTR nextTimerId_ = 1;
     int liveWindows_ = 0;

@@ -110,6 +110,93 @@ count_colour() {
   echo "$n"
 }
 
+expect_labels() {
+  local label n
+  for label in "memory 0 1 22 7" "cpu 0 8 22 14" "send 40 1 65 7" "receive 40 8 65 14"; do
+    set -- $label
+    n=$(count_colour "$WHITE" "$2" "$3" "$4" "$5")
+    [ "$n" -ge 5 ] || fail "$1 number: $n white pixels, expected its text"
+  done
+}
+
+# The memory load as the program computes it, a whole percentage.
+memory_load() {
+  awk '/^MemTotal:/ {t=$2} /^MemAvailable:/ {a=$2} END {u=t-a; if (u<0) u=0; printf "%d\n", (u*200+t)/(t*2)}' /proc/meminfo
+}
+
+# Pixels of the memory bar: RoundValue(load * 0.16) drawing units from the
+# bar's left edge, 87 units across the strip's 1380 twips.
+memory_bar_px() {
+  awk -v m="$(memory_load)" 'function r(x) { return int(x + 0.5) }
+    BEGIN { u = 1380 / 87 / 15; left = 360 / (1380 / 87); w = r(m * 0.16)
+            print r((left + w) * u) - r(left * u) }'
+}
+
+# Length of the yellow run from (x, y) to the right.
+yellow_run() {
+  local x=$1 n=0
+  while [ "${PIX[$x,$2]:-}" = "255,255,0" ]; do n=$((n + 1)); x=$((x + 1)); done
+  echo "$n"
+}
+
+# The rows of the interface table in ascending ifindex: "index type wireless".
+interface_rows() {
+  local d
+  for d in /sys/class/net/*/; do
+    [ -r "$d/ifindex" ] || continue
+    echo "$(cat "$d/ifindex") $(cat "$d/type" 2>/dev/null || echo 0) $([ -e "$d/wireless" ] || [ -e "$d/phy80211" ] && echo 1 || echo 0)"
+  done | sort -n
+}
+interface_count() { interface_rows | wc -l; }
+# The list position of the first Ethernet row, -1 when there is none.
+first_ethernet_position() {
+  interface_rows | awk 'BEGIN {p=-1} $2 == 1 && $3 == 0 && p < 0 {p=NR-1} END {print p}'
+}
+
+# expect_stored_interface what position: "InterFace= <n>", blank-signed.
+expect_stored_interface() {
+  local want i line
+  if [ "$2" -ge 0 ]; then want="InterFace= $2"; else want="InterFace=$2"; fi
+  for i in $(seq 1 20); do
+    line=$(grep -as '^InterFace=' "$INI" | tr -d '\r')
+    [ "$line" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: Hemu.ini holds '${line:-no InterFace}', expected '$want'"
+}
+
+# Right press on the strip's grip, then the menu's "Change network
+# interface(&C)" by its mnemonic; sets DLG to the chooser's window.
+open_chooser() {
+  local i
+  xdotool mousemove $(($1 + 87)) $(($2 + 8))
+  sleep 0.2
+  xdotool click 3
+  sleep 0.5
+  xdotool key c
+  DLG=
+  for i in $(seq 1 30); do
+    DLG=$(xdotool search --onlyvisible --name '^Network Interface$' 2>/dev/null | head -n 1)
+    [ -n "$DLG" ] && return 0
+    sleep 0.1
+  done
+  fail "no chooser window appeared"
+  return 1
+}
+
+# Clicks the chooser's OK (1215 x 375 twips at 2400, 840: pixels 160 to 241
+# across, from 56 down to the client area's bottom at 67) and waits until
+# the window is gone.
+press_ok() {
+  local i
+  xdotool mousemove --window "$DLG" 200 61 click 1
+  for i in $(seq 1 30); do
+    [ -z "$(xdotool search --onlyvisible --name '^Network Interface$' 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  fail "OK left the chooser shown"
+}
+
 # Identifies the settings folder's state: names, sizes, times and contents.
 folder_state() {
   (cd "$1" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec md5sum {} + | sort)
@@ -127,17 +214,44 @@ if start_hemu; then
   expect_pixels "left edge" "$LIGHT" 0,1 0,8 0,15
   expect_pixels "bottom edge" "$DARK" 1,16 45,16 60,16
   expect_pixels "right edge" "$DARK" 91,1 91,8 91,15
-  # The memory bar is 30 twips wide: two pixels, inside its box's outline.
-  expect_pixels "memory bar" "$YELLOW" 24,2 25,2 24,5 25,5 24,7 25,7
-  expect_pixels "right of the memory bar" "$BLUE" 26,2 26,5 26,7
-  for label in "memory 0 1 22 7" "cpu 0 8 22 14" "send 40 1 65 7" "receive 40 8 65 14"; do
-    set -- $label
-    n=$(count_colour "$WHITE" "$2" "$3" "$4" "$5")
-    [ "$n" -ge 5 ] || fail "$1 number: $n white pixels, expected its text"
+  # The memory bar starts inside its box's outline.
+  expect_pixels "memory bar" "$YELLOW" 24,2 24,5 24,7
+  expect_labels
+  # Live readings: two screenshots 3 s apart, each with the bar as wide as
+  # the memory load at that moment gives, and every number drawn.
+  for shot in 1 2; do
+    sleep "$([ "$shot" = 1 ] && echo 1.5 || echo 3)"
+    grab_strip 20 20 92 17 "$BLUE"
+    want=$(memory_bar_px)
+    got=$(yellow_run 24 5)
+    [ "$got" -ge $((want - 1)) ] && [ "$got" -le $((want + 1)) ] ||
+      fail "screenshot $shot: memory bar $got px wide, expected $want (load $(memory_load) %)"
+    expect_labels
   done
   # Start-up's last step stores the chosen interface, creating the file.
-  grep -qs '^InterFace=' "$XDG_CONFIG_HOME/hemu/Hemu.ini" ||
-    echo "note: no InterFace stored yet in $XDG_CONFIG_HOME/hemu/Hemu.ini"
+  INI=$XDG_CONFIG_HOME/hemu/Hemu.ini
+  # A first run monitors position 0; the first Ethernet row is preselected
+  # where a settings file exists without a stored choice (next case).
+  FIRST_ETHER=0
+  expect_stored_interface "after start-up" "$FIRST_ETHER"
+
+  # The chooser, through the grip's popup menu.
+  if open_chooser 20 20; then
+    [ "$(xdotool getwindowname "$DLG")" = "Network Interface" ] || fail "chooser title: $(xdotool getwindowname "$DLG")"
+    case "$(xprop -id "$DLG" _NET_WM_STATE)" in *SKIP_TASKBAR*) ;; *) fail "chooser has a taskbar entry" ;; esac
+    read -r dx dy dw dh <<<"$(geometry_of "$DLG")"
+    # The client area is the outer 3960 x 1380 twips less a dialog frame.
+    [ "$dw $dh" = "258 67" ] || fail "chooser client area ${dw}x$dh, expected 258x67"
+    press_ok
+    expect_stored_interface "after OK" "$FIRST_ETHER"
+    # The list holds one line per interface: End selects the last one.
+    if open_chooser 20 20; then
+      xdotool key End
+      sleep 0.3
+      press_ok
+      expect_stored_interface "after End and OK" $(($(interface_count) - 1))
+    fi
+  fi
 fi
 stop_hemu
 
@@ -150,6 +264,9 @@ if start_hemu; then
   expect_geometry "300 100 92 17"
   grab_strip 300 100 92 17 0,255,0
   expect_pixels background 0,255,0 45,4 45,12 30,4
+  # No stored choice: the list's own preselection, the first Ethernet row.
+  INI=$XDG_CONFIG_HOME/hemu/Hemu.ini
+  expect_stored_interface "no stored choice" "$(first_ethernet_position)"
 fi
 stop_hemu
 

@@ -125,15 +125,53 @@ expect_pixel "top edge" "$X" "$Y" 45 0 "128,128,255"
 expect_pixel "left edge" "$X" "$Y" 0 12 "128,128,255"
 expect_pixel "bottom edge" "$X" "$Y" 45 16 "0,0,128"
 expect_pixel "right edge" "$X" "$Y" 91 4 "0,0,128"
-# Shape9, 360 + 30 twips wide and 135 high: pixels 24 and 25 of rows 0 to 8
-# (row 1 is under the outline of its box, which lies in front).
-for y in 2 4 7; do
-    expect_pixel "memory bar" "$X" "$Y" 24 "$y" "255,255,0"
-    expect_pixel "memory bar" "$X" "$Y" 25 "$y" "255,255,0"
-    expect_pixel "past the memory bar" "$X" "$Y" 26 "$y" "0,0,255"
+# Live readings. The memory bar Shape9 starts 360 twips in (pixel 24) and is
+# RoundValue(M * 0.16, 0, 5) of the strip's 87 units wide, each unit 92/87 px.
+# Wine derives M from /proc/meminfo, with or without MemAvailable depending
+# on its version, and memory moves a little between the tick and this look:
+# every load in that band is accepted.
+memory_band() {
+    awk '/^MemTotal:/ {t=$2} /^MemAvailable:/ {a=$2} /^MemFree:/ {f=$2} /^Buffers:/ {b=$2} /^Cached:/ {c=$2}
+         END {
+             m1 = int((t - a) * 100 / t); m2 = int((t - f - b - c) * 100 / t)
+             lo = (m1 < m2 ? m1 : m2) - 1; hi = (m1 > m2 ? m1 : m2) + 1
+             if (lo < 0) lo = 0; if (hi > 100) hi = 100
+             left = 360 * 87 / 1380
+             for (m = lo; m <= hi; m++) {
+                 w = int((16 * m + 50) / 100)
+                 px = int((left + w) * 92 / 87 + 0.5) - 24
+                 printf "%d ", px
+             }
+         }' /proc/meminfo
+}
+# The bar's drawn width: from pixel 24 to the last yellow pixel of rows 2 to 7
+# (the label's glyphs may lie over its first pixels).
+memory_bar_px() {
+    convert "$SHOT" -crop "40x6+$(($1 + 24))+$(($2 + 2))" +repage txt:- |
+        awk -F'[,: ]+' '/#FFFF00/ {if ($1 + 1 > w) w = $1 + 1} END {print w + 0}'
+}
+check_live() {
+    local band px
+    band=$(memory_band)
+    px=$(memory_bar_px "$X" "$Y")
+    case " $band " in
+        *" $px "*) ok "$1: memory bar $px px wide (band $band)" ;;
+        *) fail "$1: memory bar $px px wide, expected one of $band" ;;
+    esac
+    expect_text "$1: memory label" "$X" "$Y" 0 0 24 9 8
+    expect_text "$1: CPU label" "$X" "$Y" 0 8 24 9 8
+}
+# Wait for the first sampling tick to draw the bar, then look twice, 3 s apart.
+for i in $(seq 1 60); do
+    import -window root "$SHOT"
+    case " $(memory_band) " in *" $(memory_bar_px "$X" "$Y") "*) break ;; esac
+    sleep 0.1
 done
-expect_text "memory label" "$X" "$Y" 0 0 24 9 8
-expect_text "CPU label" "$X" "$Y" 0 8 24 9 8
+check_live "first look"
+sleep 3
+SHOT="$XSESSION_DIR/shot-live2.png"
+import -window root "$SHOT"
+check_live "3 s later"
 expect_text "send label" "$X" "$Y" 40 0 26 9 3
 expect_text "receive label" "$X" "$Y" 40 8 26 9 3
 if [ -n "${KEEP_GUI_ARTIFACTS:-}" ]; then cp "$SHOT" "$XSESSION_DIR/strip-default.png"; fi
@@ -149,7 +187,10 @@ xdotool search --onlyvisible --name '^xmessage$' windowactivate --sync >/dev/nul
 sleep 0.3
 shot_when "$X" "$Y" 45 4 "0,0,255"
 expect_pixel "strip over an active window" "$X" "$Y" 45 4 "0,0,255"
-expect_pixel "strip over an active window" "$X" "$Y" 24 4 "255,255,0"
+case " $(memory_band) " in
+    *" $(memory_bar_px "$X" "$Y") "*) ok "strip over an active window: memory bar drawn" ;;
+    *) fail "strip over an active window: memory bar $(memory_bar_px "$X" "$Y") px, expected one of $(memory_band)" ;;
+esac
 kill "$COVER_PID" 2>/dev/null || true
 wait "$COVER_PID" 2>/dev/null || true
 
@@ -188,6 +229,79 @@ if [ "$MS" -lt 3000 ]; then ok "second copy ended after $MS ms"; else fail "seco
 COUNT=$(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null | wc -l || true)
 if [ "$COUNT" -eq 1 ]; then ok "still one strip on screen"; else fail "$COUNT strips on screen"; fi
 if [ "$(folder_state "$A")" = "$BEFORE" ]; then ok "second copy left the folder unchanged"; else fail "second copy changed the folder"; fi
+
+# --- d: the interface chooser -------------------------------------------------
+# Rows come in ascending ifindex, as Wine lists the Linux interfaces; the first
+# one of ARP type 1 that is not wireless is the first Ethernet row.
+IFACES=()
+while read -r _ name; do IFACES+=("$name"); done < <(
+    for d in /sys/class/net/*; do [ -f "$d/ifindex" ] && echo "$(cat "$d/ifindex") $(basename "$d")"; done | sort -n)
+FIRST_ETHER=-1
+for k in "${!IFACES[@]}"; do
+    d=/sys/class/net/${IFACES[$k]}
+    if [ "$(cat "$d/type")" = 1 ] && [ ! -d "$d/wireless" ]; then FIRST_ETHER=$k; break; fi
+done
+stored_interface() { tr -d '\r' <"$A/Hemu.ini" | grep -o '^InterFace=.*' || true; }
+# The value form of a stored position: a blank before a number that is not negative.
+blank_signed() { if [ "$1" -ge 0 ]; then echo "InterFace= $1"; else echo "InterFace=$1"; fi; }
+GOT=$(stored_interface)
+if [ "$GOT" = "$(blank_signed 0)" ]; then ok "start-up stored \"$GOT\""; else fail "start-up stored \"$GOT\", expected \"$(blank_signed 0)\" (${IFACES[*]})"; fi
+
+CHOOSER=""
+open_chooser() {
+    CHOOSER=""
+    xdotool mousemove $((X + 87)) $((Y + 8))
+    sleep 0.2
+    xdotool click 3
+    sleep 0.5
+    xdotool key c
+    for i in $(seq 1 50); do
+        CHOOSER=$(xdotool search --onlyvisible --name '^Network Interface$' 2>/dev/null | head -1 || true)
+        [ -n "$CHOOSER" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+chooser_visible() { [ -n "$(xdotool search --onlyvisible --name '^Network Interface$' 2>/dev/null || true)" ]; }
+# Keys reach the chooser only while it has the X focus.
+chooser_keys() {
+    xdotool windowactivate --sync "$CHOOSER" >/dev/null 2>&1 || true
+    sleep 0.2
+    xdotool key "$@"
+    sleep 0.5
+}
+
+if open_chooser; then
+    ok "the menu's \"Change network interface\" shows the chooser"
+    # The focus starts on the list; Tab leads to OK, Space presses it.
+    chooser_keys Tab space
+    if chooser_visible; then fail "OK did not hide the chooser"; else ok "OK hides the chooser"; fi
+    GOT=$(stored_interface)
+    if [ "$GOT" = "$(blank_signed 0)" ]; then ok "OK stored \"$GOT\" (a first run selects position 0)"; else fail "OK stored \"$GOT\", expected \"$(blank_signed 0)\""; fi
+
+    # The list holds one line per interface: End selects the last one.
+    # Enter in the list must not press OK.
+    if open_chooser; then
+        chooser_keys End Return
+        if chooser_visible; then ok "Enter in the list leaves the chooser open"; else fail "Enter in the list closed the chooser"; fi
+        if [ -n "${KEEP_GUI_ARTIFACTS:-}" ]; then import -window root "$XSESSION_DIR/chooser.png"; fi
+        chooser_keys Tab space
+        LAST=$((${#IFACES[@]} - 1))
+        GOT=$(stored_interface)
+        if [ "$GOT" = "$(blank_signed "$LAST")" ]; then ok "the list has ${#IFACES[@]} lines, one per interface"; else fail "after End and OK: \"$GOT\", expected \"$(blank_signed "$LAST")\" (${IFACES[*]})"; fi
+    else
+        fail "the chooser did not come back a second time"
+    fi
+    # The title bar's close hides it and keeps the program running.
+    if open_chooser; then
+        xdotool windowclose "$CHOOSER" 2>/dev/null || wmctrl -c 'Network Interface' 2>/dev/null || true
+        sleep 0.5
+        if chooser_visible; then fail "a close request left the chooser shown"; else ok "a close request hides the chooser"; fi
+        if [ -n "$(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null || true)" ]; then ok "the strip runs on after closing the chooser"; else fail "closing the chooser ended the program"; fi
+    fi
+else
+    fail "no window titled Network Interface after the menu's \"c\""
+fi
 stop_all
 
 # --- b: stored colour and place, following off ------------------------------

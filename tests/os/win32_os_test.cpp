@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -11,6 +15,10 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_process.h"
+#include "platform/win32/win32_readings.h"
+#include "sources/cpu_load.h"
+#include "sources/if_table.h"
+#include "sources/perf_block.h"
 
 namespace hemu::win32 {
 namespace {
@@ -238,6 +246,105 @@ TEST(Win32TextTest, RoundTripsAndMendsBadInput) {
     EXPECT_EQ(Widen(""), L"");
     // A stray continuation byte becomes U+FFFD instead of losing the text.
     EXPECT_EQ(Widen("a\x80z"), L"a\uFFFDz");
+}
+
+TEST(Win32ReadingsTest, MemoryClockAndMarkAreSane) {
+    Win32Readings r;
+    const std::int32_t load = r.MemoryLoad();
+    EXPECT_GT(load, 0);  // a running system uses some memory
+    EXPECT_LE(load, 100);
+    const std::int64_t t0 = r.MonotonicMicros();
+    ::Sleep(50);
+    const std::int64_t dt = r.MonotonicMicros() - t0;
+    EXPECT_GE(dt, 40000);
+    EXPECT_LT(dt, 5000000);
+    const char mark = r.DecimalMark();
+    EXPECT_TRUE(mark == '.' || mark == ',') << "mark " << static_cast<int>(mark);
+}
+
+// The block must stand the core's own walk, grow through the registry's size
+// protocol and follow the machine's idle time.
+TEST(Win32CpuSourceTest, BlockFollowsTheSizeProtocolAndTheWalk) {
+    Win32CpuSource cpu;
+    ASSERT_EQ(cpu.Family(), platform::PlatformFamily::Nt);
+    SYSTEM_INFO si{};
+    ::GetSystemInfo(&si);
+    EXPECT_EQ(cpu.ProcessorCount(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
+
+    std::vector<std::byte> small(16, std::byte{0x5A});
+    std::uint32_t needed = 0;
+    ASSERT_EQ(cpu.QueryPerformanceData(small, needed), platform::kQueryMoreData);
+    EXPECT_GT(needed, perf::layout::kBlockSize);
+    for (std::byte b : small) EXPECT_EQ(b, std::byte{0x5A}) << "a refused query wrote into the buffer";
+
+    std::vector<std::byte> block(needed + 100);
+    std::uint32_t got = 0;
+    ASSERT_EQ(cpu.QueryPerformanceData(block, got), platform::kQuerySuccess);
+    // The size may only change with the processor count.
+    EXPECT_EQ(got, needed);
+    EXPECT_EQ(std::memcmp(block.data(), u"PERF", 8), 0);
+
+    // The meter throws on a block it cannot walk (8004, 8006, ...).
+    CPULoad meter(cpu);
+    EXPECT_NO_THROW(meter.CollectCPUData());
+    ::Sleep(200);
+    EXPECT_NO_THROW(meter.CollectCPUData());
+    EXPECT_EQ(meter.GetCPUCount(), cpu.ProcessorCount());
+    for (std::int32_t p = 1; p <= meter.GetCPUCount(); ++p) {
+        const std::int32_t u = meter.GetCPUUsage(p);
+        EXPECT_GE(u, 0);
+        EXPECT_LE(u, 100);
+    }
+    const std::int32_t m = meter.GetMachineUsage();
+    EXPECT_GE(m, 0);
+    EXPECT_LE(m, 100);
+}
+
+TEST(Win32CpuSourceTest, The9xStatisticIsRefused) {
+    Win32CpuSource cpu;
+    std::uint32_t v = 77;
+    EXPECT_NE(cpu.StartStatistic(v), 0);
+    EXPECT_NE(cpu.OpenStatistic(), 0);
+    EXPECT_NE(cpu.ReadStatistic(v), 0);
+    EXPECT_NE(cpu.StopStatistic(v), 0);
+    EXPECT_EQ(v, 77u);
+}
+
+TEST(Win32IfSourceTest, TableHoldsTheMachinesInterfaces) {
+    Win32IfSource src;
+    std::vector<std::byte> one(1);
+    std::uint32_t size = 0;
+    ASSERT_EQ(src.GetIfTable(one, size), platform::kErrorInsufficientBuffer);
+    ASSERT_GE(size, IfTableSize(1));
+
+    const std::optional<std::vector<IfRow>> rows = ReadIfTable(src);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_FALSE(rows->empty());
+    bool loopback = false;
+    std::uint32_t lastIndex = 0;
+    for (const IfRow& row : *rows) {
+        EXPECT_GT(row.DwIndex(), lastIndex) << "rows must come in ascending dwIndex";
+        lastIndex = row.DwIndex();
+        const std::string line = ChooserLine(row, src);
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line.size(), row.DwDescrLen()) << line;
+        if (row.DwType() == kIfTypeLoopback) loopback = true;
+    }
+    EXPECT_TRUE(loopback);
+
+    // Each row can be read again by its index; one that does not exist fails.
+    for (const IfRow& row : *rows) EXPECT_TRUE(ReadIfEntry(src, row.DwIndex()).Ok()) << row.DwIndex();
+    const IfEntryReading gone = ReadIfEntry(src, lastIndex + 1000);
+    EXPECT_FALSE(gone.Ok());
+    EXPECT_EQ(gone.row.DwInOctets(), 0u);
+}
+
+TEST(Win32IfSourceTest, AnsiTextKeepsEveryByte) {
+    Win32IfSource src;
+    const char raw[] = {'e', 't', 'h', '0', '\0', 'x'};
+    const std::string text = src.AnsiToText(std::as_bytes(std::span(raw)));
+    EXPECT_EQ(text, std::string(raw, sizeof raw));
+    EXPECT_EQ(src.AnsiToText({}), "");
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#pragma once
+// The readings on Linux: memory from /proc/meminfo, the CPU block from
+// /proc/stat, the interface table from /sys/class/net. Each file is opened
+// once and read again with pread on every sample, which costs about half of
+// an open-read-close. The paths are parameters so tests can hand in fixtures.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cpu_source.h"
+#include "platform/if_source.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/readings.h"
+#include "sources/if_row_builder.h"
+#include "sources/perf_block.h"
+
+namespace hemu::posix {
+
+// ---- the pure halves, tested on fixture texts
+
+// (MemTotal − MemAvailable) ÷ MemTotal as a whole percentage, rounded to
+// nearest; nullopt when either line is missing or MemTotal is 0.
+std::optional<std::int32_t> MemoryLoadFromMeminfo(std::string_view meminfo);
+
+// The processor instances of /proc/stat: one per "cpuN" line in file order,
+// named "N", then "_Total" from the "cpu" line. Each value is idle + iowait,
+// converted from clock ticks (`ticksPerSecond`) to 100-ns units.
+std::vector<perf::ProcessorIdle> ProcStatInstances(std::string_view procStat, long ticksPerSecond);
+
+// Ticks of a `ticksPerSecond` clock in 100-ns units, without overflowing
+// on the way for any tick count a real machine reaches.
+std::int64_t TicksTo100ns(std::uint64_t ticks, long ticksPerSecond);
+
+// FILETIME (100-ns units since 1601) of a POSIX time.
+std::int64_t UnixToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+
+// ---- a file kept open and read whole again on demand
+
+class RereadFile {
+public:
+    explicit RereadFile(std::string path) : path_(std::move(path)) {}
+    // The whole current content, or nullptr when the file cannot be read.
+    // The text stays valid until the next call.
+    const std::string* Read();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    UniqueFd fd_;
+    std::string text_;
+};
+
+// ---- the services
+
+class LinuxReadings : public platform::Readings {
+public:
+    // The decimal mark is the user's locale's, which only the toolkit knows.
+    explicit LinuxReadings(char decimalMark, std::string meminfoPath = "/proc/meminfo")
+        : decimalMark_(decimalMark), meminfo_(std::move(meminfoPath)) {}
+    // 0 when /proc/meminfo cannot be read.
+    std::int32_t MemoryLoad() override;
+    std::int64_t MonotonicMicros() override;
+    char DecimalMark() override { return decimalMark_; }
+
+private:
+    char decimalMark_;
+    RereadFile meminfo_;
+};
+
+// The NT family's processor block, built from /proc/stat.
+class LinuxCpuSource : public platform::CpuSource {
+public:
+    // A query that cannot read the statistics file answers this.
+    static constexpr std::int32_t kQueryReadFailed = 21;  // ERROR_NOT_READY
+    // The 95/98 calls: this system has no such statistic.
+    static constexpr std::int32_t kNoStatistic = 2;  // ERROR_FILE_NOT_FOUND
+
+    explicit LinuxCpuSource(std::string procStatPath = "/proc/stat");
+    std::optional<platform::PlatformFamily> Family() override { return platform::PlatformFamily::Nt; }
+    // The configured processors, online or not.
+    std::int32_t ProcessorCount() override;
+    std::int32_t QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) override;
+    std::int32_t StartStatistic(std::uint32_t&) override { return kNoStatistic; }
+    std::int32_t OpenStatistic() override { return kNoStatistic; }
+    std::int32_t ReadStatistic(std::uint32_t&) override { return kNoStatistic; }
+    void CloseStatistic() override {}
+    std::int32_t StopStatistic(std::uint32_t&) override { return kNoStatistic; }
+
+private:
+    RereadFile stat_;
+    long ticksPerSecond_;
+};
+
+// The IP helper's interface table, built from /sys/class/net.
+class LinuxIfSource : public platform::IfSource {
+public:
+    explicit LinuxIfSource(std::string netFolder = "/sys/class/net") : folder_(std::move(netFolder)) {}
+    std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override;
+    std::uint32_t GetIfEntry(platform::IfRowBytes& row) override;
+
+private:
+    // One device of the last listing; its counter files open on first use.
+    struct Device {
+        std::string name;
+        std::uint32_t type = 0;
+        std::optional<RereadFile> rx, tx;
+    };
+    std::vector<LinuxNetEntry> List() const;
+    // Replaces the devices by the current listing, keeping the open files of
+    // a device whose index still names the same device.
+    void Relist(const std::vector<LinuxNetEntry>& listing);
+    // The counters of a known device; false when they cannot be read.
+    bool ReadCounters(Device& device, std::uint32_t& in, std::uint32_t& out);
+
+    std::string folder_;
+    std::map<std::uint32_t, Device> devices_;
+};
+
+}  // namespace hemu::posix

@@ -1,0 +1,334 @@
+#ifndef _WIN32
+// The Linux readings: the /proc and /sys builders on fixture files, and the
+// real sources on this machine.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/linux_sources.h"
+#include "sources/cpu_load.h"
+#include "sources/if_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hemu::perf::ProcessorIdle;
+using namespace hemu::posix;
+
+// A fresh folder, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "hemu-src.XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Rewrites the file in place (same inode), as the kernel's files change
+// under an open descriptor.
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// ---------------------------------------------------------------- memory
+
+struct MeminfoCase {
+    const char* what;
+    const char* text;
+    std::optional<std::int32_t> load;
+};
+
+TEST(LinuxMeminfo, LoadIsTheUsedShareOfTotal) {
+    const MeminfoCase cases[] = {
+        {"half", "MemTotal:       1000 kB\nMemFree:  10 kB\nMemAvailable:    500 kB\n", 50},
+        {"rounds to nearest, up", "MemTotal: 1000 kB\nMemAvailable: 994 kB\n", 1},
+        {"rounds to nearest, down", "MemTotal: 1000 kB\nMemAvailable: 996 kB\n", 0},
+        {"available beyond total", "MemTotal: 1000 kB\nMemAvailable: 2000 kB\n", 0},
+        {"all used", "MemTotal: 1000 kB\nMemAvailable: 0 kB\n", 100},
+        {"large machine", "MemTotal: 1056561584 kB\nMemAvailable: 264140396 kB\n", 75},
+        {"no MemAvailable", "MemTotal: 1000 kB\nMemFree: 500 kB\n", std::nullopt},
+        {"zero total", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", std::nullopt},
+        {"not a number", "MemTotal: lots kB\nMemAvailable: 1 kB\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MemoryLoadFromMeminfo(c.text), c.load) << c.what;
+}
+
+TEST(LinuxMeminfo, ReadingFollowsTheFileThroughTheOpenDescriptor) {
+    TempDir dir;
+    const auto path = dir.Path() / "meminfo";
+    Write(path, "MemTotal: 1000 kB\nMemAvailable: 750 kB\n");
+    LinuxReadings readings(',', path.string());
+    EXPECT_EQ(readings.MemoryLoad(), 25);
+    Write(path, "MemTotal: 1000 kB\nMemAvailable: 100 kB\n");
+    EXPECT_EQ(readings.MemoryLoad(), 90);
+    EXPECT_EQ(readings.DecimalMark(), ',');
+    LinuxReadings missing('.', (dir.Path() / "none").string());
+    EXPECT_EQ(missing.MemoryLoad(), 0);
+}
+
+TEST(LinuxMeminfo, RealMachine) {
+    LinuxReadings readings('.');
+    const auto load = readings.MemoryLoad();
+    EXPECT_GT(load, 0);
+    EXPECT_LE(load, 100);
+    const auto t0 = readings.MonotonicMicros();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto dt = readings.MonotonicMicros() - t0;
+    EXPECT_GE(dt, 20'000);
+    EXPECT_LT(dt, 2'000'000);
+}
+
+// ---------------------------------------------------------------- /proc/stat
+
+constexpr const char* kProcStat =
+    "cpu  100 5 50 1000 20 0 3 0 0 0\n"
+    "cpu0 60 5 30 400 10 0 2 0 0 0\n"
+    "cpu2 40 0 20 600 10 0 1 0 0 0\n"  // cpu1 is offline
+    "intr 12345 1 2 3\n"
+    "ctxt 999\n"
+    "btime 1700000000\n"
+    "cpu9 1 1 1 1 1\n";  // not part of the cpu block: ignored
+
+TEST(LinuxProcStat, OneInstancePerOnlineCpuThenTotal) {
+    const auto got = ProcStatInstances(kProcStat, 100);
+    // Idle + iowait ticks at 100 Hz: one tick is 100 000 units of 100 ns.
+    const std::vector<ProcessorIdle> want = {
+        {u"0", 410 * 100'000},
+        {u"2", 610 * 100'000},
+        {u"_Total", 1020 * 100'000},
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].name, want[i].name) << i;
+        EXPECT_EQ(got[i].idle100ns, want[i].idle100ns) << i;
+    }
+}
+
+TEST(LinuxProcStat, OldAndBrokenLines) {
+    // No iowait column (old kernels): idle alone; a line short of the idle
+    // column, or with a non-numeric cpu suffix, is no instance.
+    const auto got = ProcStatInstances("cpu 1 2 3 40\ncpu0 1 2 3 40\ncpu1 1 2\ncpux 1 2 3 4 5\n", 100);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].name, u"0");
+    EXPECT_EQ(got[0].idle100ns, 40 * 100'000);
+    EXPECT_EQ(got[1].name, u"_Total");
+    EXPECT_TRUE(ProcStatInstances("", 100).empty());
+    EXPECT_TRUE(ProcStatInstances("intr 1 2 3\n", 100).empty());
+}
+
+TEST(LinuxProcStat, TicksConvertWithoutOverflow) {
+    struct Case {
+        std::uint64_t ticks;
+        long hz;
+        std::int64_t want;
+    };
+    const Case cases[] = {
+        {0, 100, 0},
+        {1, 100, 100'000},
+        {3, 300, 100'000},
+        {1, 1024, 9765},  // truncated: 9765.625
+        {1025, 1024, 10'009'765},
+        // A year of idle time on 4096 CPUs at 100 Hz: the product of ticks
+        // and 10^7 alone would pass 2^64.
+        {1'291'845'632'000ull, 100, 129'184'563'200'000'000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TicksTo100ns(c.ticks, c.hz), c.want) << c.ticks << " @ " << c.hz;
+}
+
+TEST(LinuxProcStat, FileTimeOfTheUnixEpoch) {
+    EXPECT_EQ(UnixToFileTime(0, 0), 116'444'736'000'000'000);
+    EXPECT_EQ(UnixToFileTime(1, 250), 116'444'736'010'000'002);
+}
+
+std::uint32_t U32(const std::vector<std::byte>& b, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+TEST(LinuxCpuSource, BlockFromFixtureFileAndTheSizeProtocol) {
+    namespace L = hemu::perf::layout;
+    TempDir dir;
+    const auto path = dir.Path() / "stat";
+    Write(path, kProcStat);
+    LinuxCpuSource source(path.string());
+    EXPECT_EQ(source.Family(), hemu::platform::PlatformFamily::Nt);
+
+    std::vector<std::byte> small(16);
+    std::uint32_t returned = 0;
+    ASSERT_EQ(source.QueryPerformanceData(small, returned), hemu::platform::kQueryMoreData);
+    const std::uint32_t needed = returned;
+    ASSERT_GT(needed, small.size());
+
+    std::vector<std::byte> block(needed + 100, std::byte{0x5A});
+    ASSERT_EQ(source.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
+    EXPECT_EQ(returned, needed);
+    EXPECT_EQ(block[needed], std::byte{0x5A}) << "wrote past the block";
+    block.resize(returned);
+    EXPECT_EQ(U32(block, L::kBlockTotalByteLength), returned);
+    EXPECT_EQ(U32(block, L::kBlockNumObjectTypes), 1u);
+    const std::size_t object = U32(block, L::kBlockHeaderLength);
+    EXPECT_EQ(U32(block, object + L::kObjectNameTitleIndex), hemu::perf::kProcessorObjectIndex);
+    EXPECT_EQ(U32(block, object + L::kObjectNumInstances), 3u);
+
+    // The values reach the meter: the file is re-read through the kept
+    // descriptor, and the walk of the block it makes succeeds.
+    hemu::CPULoad meter(source);
+    EXPECT_NO_THROW(meter.CollectCPUData());
+    Write(path, "cpu  100 5 50 1000 20\ncpu0 60 5 30 400 10\n");
+    ASSERT_EQ(source.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
+    EXPECT_LT(returned, needed);  // one instance fewer
+    EXPECT_NO_THROW(meter.CollectCPUData());
+
+    // The other family's calls all fail, leaving the value alone.
+    std::uint32_t value = 7;
+    EXPECT_NE(source.StartStatistic(value), 0);
+    EXPECT_NE(source.OpenStatistic(), 0);
+    EXPECT_NE(source.ReadStatistic(value), 0);
+    EXPECT_NE(source.StopStatistic(value), 0);
+    EXPECT_EQ(value, 7u);
+
+    LinuxCpuSource missing((dir.Path() / "none").string());
+    EXPECT_NE(missing.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
+}
+
+TEST(LinuxCpuSource, RealMachine) {
+    LinuxCpuSource source;
+    EXPECT_EQ(source.ProcessorCount(), static_cast<std::int32_t>(::sysconf(_SC_NPROCESSORS_CONF)));
+    hemu::CPULoad meter(source);
+    ASSERT_NO_THROW(meter.CollectCPUData());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NO_THROW(meter.CollectCPUData());
+    const auto usage = meter.GetMachineUsage();
+    EXPECT_GE(usage, 0);
+    EXPECT_LE(usage, 100);
+    for (std::int32_t p = 1; p <= meter.GetCPUCount(); ++p) EXPECT_LE(meter.GetCPUUsage(p), 100) << p;
+}
+
+// ---------------------------------------------------------------- /sys/class/net
+
+class LinuxIfSourceFixture : public ::testing::Test {
+protected:
+    void Device(const std::string& name, int ifindex, int type, std::uint64_t rx, std::uint64_t tx,
+                bool wireless = false) {
+        const auto d = dir_.Path() / name;
+        Write(d / "ifindex", std::to_string(ifindex) + "\n");
+        Write(d / "type", std::to_string(type) + "\n");
+        Write(d / "statistics/rx_bytes", std::to_string(rx) + "\n");
+        Write(d / "statistics/tx_bytes", std::to_string(tx) + "\n");
+        if (wireless) fs::create_directories(d / "wireless");
+    }
+    void SetUp() override {
+        Device("lo", 1, 772, 10, 11);
+        Device("eth0", 3, 1, (1ull << 32) + 5, 7);
+        Device("wlan0", 2, 1, 20, 21, true);
+        Write(dir_.Path() / "bonding_masters", "\n");  // a file beside the devices
+    }
+    std::vector<hemu::IfRow> Table(LinuxIfSource& source) {
+        std::vector<std::byte> one(1);
+        std::uint32_t size = 0;
+        EXPECT_EQ(source.GetIfTable(one, size), hemu::platform::kErrorInsufficientBuffer);
+        std::vector<std::byte> table(size);
+        EXPECT_EQ(source.GetIfTable(table, size), hemu::platform::kNoError);
+        table.resize(size);
+        return hemu::ParseIfTable(table);
+    }
+    std::uint32_t Entry(LinuxIfSource& source, std::uint32_t index, hemu::IfRow& row) {
+        row = hemu::IfRow{};
+        row.SetDwIndex(index);
+        return source.GetIfEntry(row.Bytes());
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(LinuxIfSourceFixture, TableInIndexOrderWithTypesNamesAndLowCounters) {
+    LinuxIfSource source(dir_.Path().string());
+    const auto rows = Table(source);
+    struct Want {
+        std::uint32_t index, type;
+        const char* name;
+        std::uint32_t in, out;
+    };
+    const Want want[] = {{1, 24, "lo", 10, 11}, {2, 71, "wlan0", 20, 21}, {3, 6, "eth0", 5, 7}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].DwIndex(), want[i].index) << i;
+        EXPECT_EQ(rows[i].DwType(), want[i].type) << i;
+        EXPECT_EQ(hemu::ChooserLine(rows[i], source), want[i].name) << i;
+        EXPECT_EQ(rows[i].DwInOctets(), want[i].in) << i;
+        EXPECT_EQ(rows[i].DwOutOctets(), want[i].out) << i;
+    }
+}
+
+TEST_F(LinuxIfSourceFixture, TooSmallBufferAsksForTheWholeTable) {
+    LinuxIfSource source(dir_.Path().string());
+    std::vector<std::byte> table(hemu::IfTableSize(3), std::byte{0x5A});
+    // The span is big enough but the caller allows fewer bytes.
+    std::uint32_t size = static_cast<std::uint32_t>(hemu::IfTableSize(2));
+    EXPECT_EQ(source.GetIfTable(table, size), hemu::platform::kErrorInsufficientBuffer);
+    EXPECT_EQ(size, hemu::IfTableSize(3));
+    EXPECT_EQ(table[0], std::byte{0x5A}) << "wrote into a refused buffer";
+}
+
+TEST_F(LinuxIfSourceFixture, EntryFollowsTheCountersAndFailsForUnknownIndex) {
+    LinuxIfSource source(dir_.Path().string());
+    Table(source);
+    hemu::IfRow row;
+    ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
+    EXPECT_EQ(row.DwInOctets(), 5u);
+    EXPECT_EQ(row.DwOutOctets(), 7u);
+    EXPECT_EQ(row.DwType(), 6u);
+    Write(dir_.Path() / "eth0/statistics/rx_bytes", "4294967295\n");
+    Write(dir_.Path() / "eth0/statistics/tx_bytes", "8\n");
+    ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
+    EXPECT_EQ(row.DwInOctets(), 4294967295u);
+    EXPECT_EQ(row.DwOutOctets(), 8u);
+
+    EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
+    // A device added after the listing is found by its index.
+    Device("usb0", 9, 1, 30, 31);
+    ASSERT_EQ(Entry(source, 9, row), hemu::platform::kNoError);
+    EXPECT_EQ(row.DwInOctets(), 30u);
+    // One whose counter files are gone no longer answers.
+    fs::remove_all(dir_.Path() / "usb0");
+    hemu::IfRow fresh;
+    LinuxIfSource other(dir_.Path().string());
+    EXPECT_EQ(Entry(other, 9, fresh), hemu::platform::kErrorNotFound);
+}
+
+TEST(LinuxIfSource, RealMachineHasLoopbackAndItsCountersMove) {
+    LinuxIfSource source;
+    const auto rows = hemu::ReadIfTable(source);
+    ASSERT_TRUE(rows.has_value());
+    const hemu::IfRow* lo = nullptr;
+    for (const auto& r : *rows)
+        if (r.DwType() == hemu::kIfTypeLoopback) lo = &r;
+    ASSERT_NE(lo, nullptr);
+    EXPECT_EQ(hemu::ChooserLine(*lo, source), "lo");
+    const auto reading = hemu::ReadIfEntry(source, lo->DwIndex());
+    ASSERT_TRUE(reading.Ok());
+    EXPECT_EQ(reading.row.DwIndex(), lo->DwIndex());
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "sources/perf_block.h"
+#include "strip/application.h"
+
+namespace hemu {
+namespace {
+
+constexpr std::int64_t kEpoch = 133'000'000'000'000'000;  // a FILETIME in 2022
+
+// The strip on the fake with two interfaces (Ethernet, then loopback) and a
+// scripted CPU block per tick.
+class SamplingCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
+        fake.cpu.processorCount = 2;
+    }
+
+    void StartWith(const std::string& ini) {
+        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
+        app = std::make_unique<Application>(fake.Services());
+        ASSERT_TRUE(app->Start());
+    }
+
+    // Queues the CPU block the next tick reads: idle time of each processor
+    // so far, at `ms` after the epoch.
+    void QueueCpu(std::int64_t idle0Ms, std::int64_t idle1Ms, std::int64_t ms) {
+        fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
+            {{u"0", idle0Ms * 10000}, {u"1", idle1Ms * 10000}, {u"_Total", (idle0Ms + idle1Ms) * 5000}}, 0, 0,
+            kEpoch + ms * 10000));
+    }
+
+    IfRowValues& Row(std::size_t i) { return fake.interfaces.rows[i]; }
+
+    // One sampling tick, after `ms` of fake time.
+    void Tick(std::int64_t ms = 1000) {
+        cpuMs += ms;
+        QueueCpu(cpuMs / 2, cpuMs / 2, cpuMs);
+        fake.toolkit.Advance(ms);
+    }
+
+    std::string Text(const char* e) { return app->Strip().Element(e).text; }
+    double Width(const char* e) { return app->Strip().Element(e).width; }
+    double X(const char* e) { return app->Strip().Element(e).x1; }
+
+    fake::FakePlatform fake;
+    std::unique_ptr<Application> app;
+    std::int64_t cpuMs = 0;
+};
+
+TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstRowAndStoresIt) {
+    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
+    StartWith("");
+    EXPECT_EQ(app->Chooser().ListIndex(), 0);
+    EXPECT_EQ(app->Chooser().ListCount(), 2);
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 0"), std::string::npos);
+    EXPECT_NE(app->Strip().CpuMeter, nullptr);
+    EXPECT_FALSE(app->Chooser().Window().IsVisible());
+}
+
+TEST_F(SamplingCycleTest, FirstRunWithoutEthernetSelectsTheFirstRow) {
+    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 71, "wlan0", std::nullopt, 0, 0}};
+    StartWith("");
+    EXPECT_EQ(app->Chooser().ListIndex(), 0);
+}
+
+TEST_F(SamplingCycleTest, LaterRunKeepsAStoredPositionInRange) {
+    StartWith("[Check]\nInterFace=1\n");
+    EXPECT_EQ(app->Chooser().ListIndex(), 1);
+}
+
+TEST_F(SamplingCycleTest, StoredPositionOutOfRangeKeepsThePreselectionAndWritesItBack) {
+    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
+    StartWith("[Check]\nInterFace= 7\n");
+    EXPECT_EQ(app->Chooser().ListIndex(), 1) << "the first Ethernet row";
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
+}
+
+TEST_F(SamplingCycleTest, FirstReadingOnlyStoresTheCounters) {
+    Row(0).inOctets = 20'000'000;
+    Row(0).outOctets = 3'000'000;
+    fake.readings.memoryLoad = 57;
+    StartWith("");
+    Tick();
+    EXPECT_EQ(Text("Label1"), "0.00");
+    EXPECT_EQ(Text("Label2"), "0.00");
+    EXPECT_EQ(app->Strip().PrevInOctets, 20'000'000);
+    EXPECT_EQ(app->Strip().PrevOutOctets, 3'000'000);
+    EXPECT_EQ(Text("Label3"), "57%");
+    EXPECT_EQ(Width("Shape9"), 9);
+    EXPECT_EQ(Text("Label4"), "0%") << "no earlier CPU snapshot";
+}
+
+TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
+    StartWith("");
+    Tick();
+    Row(0).inOctets += 2'000'000;
+    Row(0).outOctets += 500'000;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "2000");
+    EXPECT_EQ(Text("Label1"), "500");
+    EXPECT_FLOAT_EQ(app->Strip().ReceiveRate, 2000);
+    EXPECT_EQ(Width("Shape1"), 16);
+    EXPECT_EQ(Width("Shape2"), 16);
+
+    // A tick held up by a menu for another second: the bytes spread over two.
+    Row(0).inOctets += 2'000'000;
+    fake.readings.clockSkewMicros += 1'000'000;
+    Tick();
+    EXPECT_FLOAT_EQ(app->Strip().ReceiveRate, 1000);
+}
+
+TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
+    Row(0).inOctets = 0xFFFFFF00u;
+    Row(0).outOctets = 0x7FFFFFF0u;
+    StartWith("");
+    Tick();
+    Row(0).inOctets = 0x100u;
+    Row(0).outOctets = 0x80000010u;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "0.51");
+    EXPECT_EQ(Text("Label1"), "0.03");
+    EXPECT_EQ(Width("Shape1"), 2) << "any traffic below 1 KB/s shows 2 units";
+    EXPECT_EQ(Width("Shape2"), 2);
+}
+
+TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
+    StartWith("");
+    Tick();
+    Row(0).inOctets += 15'000'500;
+    Row(0).outOctets += 1'000;
+    Tick();
+    EXPECT_EQ(Text("Label1"), "0.00");
+    EXPECT_EQ(Text("Label2"), "0.00");
+
+    Row(0).inOctets += 15'000'000;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "9999") << "exactly the limit is kept";
+}
+
+TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
+    StartWith("[Check]\nbps= 8\n");
+    Tick();
+    Row(0).inOctets += 20'000;
+    Tick();
+    EXPECT_EQ(app->Chooser().ListIndex(), 0);
+    EXPECT_EQ(Text("Label2"), "160");
+    EXPECT_EQ(Width("Shape2"), 16);
+}
+
+TEST_F(SamplingCycleTest, ANewInterfaceStartsFromAFirstReading) {
+    Row(1).inOctets = 9'000'000;
+    StartWith("");
+    Tick();
+    app->Chooser().SetListIndex(1);
+    Tick();
+    EXPECT_EQ(Text("Label2"), "0.00");
+    Row(1).inOctets += 5'000;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "5.00");
+}
+
+TEST_F(SamplingCycleTest, AVanishedInterfaceReadsZeroAndThenStartsAfresh) {
+    StartWith("");
+    Tick();
+    auto saved = fake.interfaces.rows;
+    fake.interfaces.rows.erase(fake.interfaces.rows.begin());
+    Tick();
+    EXPECT_EQ(Text("Label1"), "0.00");
+    EXPECT_EQ(app->Strip().PrevInOctets, 0);
+    saved[0].inOctets = 4'000'000;
+    fake.interfaces.rows = saved;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "0.00") << "the first good reading is only a baseline";
+    saved[0].inOctets += 3'000;
+    fake.interfaces.rows = saved;
+    Tick();
+    EXPECT_EQ(Text("Label2"), "3.00");
+}
+
+TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
+    fake.interfaces.rows.clear();
+    fake.readings.memoryLoad = 100;
+    StartWith("");
+    EXPECT_EQ(app->Chooser().ListIndex(), -1);
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace=-1"), std::string::npos);
+    Tick();
+    Tick();
+    EXPECT_EQ(Text("Label1"), "0.00");
+    EXPECT_EQ(Width("Shape2"), 0);
+    EXPECT_EQ(Text("Label3"), "100%");
+    EXPECT_EQ(Width("Shape9"), 16);
+    EXPECT_TRUE(fake.interfaces.entryCalls.empty());
+}
+
+TEST_F(SamplingCycleTest, CpuIsTheWholeMachine) {
+    StartWith("");
+    QueueCpu(0, 0, 1000);
+    fake.toolkit.Advance(1000);
+    // Processor 0 idle the whole second, processor 1 busy the whole second.
+    QueueCpu(1000, 0, 2000);
+    fake.toolkit.Advance(1000);
+    EXPECT_EQ(Text("Label4"), "50%");
+    EXPECT_EQ(Width("Shape10"), 8);
+    EXPECT_EQ(Width("Shape11"), 0) << "the previous tick's CPU sample";
+}
+
+TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
+    StartWith("");
+    Tick();  // baseline
+    EXPECT_EQ(X("Line1"), 62);
+    for (int i = 0; i < 21; ++i) {
+        Row(0).outOctets += 20'000;
+        Tick();
+        if (i == 0) {
+            EXPECT_EQ(X("Line1"), 63) << "16 over 21 slots rounds to 1";
+        }
+    }
+    EXPECT_EQ(X("Line1"), 78);
+    EXPECT_EQ(X("Line1"), app->Strip().Element("Line1").x2);
+    EXPECT_EQ(Width("Shape5"), 16) << "previous sample";
+    EXPECT_EQ(app->Averages().pos, 1) << "22 ticks through 21 slots";
+}
+
+TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {
+    StartWith("");
+    app->Strip().SamplingBusy = -1;
+    fake.readings.memoryLoad = 80;
+    fake.toolkit.Advance(1000);
+    EXPECT_EQ(Text("Label3"), "100%");
+    EXPECT_TRUE(fake.interfaces.entryCalls.empty());
+}
+
+TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {
+    StartWith("");
+    auto& chooser = app->Chooser();
+    fake.toolkit.menuChoices.push_back("network");
+    app->Strip().OnMouseDown("Image1", platform::MouseButton::Right);
+    EXPECT_TRUE(chooser.Window().IsVisible());
+    EXPECT_EQ(chooser.Desc().leftTw, 300 - 2000);
+    EXPECT_EQ(chooser.Desc().topTw, 300 + 250);
+
+    chooser.SetListIndex(1);
+    chooser.OnClick("Command1");
+    EXPECT_FALSE(chooser.Window().IsVisible());
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
+
+    chooser.ShowAt(0, 0);
+    chooser.SetListIndex(0);
+    EXPECT_TRUE(chooser.OnQueryUnload(platform::CloseReason::User)) << "the user's close only hides it";
+    EXPECT_FALSE(chooser.Window().IsVisible());
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 0"), std::string::npos);
+    EXPECT_FALSE(chooser.OnQueryUnload(platform::CloseReason::Code));
+}
+
+TEST_F(SamplingCycleTest, GripMenuClosedWithoutChoiceRunsNothing) {
+    StartWith("");
+    app->Strip().OnMouseDown("Image1", platform::MouseButton::Right);
+    app->Strip().OnMouseDown("Image1", platform::MouseButton::Middle);
+    EXPECT_FALSE(app->Chooser().Window().IsVisible());
+    long popups = 0;
+    for (const auto& c : fake.toolkit.calls) popups += c == "popup mnuFILE";
+    EXPECT_EQ(popups, 1);
+}
+
+}  // namespace
+}  // namespace hemu
