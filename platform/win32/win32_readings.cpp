@@ -17,7 +17,6 @@ static_assert(sizeof(MIB_IFROW) == platform::kIfRowSize, "the core parses the IP
 
 // SystemProcessorPerformanceInformation.
 constexpr ULONG kProcessorPerformanceClass = 8;
-static_assert(sizeof(LARGE_INTEGER) * 5 + 8 == 48, "record layout of the x64 ABI");
 
 // What RegOpenKeyEx answers for a key that is not there.
 constexpr std::int32_t kNoStatistic = ERROR_FILE_NOT_FOUND;

@@ -50,6 +50,7 @@ private:
         LARGE_INTEGER idle, kernel, user, dpc, interrupt;
         ULONG interruptCount;
     };
+    static_assert(sizeof(ProcessorTimes) == 48, "the record as the x64 ntdll writes it");
     QueryFn query_ = nullptr;
     std::int32_t processors_ = 1;
     std::int64_t perfFrequency_ = 1;
