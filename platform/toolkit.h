@@ -50,6 +50,10 @@ public:
     virtual void MakeTopmost() = 0;
     // Destroys the native window without asking OnQueryUnload.
     virtual void Destroy() = 0;
+    // Raises and activates the window.
+    virtual void BringToFront() {}
+    // Gives the keyboard focus to one of the window's controls.
+    virtual void SetFocus(const std::string& /*control*/) {}
 };
 
 // A millisecond interval timer. Interval 0 stops it.
@@ -75,6 +79,10 @@ public:
     virtual double TwipsPerPixelY() const = 0;
     // Ends the event loop; the process exits with `status`.
     virtual void Quit(int status) = 0;
+    // Called on the UI thread when the session ends or the process is asked
+    // to terminate (logoff, shutdown, SIGTERM and the like). The handler
+    // saves and ends the program; the backend exits with status 0 after it.
+    virtual void SetEndSessionHandler(std::function<void()> /*handler*/) {}
 };
 
 }  // namespace hemu::platform

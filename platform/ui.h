@@ -99,6 +99,9 @@ struct WindowDesc {
     // A dialog has a fixed frame with a caption and a close button, and no
     // minimize or maximize button; its size is the outer size.
     bool dialog = false;
+    // Placed at the centre of the screen when first shown; leftTw/topTw
+    // then follow.
+    bool centred = false;
     std::vector<Control> controls;
 
     Element* Find(const std::string& elementName);

@@ -4,7 +4,7 @@
 
 namespace hemu {
 
-Application::Application(platform::Services services) : services_(services), ini_(services.files) {}
+Application::Application(platform::Services services) : services_(services), ini_(services.files), tray_(services.shell) {}
 
 Application::~Application() = default;
 

@@ -5,6 +5,7 @@
 #include "settings/form3.h"
 #include "settings/ini.h"
 #include "settings/module1_settings.h"
+#include "shell/mod_wnd_proc.h"
 #include "strip/form1.h"
 #include "strip/history.h"
 
@@ -39,6 +40,7 @@ public:
     Form1& Strip() { return *form1_; }
     // The interface chooser, created hidden on first reference.
     Form3& Chooser();
+    ModWndProc& Tray() { return tray_; }
 
 private:
     platform::Services services_;
@@ -46,6 +48,7 @@ private:
     SettingsVars vars_;
     History history_;
     MenuCarrier menu_;
+    ModWndProc tray_;
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form1> form1_;
 };

@@ -113,7 +113,7 @@ bool Form1::Load() {
     }
 
     // 13
-    if (tasDis.checked) app_.Services().shell.AddTrayIcon(*window_, "Hemu");
+    if (tasDis.checked) app_.Tray().AddTrayIcon(*window_);
     // 14, 15
     Element("Image1").pointer = platform::Pointer::Crosshair;
     window_->Refresh();

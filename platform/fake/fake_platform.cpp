@@ -39,6 +39,15 @@ void FakeWindow::MakeTopmost() {
     topmost = true;
     tk_.calls.push_back("topmost " + desc_.name);
 }
+void FakeWindow::BringToFront() { tk_.calls.push_back("front " + desc_.name); }
+void FakeWindow::SetFocus(const std::string& control) {
+    focus = control;
+    tk_.calls.push_back("focus " + desc_.name + " " + control);
+}
+void FakeWindow::BeginDrag() {
+    tk_.calls.push_back("drag " + desc_.name);
+    if (dragTo) Move(dragTo->first, dragTo->second);
+}
 void FakeWindow::Destroy() {
     destroyed = true;
     visible_ = false;
@@ -98,16 +107,40 @@ FakeWindow* FakeToolkit::FindWindow(const std::string& name) {
     return nullptr;
 }
 
-bool FakeShell::AddTrayIcon(platform::Window&, const std::string& tip) {
+bool FakeShell::NotifyIconAdd(platform::Window&, const std::string& tip) {
+    tk_.calls.push_back("tray add");
+    if (trayShown) return false;
     trayShown = true;
     tooltip = tip;
-    tk_.calls.push_back("tray add");
     return true;
 }
-bool FakeShell::RemoveTrayIcon(platform::Window&) {
-    trayShown = false;
+bool FakeShell::NotifyIconDelete(platform::Window&) {
     tk_.calls.push_back("tray remove");
+    if (!trayShown) return false;
+    trayShown = false;
     return true;
+}
+platform::WindowProc FakeShell::ProcOf(platform::Window& w) const {
+    auto it = procs.find(&w);
+    return it == procs.end() ? kOwnProc : it->second;
+}
+platform::WindowProc FakeShell::SetWindowProc(platform::Window& owner, platform::WindowProc proc) {
+    const platform::WindowProc old = ProcOf(owner);
+    procs[&owner] = proc;
+    tk_.calls.push_back("set proc " + std::to_string(proc));
+    return old;
+}
+void FakeShell::SetForegroundWindow(platform::Window& window) {
+    auto* fw = dynamic_cast<FakeWindow*>(&window);
+    tk_.calls.push_back("foreground " + (fw ? fw->Desc().name : std::string("?")));
+}
+void FakeShell::PressIcon(platform::MouseButton button) {
+    if (!trayShown || button != platform::MouseButton::Right || !rightPress_) return;
+    for (const auto& [window, proc] : procs)
+        if (proc == kTrayProc) {
+            rightPress_();
+            return;
+        }
 }
 
 std::optional<std::string> FakeFiles::ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,18 @@ public:
     void Move(double leftTw, double topTw) override;
     void MakeTopmost() override;
     void Destroy() override;
+    void BringToFront() override;
+    void SetFocus(const std::string& control) override;
+    void BeginDrag() override;
 
     platform::WindowDesc& Desc() { return desc_; }
     platform::WindowEvents& Events() { return events_; }
     bool topmost = false;
     bool destroyed = false;
     int refreshes = 0;
+    std::string focus;
+    // Script: where a drag started by BeginDrag drops the window (twips).
+    std::optional<std::pair<double, double>> dragTo;
 
 private:
     FakeToolkit& tk_;
@@ -85,16 +93,32 @@ public:
     int quitStatus = -1;
 };
 
+// The tray and the procedure swap, emulated: each window starts with its
+// own procedure (kOwnProc); the tray procedure is kTrayProc.
 class FakeShell : public platform::Shell {
 public:
+    static constexpr platform::WindowProc kOwnProc = 0x1000;
+    static constexpr platform::WindowProc kTrayProc = 0x2000;
+
     explicit FakeShell(FakeToolkit& tk) : tk_(tk) {}
-    bool AddTrayIcon(platform::Window& owner, const std::string& tooltip) override;
-    bool RemoveTrayIcon(platform::Window& owner) override;
+    bool NotifyIconAdd(platform::Window& owner, const std::string& tooltip) override;
+    bool NotifyIconDelete(platform::Window& owner) override;
+    platform::WindowProc TrayProc() const override { return kTrayProc; }
+    platform::WindowProc SetWindowProc(platform::Window& owner, platform::WindowProc proc) override;
+    void SetTrayRightPressHandler(std::function<void()> handler) override { rightPress_ = std::move(handler); }
+    void SetForegroundWindow(platform::Window& window) override;
+
+    // A press on the icon reaches the handler only through the tray
+    // procedure, as window messages would.
+    void PressIcon(platform::MouseButton button);
+    platform::WindowProc ProcOf(platform::Window& w) const;
 
     bool trayShown = false;
     std::string tooltip;
+    std::map<const platform::Window*, platform::WindowProc> procs;
 
 private:
+    std::function<void()> rightPress_;
     FakeToolkit& tk_;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+// What the placement timer asks the window system about the desktop: the
+// screen saver, the work area, the pointer and the active window. Values are
+// in screen pixels. Window handles are opaque; 0 means none.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/toolkit.h"
+
+namespace hemu::platform {
+
+using WindowHandle = std::int64_t;
+
+struct PixelPoint {
+    std::int32_t x = 0, y = 0;
+};
+
+struct PixelRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The parts of a window's placement record that the placement logic reads.
+struct WindowPlacementInfo {
+    std::uint32_t length = 0;
+    std::uint32_t showCmd = 0;  // 1 normal, 2 minimized, 3 maximized
+    // Workspace coordinates: pixels relative to the work area's top-left.
+    PixelRect normalPosition;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool ScreenSaverRunning() = 0;
+    virtual PixelRect WorkArea() = 0;
+    virtual PixelPoint CursorPos() = 0;
+    virtual WindowHandle ForegroundWindow() = 0;
+    // The parent or owner window, or 0.
+    virtual WindowHandle Parent(WindowHandle window) = 0;
+    // A top-level window by class name (any letter case) and exact title;
+    // 0 when there is none.
+    virtual WindowHandle FindWindow(std::string_view className, std::string_view title) = 0;
+    // Fills `placement` for `window`. On failure the record keeps what it
+    // held, which the caller does not detect.
+    virtual void GetPlacement(WindowHandle window, WindowPlacementInfo& placement) = 0;
+    virtual std::int32_t CaptionHeight() = 0;
+    // The handle of one of our own realised windows.
+    virtual WindowHandle HandleOf(Window& window) = 0;
+};
+
+}  // namespace hemu::platform

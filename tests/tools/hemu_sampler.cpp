@@ -1,0 +1,160 @@
+// Runs the real start-up and sampling cycle on the real Linux readings with
+// no window, and prints what the strip would show, one JSON object a tick.
+//   hemu-sampler [--ticks N] [--settings DIR] [--interface NAME]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/linux_sources.h"
+#include "platform/linux/posix_files.h"
+#include "strip/application.h"
+#include "tests/tools/headless_toolkit.h"
+
+namespace {
+
+class FolderFiles : public hemu::posix::PosixFiles {
+public:
+    explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+    std::string SettingsFolder() override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+// A tool may run beside the program itself, so it takes no lock.
+class AnyProcess : public hemu::platform::Process {
+public:
+    bool AcquireSingleInstance() override { return true; }
+};
+
+class NoShell : public hemu::platform::Shell {
+public:
+    bool NotifyIconAdd(hemu::platform::Window&, const std::string&) override { return false; }
+    bool NotifyIconDelete(hemu::platform::Window&) override { return false; }
+    hemu::platform::WindowProc TrayProc() const override { return 2; }
+    hemu::platform::WindowProc SetWindowProc(hemu::platform::Window&, hemu::platform::WindowProc) override { return 1; }
+    void SetTrayRightPressHandler(std::function<void()>) override {}
+    void SetForegroundWindow(hemu::platform::Window&) override {}
+};
+
+std::string Json(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: hemu-sampler [--ticks N] [--settings DIR] [--interface NAME]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long ticks = 5;
+    std::string folder, interfaceName;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        if (arg == "--ticks") {
+            char* end = nullptr;
+            ticks = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || ticks < 1) return Usage();
+        } else if (arg == "--settings") {
+            folder = argv[++i];
+        } else if (arg == "--interface") {
+            interfaceName = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    bool temporary = false;
+    if (folder.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hemu-sampler-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        folder = tmpl;
+        temporary = true;
+    }
+
+    hemu::headless::HeadlessToolkit toolkit;
+    NoShell shell;
+    FolderFiles files(folder);
+    AnyProcess process;
+    // JSON readers expect a point, whatever the locale.
+    hemu::posix::LinuxReadings readings('.');
+    hemu::posix::LinuxCpuSource cpu;
+    hemu::posix::LinuxIfSource interfaces;
+    int status = 0;
+    {
+        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces});
+        if (!app.Start()) return 1;
+        auto& chooser = app.Chooser();
+        if (!interfaceName.empty()) {
+            const auto& items = hemu::platform::FindControl(chooser.Desc(), "cboIfName")->items;
+            std::size_t k = 0;
+            while (k < items.size() && items[k] != interfaceName) ++k;
+            if (k == items.size()) {
+                std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
+                return 1;
+            }
+            chooser.SetListIndex(static_cast<std::int16_t>(k));
+        }
+
+        long tick = 0;
+        auto& strip = app.Strip();
+        status = toolkit.Run([&](hemu::platform::Timer& timer) {
+            if (&timer != &strip.Timer2()) return;
+            ++tick;
+            std::string out = "{\"tick\":" + std::to_string(tick);
+            for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+                out += ",\"" + std::string(name) + "\":" + Json(strip.Element(name).text);
+            for (const char* name : {"Shape1", "Shape2", "Shape5", "Shape6", "Shape9", "Shape10", "Shape11"})
+                out += ",\"" + std::string(name) + "\":" + Number(strip.Element(name).width);
+            for (const char* name : {"Line1", "Line2", "Line7"})
+                out += ",\"" + std::string(name) + "\":" + Number(strip.Element(name).x1);
+            out += ",\"SendRate\":" + Number(strip.SendRate);
+            out += ",\"ReceiveRate\":" + Number(strip.ReceiveRate);
+            const auto& list = *hemu::platform::FindControl(chooser.Desc(), "cboIfName");
+            const std::string selected =
+                list.listIndex >= 0 && static_cast<std::size_t>(list.listIndex) < list.items.size()
+                    ? list.items[static_cast<std::size_t>(list.listIndex)]
+                    : std::string();
+            out += ",\"interface\":" + Json(selected);
+            // The sampling clock right after the tick, so a reader can tell
+            // the span each rate covers.
+            out += ",\"micros\":" + std::to_string(readings.MonotonicMicros()) + "}\n";
+            std::fputs(out.c_str(), stdout);
+            std::fflush(stdout);
+            if (tick >= ticks) toolkit.Quit(0);
+        });
+    }
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return status;
+}
