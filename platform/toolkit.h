@@ -54,6 +54,10 @@ public:
     virtual void BringToFront() {}
     // Gives the keyboard focus to one of the window's controls.
     virtual void SetFocus(const std::string& /*control*/) {}
+    // Lets the window system move the window with the pointer until the
+    // button is released (from a left press). The description's
+    // leftTw/topTw follow once the move has ended.
+    virtual void BeginDrag() {}
 };
 
 // A millisecond interval timer. Interval 0 stops it.

@@ -111,18 +111,22 @@ void CPULoad::CollectCPUData() {
 void CPULoad::CollectPerformanceData() {
     using namespace perf::layout;
 
-    // One buffer per snapshot. On ERROR_MORE_DATA it grows in place: the bytes
-    // of a failed attempt are never looked at (only the bytes a successful
-    // query reports are), so they need not be cleared, and growing towards the
-    // cap stays linear instead of clearing every size from scratch.
+    // On ERROR_MORE_DATA the buffer grows in place: only the bytes a
+    // successful query reports are ever looked at, so what an earlier query
+    // left behind need not be cleared, and growing towards the cap stays
+    // linear instead of clearing every size from scratch.
+    // The buffer is kept between snapshots, so a steady tick neither
+    // allocates nor clears it.
     std::int32_t allocated = bufferSize_;
-    std::vector<std::byte> buffer(static_cast<std::size_t>(allocated));
+    if (snapshot_.size() < static_cast<std::size_t>(allocated)) snapshot_.resize(static_cast<std::size_t>(allocated));
+    std::span<std::byte> buffer(snapshot_.data(), static_cast<std::size_t>(allocated));
     std::uint32_t returned = 0;
     std::int32_t result = source_.QueryPerformanceData(buffer, returned);
     while (result == kQueryMoreData) {
         if (allocated > kMaxBufferSize - kBufferStep) RaiseUnreadable();
         allocated += kBufferStep;
-        buffer.resize(static_cast<std::size_t>(allocated));
+        snapshot_.resize(static_cast<std::size_t>(allocated));
+        buffer = std::span<std::byte>(snapshot_.data(), static_cast<std::size_t>(allocated));
         bufferSize_ = allocated;
         returned = 0;
         result = source_.QueryPerformanceData(buffer, returned);
@@ -132,7 +136,7 @@ void CPULoad::CollectPerformanceData() {
     if (result != kQuerySuccess) RaiseUnreadable();
 
     const BlockView block(
-        std::span<const std::byte>(buffer).first(std::min<std::size_t>(returned, buffer.size())));
+        std::span<const std::byte>(buffer.data(), buffer.size()).first(std::min<std::size_t>(returned, buffer.size())));
 
     // Header.
     const char16_t signature[] = u"PERF";

@@ -56,6 +56,7 @@ private:
     platform::CpuSource& source_;
     std::int32_t processorCount_ = 0;
     std::int32_t bufferSize_ = 0;
+    std::vector<std::byte> snapshot_;
     bool nt_ = false;
     bool statisticStarted_ = false;
     std::int32_t reportedUsage_ = 0;

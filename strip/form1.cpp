@@ -132,6 +132,12 @@ bool Form1::Load() {
 
     // 18 to 21
     LoadSources(firstRun);
+    // The tick writes these on every sample; the element list is fixed by
+    // now, so look them up once.
+    shown_ = {&Element("Label1"), &Element("Label2"), &Element("Label3"), &Element("Label4"),
+              &Element("Shape1"), &Element("Shape2"), &Element("Shape5"), &Element("Shape6"),
+              &Element("Shape9"), &Element("Shape10"), &Element("Shape11"), &Element("Line1"),
+              &Element("Line2"), &Element("Line7")};
     loaded_ = true;
     return true;
 }
@@ -176,7 +182,10 @@ void Form1::LoadSources(bool firstRun) {
     // 19
     const auto rows = static_cast<std::int64_t>(Interfaces.size());
     if (firstRun) {
-        chooser.SetListIndex(0);
+        // The list has just picked the first Ethernet row. Position 0 is most
+        // often the loopback, which would show a quiet strip to a new user,
+        // so it is only the choice when there is no Ethernet row.
+        if (chooser.ListIndex() < 0) chooser.SetListIndex(0);
     } else if (const auto stored = ParseWholeNumber(ini.ReadSetting("Check", "InterFace"));
                stored && *stored >= 0 && *stored < rows) {
         chooser.SetListIndex(static_cast<std::int16_t>(*stored));
@@ -248,49 +257,48 @@ void Form1::Timer2Tick() {
         ReceiveRate = 0;
     }
     const char mark = readings.DecimalMark();
-    auto show = [&](const char* label, float& rate) {
+    auto show = [&](platform::Element* label, float& rate) {
         const float v = static_cast<float>(vars.bps) * rate;
         if (!(v > 0)) rate = 0;
-        Element(label).text = sampling::RateText(v, mark);
+        (*label).text = sampling::RateText(v, mark);
     };
-    show("Label1", SendRate);
-    show("Label2", ReceiveRate);
+    show(shown_.Label1, SendRate);
+    show(shown_.Label2, ReceiveRate);
 
     const auto p = static_cast<std::size_t>(h.pos);
     h.send[p] = sampling::GaugeWidth(vars.sendVol, SendRate);
     h.receive[p] = sampling::GaugeWidth(vars.receVol, ReceiveRate);
     if (h.send[p] == 1 || (SendRate > 0 && SendRate < 1)) h.send[p] = 2;
-    Element("Shape1").width = h.send[p];
+    shown_.Shape1->width = h.send[p];
     if (h.receive[p] == 1) h.receive[p] = 2;
-    Element("Shape2").width = h.receive[p];
+    shown_.Shape2->width = h.receive[p];
 
     CpuMeter->CollectCPUData();
     const auto cpu = static_cast<std::int16_t>(CpuMeter->GetMachineUsage());
-    Element("Label4").text = std::to_string(cpu) + "%";
+    shown_.Label4->text = std::to_string(cpu) + "%";
     h.cpu[p] = sampling::CpuWidth(cpu);
-    Element("Shape10").width = h.cpu[p];
+    shown_.Shape10->width = h.cpu[p];
 
     const std::size_t q = p == 0 ? h.send.size() - 1 : p - 1;
-    Element("Shape5").width = h.send[q];
-    Element("Shape6").width = h.receive[q];
-    Element("Shape11").width = h.cpu[q];
+    shown_.Shape5->width = h.send[q];
+    shown_.Shape6->width = h.receive[q];
+    shown_.Shape11->width = h.cpu[q];
 
-    Element("Label3").text = std::to_string(memory) + "%";
-    Element("Shape9").width = sampling::MemoryWidth(memory);
+    shown_.Label3->text = std::to_string(memory) + "%";
+    shown_.Shape9->width = sampling::MemoryWidth(memory);
 
     h.sendSum += h.send[p];
     h.receiveSum += h.receive[p];
     h.cpuSum += h.cpu[p];
 
     const auto n = static_cast<std::int32_t>(h.send.size());
-    auto place = [&](const char* line, double x) {
-        auto& e = Element(line);
-        e.x1 = x;
-        e.x2 = x;
+    auto place = [](platform::Element* line, double x) {
+        line->x1 = x;
+        line->x2 = x;
     };
-    place("Line1", sampling::MeanWidth(h.sendSum, n) + 62);
-    place("Line2", sampling::MeanWidth(h.receiveSum, n) + 62);
-    place("Line7", static_cast<double>(h.cpuSum) / n > 15 ? 37 : sampling::MeanWidth(h.cpuSum, n) + 22);
+    place(shown_.Line1, sampling::MeanWidth(h.sendSum, n) + 62);
+    place(shown_.Line2, sampling::MeanWidth(h.receiveSum, n) + 62);
+    place(shown_.Line7, static_cast<double>(h.cpuSum) / n > 15 ? 37 : sampling::MeanWidth(h.cpuSum, n) + 22);
 
     h.pos = static_cast<std::int16_t>(p + 1 < h.send.size() ? p + 1 : 0);
     const auto next = static_cast<std::size_t>(h.pos);

@@ -69,6 +69,12 @@ private:
     std::unique_ptr<platform::Timer> timer1_;
     std::unique_ptr<platform::Timer> timer2_;
     bool loaded_ = false;
+    struct ShownElements {
+        platform::Element *Label1, *Label2, *Label3, *Label4;
+        platform::Element *Shape1, *Shape2, *Shape5, *Shape6, *Shape9, *Shape10, *Shape11;
+        platform::Element *Line1, *Line2, *Line7;
+    };
+    ShownElements shown_{};
     // The reading the next rates are measured from: which row, and when.
     bool haveBaseline_ = false;
     std::uint32_t baselineIfIndex_ = 0;

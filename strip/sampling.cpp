@@ -1,10 +1,24 @@
 #include "strip/sampling.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/module1.h"
 
 namespace hemu::sampling {
+
+// The widths run on every tick, and the exact decimal path costs a few
+// thousand instructions a call. Where plain arithmetic gives the same
+// answer it is used instead; the tests hold both paths side by side.
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+}  // namespace
 
 float Rate(std::uint32_t now, std::uint32_t previous, double elapsedMs) {
     if (!(elapsedMs > 0)) return 0;
@@ -23,21 +37,40 @@ std::string RateText(float v, char decimalMark) {
 std::int16_t GaugeWidth(std::int16_t scale, float rate) {
     if (scale <= 0) return 0;
     const double units = 15.0 / scale * static_cast<double>(rate);
+    if (units >= 0 && units < 1e6) {
+        // floor(units + 0.9) unless units + 0.9 sits so close to a whole
+        // number that the decimal digits of units could fall either side.
+        const double t = units + 0.9;
+        const double whole = std::round(t);
+        if (std::fabs(t - whole) > 1e-9) {
+            const auto w = static_cast<std::int64_t>(std::floor(t));
+            return w > 16 ? std::int16_t{16} : static_cast<std::int16_t>(w);
+        }
+    } else if (units >= 1e6) {
+        return 16;
+    }
     const auto w = RoundValue(units, 0, 9);
     return w > Decimal(16) ? std::int16_t{16} : static_cast<std::int16_t>(w.ToInt64());
 }
 
 std::int16_t CpuWidth(std::int16_t percent) {
-    const auto w = static_cast<std::int16_t>(RoundValue(percent * 0.16, 0, 9).ToInt64());
+    // percent * 0.16 has two decimals, which its shown digits hold exactly.
+    const auto w = static_cast<std::int16_t>(FloorDiv(std::int64_t{percent} * 16 + 90, 100));
     return w == 1 ? std::int16_t{2} : w;
 }
 
 std::int16_t MemoryWidth(std::int32_t percent) {
+    if (percent > -100000 && percent < 100000)
+        return static_cast<std::int16_t>(FloorDiv(std::int64_t{percent} * 16 + 50, 100));
     return static_cast<std::int16_t>(RoundValue(percent * 0.16, 0, 5).ToInt64());
 }
 
 std::int16_t MeanWidth(std::int32_t sum, std::int32_t n) {
     if (n <= 0) return 0;
+    // floor(sum / n + 1/2) exactly; for small sums a quotient that is not a
+    // half lies too far from one for its shown digits to cross it.
+    if (sum > -(1 << 20) && sum < (1 << 20) && n < (1 << 15))
+        return static_cast<std::int16_t>(FloorDiv(2 * std::int64_t{sum} + n, 2 * std::int64_t{n}));
     return static_cast<std::int16_t>(RoundValue(static_cast<double>(sum) / n, 0, 5).ToInt64());
 }
 

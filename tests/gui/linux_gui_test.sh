@@ -230,9 +230,9 @@ if start_hemu; then
   done
   # Start-up's last step stores the chosen interface, creating the file.
   INI=$XDG_CONFIG_HOME/hemu/Hemu.ini
-  # A first run monitors position 0; the first Ethernet row is preselected
-  # where a settings file exists without a stored choice (next case).
-  FIRST_ETHER=0
+  # A first run monitors the first Ethernet row, or position 0 without one.
+  FIRST_ETHER=$(first_ethernet_position)
+  [ "$FIRST_ETHER" -ge 0 ] || FIRST_ETHER=0
   expect_stored_interface "after start-up" "$FIRST_ETHER"
 
   # The chooser, through the grip's popup menu.

@@ -244,8 +244,11 @@ done
 stored_interface() { tr -d '\r' <"$A/Hemu.ini" | grep -o '^InterFace=.*' || true; }
 # The value form of a stored position: a blank before a number that is not negative.
 blank_signed() { if [ "$1" -ge 0 ]; then echo "InterFace= $1"; else echo "InterFace=$1"; fi; }
+# A first run monitors the first Ethernet row, or position 0 without one.
+FIRST_RUN=$FIRST_ETHER
+[ "$FIRST_RUN" -ge 0 ] || FIRST_RUN=0
 GOT=$(stored_interface)
-if [ "$GOT" = "$(blank_signed 0)" ]; then ok "start-up stored \"$GOT\""; else fail "start-up stored \"$GOT\", expected \"$(blank_signed 0)\" (${IFACES[*]})"; fi
+if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "start-up stored \"$GOT\""; else fail "start-up stored \"$GOT\", expected \"$(blank_signed "$FIRST_RUN")\" (${IFACES[*]})"; fi
 
 CHOOSER=""
 open_chooser() {
@@ -277,7 +280,7 @@ if open_chooser; then
     chooser_keys Tab space
     if chooser_visible; then fail "OK did not hide the chooser"; else ok "OK hides the chooser"; fi
     GOT=$(stored_interface)
-    if [ "$GOT" = "$(blank_signed 0)" ]; then ok "OK stored \"$GOT\" (a first run selects position 0)"; else fail "OK stored \"$GOT\", expected \"$(blank_signed 0)\""; fi
+    if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "OK stored \"$GOT\" (a first run selects the first Ethernet row)"; else fail "OK stored \"$GOT\", expected \"$(blank_signed "$FIRST_RUN")\""; fi
 
     # The list holds one line per interface: End selects the last one.
     # Enter in the list must not press OK.

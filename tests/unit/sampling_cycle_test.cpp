@@ -53,12 +53,13 @@ protected:
     std::int64_t cpuMs = 0;
 };
 
-TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstRowAndStoresIt) {
-    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
+TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstEthernetRowAndStoresIt) {
+    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0},
+                            {3, 6, "eth1", std::nullopt, 0, 0}};
     StartWith("");
-    EXPECT_EQ(app->Chooser().ListIndex(), 0);
-    EXPECT_EQ(app->Chooser().ListCount(), 2);
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 0"), std::string::npos);
+    EXPECT_EQ(app->Chooser().ListIndex(), 1);
+    EXPECT_EQ(app->Chooser().ListCount(), 3);
+    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
     EXPECT_NE(app->Strip().CpuMeter, nullptr);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
 }

@@ -1,0 +1,257 @@
+// What one tick of the program costs, case by case. Times on a shared
+// machine drift, so the figures that matter are ratios of cases measured in
+// the same run: the Linux reading against a bare pread of the same files.
+//
+//   hemu-bench [benchmark flags]
+//   hemu-bench --core-ticks N   runs N core sampling ticks and nothing else
+//                               (for an instruction count under callgrind)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/module1.h"
+#include "platform/fake/fake_platform.h"
+#include "sources/cpu_load.h"
+#include "sources/if_row_builder.h"
+#include "sources/if_table.h"
+#include "sources/perf_block.h"
+#include "strip/application.h"
+
+#ifdef HEMU_BENCH_LINUX_READINGS
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/linux/linux_sources.h"
+#endif
+
+namespace {
+
+using namespace hemu;
+
+constexpr std::int64_t kEpoch = 133'000'000'000'000'000;
+
+// A CPU source that hands out ready blocks, one a second of system time,
+// the way the OS hands out a fresh snapshot: nothing is allocated per query.
+class BlockCpuSource : public platform::CpuSource {
+public:
+    explicit BlockCpuSource(int processors) : processors_(processors) {
+        for (int k = 0; k < 256; ++k) {
+            std::vector<perf::ProcessorIdle> idle;
+            for (int p = 0; p < processors; ++p)
+                idle.push_back({std::u16string(1, static_cast<char16_t>(u'0' + p % 10)),
+                                static_cast<std::int64_t>(k) * 6'000'000 + p});
+            idle.push_back({u"_Total", static_cast<std::int64_t>(k) * 6'000'000});
+            blocks_.push_back(perf::BuildProcessorBlock(idle, 0, 0, kEpoch + static_cast<std::int64_t>(k) * 10'000'000));
+        }
+    }
+    std::optional<platform::PlatformFamily> Family() override { return platform::PlatformFamily::Nt; }
+    std::int32_t ProcessorCount() override { return processors_; }
+    std::int32_t QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) override {
+        const auto& block = blocks_[next_];
+        next_ = (next_ + 1) % blocks_.size();
+        bytesReturned = static_cast<std::uint32_t>(block.size());
+        if (buffer.size() < block.size()) return platform::kQueryMoreData;
+        std::memcpy(buffer.data(), block.data(), block.size());
+        return platform::kQuerySuccess;
+    }
+    std::int32_t StartStatistic(std::uint32_t&) override { return 2; }
+    std::int32_t OpenStatistic() override { return 2; }
+    std::int32_t ReadStatistic(std::uint32_t&) override { return 2; }
+    void CloseStatistic() override {}
+    std::int32_t StopStatistic(std::uint32_t&) override { return 2; }
+
+private:
+    int processors_;
+    std::vector<std::vector<std::byte>> blocks_;
+    std::size_t next_ = 0;
+};
+
+// An interface table whose counters move by a steady amount per read.
+class CountingIfSource : public platform::IfSource {
+public:
+    explicit CountingIfSource(std::size_t rows) {
+        for (std::size_t k = 0; k < rows; ++k)
+            rows_.push_back(BuildIfRow({static_cast<std::uint32_t>(k + 1), k == 0 ? 24u : 6u,
+                                        "eth" + std::to_string(k), std::nullopt, 0, 0}));
+        table_ = BuildIfTable(std::span<const IfRow>(rows_));
+    }
+    std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override {
+        const auto needed = static_cast<std::uint32_t>(table_.size());
+        if (size < needed || buffer.size() < table_.size()) {
+            size = needed;
+            return platform::kErrorInsufficientBuffer;
+        }
+        std::memcpy(buffer.data(), table_.data(), table_.size());
+        size = needed;
+        return platform::kNoError;
+    }
+    std::uint32_t GetIfEntry(platform::IfRowBytes& row) override {
+        IfRow r(row);
+        const std::uint32_t index = r.DwIndex();
+        if (index == 0 || index > rows_.size()) return platform::kErrorNotFound;
+        row = rows_[index - 1].Bytes();
+        IfRow out(row);
+        in_ += 123'456;
+        out_ += 23'456;
+        out.SetDwInOctets(in_);
+        out.SetDwOutOctets(out_);
+        row = out.Bytes();
+        return platform::kNoError;
+    }
+
+private:
+    std::vector<IfRow> rows_;
+    std::vector<std::byte> table_;
+    std::uint32_t in_ = 0, out_ = 0;
+};
+
+// The program on the fake, started, with the sampling timer's event at hand.
+struct CoreStrip {
+    fake::FakePlatform fake;
+    BlockCpuSource cpu{4};
+    CountingIfSource interfaces{2};
+    std::unique_ptr<Application> app;
+    fake::FakeTimer* timer2 = nullptr;
+
+    CoreStrip() {
+        platform::Services s = fake.Services();
+        app = std::make_unique<Application>(
+            platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu, interfaces});
+        if (!app->Start()) std::abort();
+        for (auto* t : fake.toolkit.timers)
+            if (t == &app->Strip().Timer2()) timer2 = t;
+        if (!timer2) std::abort();
+    }
+    void Tick() {
+        fake.toolkit.now += 1000;
+        timer2->onTick();
+    }
+};
+
+void BM_CoreSamplingTick(benchmark::State& state) {
+    CoreStrip strip;
+    for (auto _ : state) {
+        strip.Tick();
+        benchmark::DoNotOptimize(strip.app->Strip().SendRate);
+    }
+}
+BENCHMARK(BM_CoreSamplingTick);
+
+void BM_WalkSixteenProcessors(benchmark::State& state) {
+    BlockCpuSource source(16);
+    CPULoad meter(source);
+    for (auto _ : state) {
+        meter.CollectCPUData();
+        benchmark::DoNotOptimize(meter.GetCPUUsage(16));
+    }
+}
+BENCHMARK(BM_WalkSixteenProcessors);
+
+class NullList : public ChooserList {
+public:
+    void Clear() override { lines = 0; }
+    void AddItem(const std::string& line) override { lines += line.size() != 0; }
+    void SetListIndex(std::int16_t) override {}
+    int lines = 0;
+};
+
+void BM_LoadInterfaceListEightRows(benchmark::State& state) {
+    CountingIfSource source(8);
+    NullList list;
+    std::vector<IfRow> rows;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadInterfaceList(source, rows, list));
+    }
+}
+BENCHMARK(BM_LoadInterfaceListEightRows);
+
+void BM_RoundValue(benchmark::State& state) {
+    float v = 12.345f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RoundValue(v, 2, 0));
+        v += 0.001f;
+    }
+}
+BENCHMARK(BM_RoundValue);
+
+#ifdef HEMU_BENCH_LINUX_READINGS
+// The interface the reading follows: loopback is on every machine.
+constexpr std::uint32_t LoopbackIndex() { return 1; }
+
+void BM_LinuxReading(benchmark::State& state) {
+    posix::LinuxCpuSource cpuSource;
+    CPULoad meter(cpuSource);
+    posix::LinuxReadings readings('.');
+    posix::LinuxIfSource interfaces;
+    platform::IfRowBytes row{};
+    IfRow asked(row);
+    asked.SetDwIndex(LoopbackIndex());
+    for (auto _ : state) {
+        meter.CollectCPUData();
+        benchmark::DoNotOptimize(meter.GetCPUUsage(1));
+        benchmark::DoNotOptimize(readings.MemoryLoad());
+        row = asked.Bytes();
+        benchmark::DoNotOptimize(interfaces.GetIfEntry(row));
+    }
+}
+BENCHMARK(BM_LinuxReading);
+
+// The floor: the same files, kept open, read with pread and not parsed.
+void BM_BarePread(benchmark::State& state) {
+    const char* paths[] = {"/proc/stat", "/proc/meminfo", "/sys/class/net/lo/statistics/rx_bytes",
+                           "/sys/class/net/lo/statistics/tx_bytes"};
+    std::vector<int> fds;
+    for (const char* p : paths) fds.push_back(::open(p, O_RDONLY | O_CLOEXEC));
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        for (int fd : fds) {
+            ssize_t got = 0, n;
+            while ((n = ::pread(fd, buffer.data() + got, buffer.size() - static_cast<std::size_t>(got), got)) > 0)
+                got += n;
+            benchmark::DoNotOptimize(got);
+        }
+    }
+    for (int fd : fds) ::close(fd);
+}
+BENCHMARK(BM_BarePread);
+#endif
+
+// Collects the CPU time per iteration of each case, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                cpuNs[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    std::map<std::string, double> cpuNs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--core-ticks") {
+        const long n = std::strtol(argv[2], nullptr, 10);
+        CoreStrip strip;
+        for (long k = 0; k < n; ++k) strip.Tick();
+        std::printf("%ld core ticks\n", n);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto reading = reporter.cpuNs.find("BM_LinuxReading");
+    const auto bare = reporter.cpuNs.find("BM_BarePread");
+    if (reading != reporter.cpuNs.end() && bare != reporter.cpuNs.end() && bare->second > 0)
+        std::printf("ratio Linux reading / bare pread: %.2f\n", reading->second / bare->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "platform/win32/win32_desktop.h"
+
+#include <string>
+
+#include "platform/win32/text.h"
+#include "platform/win32/win32_toolkit.h"
+
+namespace hemu::win32 {
+
+// The placement logic writes 44 into the record's length before asking; that
+// is this structure's size on both 32- and 64-bit Windows (three UINTs, two
+// POINTs, a RECT, no padding), so its own size is the same request.
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
+platform::WindowHandle ToWindowHandle(HWND hwnd) {
+    return static_cast<platform::WindowHandle>(reinterpret_cast<std::intptr_t>(hwnd));
+}
+
+HWND ToHwnd(platform::WindowHandle handle) {
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
+}
+
+bool Win32Desktop::ScreenSaverRunning() {
+    // Left at FALSE where the query is not supported: never parked.
+    BOOL running = FALSE;
+    ::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+    return running != FALSE;
+}
+
+platform::PixelRect Win32Desktop::WorkArea() {
+    RECT r{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
+        r = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    return {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
+            static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)};
+}
+
+platform::PixelPoint Win32Desktop::CursorPos() {
+    POINT p{};
+    if (::GetCursorPos(&p)) lastCursor_ = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+    return lastCursor_;
+}
+
+platform::WindowHandle Win32Desktop::ForegroundWindow() { return ToWindowHandle(::GetForegroundWindow()); }
+
+platform::WindowHandle Win32Desktop::Parent(platform::WindowHandle window) {
+    if (window == 0) return 0;
+    return ToWindowHandle(::GetParent(ToHwnd(window)));
+}
+
+platform::WindowHandle Win32Desktop::FindWindow(std::string_view className, std::string_view title) {
+    const std::wstring cls = Widen(className);
+    // Always a string, never nullptr: an empty title must match only a
+    // window whose title is empty (the taskbar), not every window.
+    const std::wstring text = Widen(title);
+    return ToWindowHandle(::FindWindowW(cls.c_str(), text.c_str()));
+}
+
+void Win32Desktop::GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!::GetWindowPlacement(ToHwnd(window), &wp)) return;
+    placement.length = wp.length;
+    placement.showCmd = wp.showCmd;
+    placement.normalPosition = {
+        static_cast<std::int32_t>(wp.rcNormalPosition.left), static_cast<std::int32_t>(wp.rcNormalPosition.top),
+        static_cast<std::int32_t>(wp.rcNormalPosition.right),
+        static_cast<std::int32_t>(wp.rcNormalPosition.bottom)};
+}
+
+std::int32_t Win32Desktop::CaptionHeight() { return static_cast<std::int32_t>(::GetSystemMetrics(SM_CYCAPTION)); }
+
+platform::WindowHandle Win32Desktop::HandleOf(platform::Window& window) {
+    auto* w = dynamic_cast<Win32Window*>(&window);
+    return w ? ToWindowHandle(w->Handle()) : 0;
+}
+
+}  // namespace hemu::win32

@@ -1,0 +1,33 @@
+#pragma once
+// The desktop as the placement timer asks about it, straight from the
+// system: the same calls the placement logic was designed around.
+#include "platform/desktop.h"
+#include "platform/win32/win32.h"
+
+namespace hemu::win32 {
+
+// A window handle carried through the core as a number: the HWND's own bits,
+// sign-extended as the system keeps them, so a "positive handle" test means
+// what it means to a 32-bit program.
+platform::WindowHandle ToWindowHandle(HWND hwnd);
+HWND ToHwnd(platform::WindowHandle handle);
+
+class Win32Desktop : public platform::Desktop {
+public:
+    bool ScreenSaverRunning() override;
+    platform::PixelRect WorkArea() override;
+    platform::PixelPoint CursorPos() override;
+    platform::WindowHandle ForegroundWindow() override;
+    platform::WindowHandle Parent(platform::WindowHandle window) override;
+    platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
+    void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
+    std::int32_t CaptionHeight() override;
+    platform::WindowHandle HandleOf(platform::Window& window) override;
+
+private:
+    // GetCursorPos fails while another desktop (a locked session, a
+    // secure prompt) has the input; the pointer is then where it was last.
+    platform::PixelPoint lastCursor_;
+};
+
+}  // namespace hemu::win32

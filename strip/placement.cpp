@@ -1,0 +1,135 @@
+#include "strip/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace hemu {
+namespace {
+
+constexpr double kHoverWidthPx = 87;
+constexpr double kHoverHeightPx = 18;
+constexpr double kGripTw = 90;
+constexpr double kRightLimitTw = 1370;
+constexpr double kBottomLimitTw = 240;
+constexpr double kMaximizedGapTw = 1400;
+constexpr std::uint32_t kPlacementLength = 44;
+constexpr std::uint32_t kShowNormal = 1;
+constexpr std::uint32_t kShowMaximized = 3;
+
+bool PointerOverStrip(const PlacementContext& ctx, platform::PixelPoint p) {
+    const double cx = ctx.tpx * p.x;
+    const double cy = ctx.tpy * p.y;
+    const double left = ctx.stripDesc.leftTw;
+    const double top = ctx.stripDesc.topTw;
+    // The grip end stays outside, so the strip can still be grabbed there.
+    return cx >= left && cx <= left + kHoverWidthPx * ctx.tpx - kGripTw && cy >= top &&
+           cy <= top + kHoverHeightPx * ctx.tpy;
+}
+
+bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
+    auto& d = ctx.desktop;
+    // Looked up on every step: the shell may restart and get new handles.
+    const platform::WindowHandle desktop = d.FindWindow("Progman", "Program Manager");
+    const platform::WindowHandle taskbar = d.FindWindow("Shell_traywnd", "");
+    const platform::WindowHandle startMenu = d.FindWindow("DV2ControlHost", "Start Menu");
+    const platform::WindowHandle strip = d.HandleOf(ctx.strip);
+    return f == strip || f == startMenu || f == taskbar || f == desktop;
+}
+
+void Chase(PlacementFields& fields, const PlacementContext& ctx) {
+    auto& d = ctx.desktop;
+    const platform::PixelRect wa = d.WorkArea();
+    const platform::WindowHandle f = d.ForegroundWindow();
+    const platform::WindowHandle r = GetRootWindow(d, f);
+    if (r <= 0) return;
+    if (IsIgnoredWindow(ctx, f)) return;
+
+    platform::WindowPlacementInfo placement;
+    placement.length = kPlacementLength;
+    d.GetPlacement(r, placement);
+    const double cap = d.CaptionHeight();
+    const platform::PixelRect& rn = placement.normalPosition;
+    const double tpx = ctx.tpx;
+    const double tpy = ctx.tpy;
+
+    if (placement.showCmd == kShowNormal) {
+        const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.xx * tpx;
+        const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.yy * tpy;
+        // Exact on purpose: the stored values are whole twips, so a target
+        // that is not whole counts as changed.
+        if (!(x == fields.SavedLeft && y == fields.SavedTop)) {
+            const double maxLeft = tpx * wa.right - kRightLimitTw;
+            const double maxTop = tpy * wa.bottom - kBottomLimitTw;
+            const double left = x < 0 ? 0 : (x > maxLeft ? maxLeft : x);
+            const double top = y < 0 ? 0 : (y > maxTop ? maxTop : y);
+            ctx.strip.Move(RoundTwips(left), RoundTwips(top));
+        }
+        // Unclamped, so that a strip held at a limit stays put until the
+        // window itself moves.
+        fields.SavedLeft = RoundTwips(x);
+        fields.SavedTop = RoundTwips(y);
+    } else if (placement.showCmd == kShowMaximized) {
+        const double x = tpx * wa.right - (tpx * 4 * cap + kMaximizedGapTw);
+        const double y = tpy * wa.top;
+        if (!(x == fields.SavedLeft && y == fields.SavedTop)) {
+            ctx.strip.Move(x, y);
+            fields.SavedLeft = RoundTwips(x);
+            fields.SavedTop = RoundTwips(y);
+        }
+    }
+    // Minimized and every other state: the strip stays where it is.
+}
+
+}  // namespace
+
+std::int32_t RoundTwips(double twips) {
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(twips)) return 0;
+    // nearbyint follows the default rounding mode: to nearest, ties to even.
+    return static_cast<std::int32_t>(std::clamp(std::nearbyint(twips), lo, hi));
+}
+
+platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::WindowHandle window) {
+    if (window == 0) return 0;
+    platform::WindowHandle current = window;
+    // A broken chain must not hang the timer.
+    std::vector<platform::WindowHandle> seen{current};
+    for (;;) {
+        const platform::WindowHandle parent = desktop.Parent(current);
+        if (parent <= 0 || parent == current) return current;
+        if (std::find(seen.begin(), seen.end(), parent) != seen.end()) return current;
+        seen.push_back(parent);
+        current = parent;
+    }
+}
+
+void PlacementTick(PlacementFields& fields, const PlacementContext& ctx) {
+    auto& d = ctx.desktop;
+    if (d.ScreenSaverRunning()) {
+        ctx.strip.Move(kParkedTw, kParkedTw);
+        return;
+    }
+    if (ctx.stripDesc.topTw == kParkedTw) ctx.strip.Move(fields.SavedLeft, fields.SavedTop);
+
+    const bool over = PointerOverStrip(ctx, d.CursorPos());
+    if (over && ctx.strip.IsVisible()) {
+        ctx.strip.Hide();
+        ctx.strip.MakeTopmost();
+    } else if (!over && !ctx.strip.IsVisible()) {
+        ctx.strip.Show();
+    }
+
+    if (fields.PlacementBusy == -1 || !ctx.chase) {
+        fields.SavedLeft = RoundTwips(ctx.stripDesc.leftTw);
+        fields.SavedTop = RoundTwips(ctx.stripDesc.topTw);
+        return;
+    }
+    fields.PlacementBusy = -1;
+    Chase(fields, ctx);
+    fields.PlacementBusy = 0;
+}
+
+}  // namespace hemu

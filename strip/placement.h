@@ -1,0 +1,51 @@
+#pragma once
+// The placement timer's tick: parks the strip while a screen saver runs,
+// hides it from under the pointer and, in chase mode, puts it into the title
+// bar of the active window.
+#include <cstdint>
+
+#include "platform/desktop.h"
+#include "platform/toolkit.h"
+#include "platform/ui.h"
+
+namespace hemu {
+
+struct PlacementFields {
+    // Where the strip returns after the screen saver; in chase mode the last
+    // computed target, unclamped.
+    std::int32_t SavedLeft = 0;
+    std::int32_t SavedTop = 0;
+    // -1 while a chase step runs, so that a tick from a nested message loop
+    // only records the position.
+    std::int16_t PlacementBusy = 0;
+};
+
+struct PlacementContext {
+    platform::Desktop& desktop;
+    platform::Window& strip;
+    // The strip's own description: leftTw/topTw are its Left and Top.
+    const platform::WindowDesc& stripDesc;
+    // The chase mark, read afresh by the caller on every tick.
+    bool chase = false;
+    // Offsets in pixels for a normal active window.
+    std::int16_t xx = 0;
+    std::int16_t yy = 0;
+    // Screen twips per pixel.
+    double tpx = 15;
+    double tpy = 15;
+};
+
+// Where a parked strip stands, and the Top that marks a strip as parked.
+inline constexpr double kParkedTw = -300;
+
+// Nearest whole twip, ties to even, held within the 32-bit range.
+std::int32_t RoundTwips(double twips);
+
+// The outermost window of `window`'s parent/owner chain; `window` itself
+// when it has none, 0 for 0. A chain that comes back on itself ends at the
+// last window before the repeat.
+platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::WindowHandle window);
+
+void PlacementTick(PlacementFields& fields, const PlacementContext& ctx);
+
+}  // namespace hemu

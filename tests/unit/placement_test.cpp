@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_platform.h"
+#include "strip/placement.h"
+
+namespace hemu {
+namespace {
+
+using platform::PixelRect;
+using platform::WindowHandle;
+using platform::WindowPlacementInfo;
+
+constexpr WindowHandle kStrip = 1;
+constexpr WindowHandle kApp = 10;
+
+WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
+    WindowPlacementInfo p;
+    p.showCmd = showCmd;
+    p.normalPosition = normal;
+    return p;
+}
+
+class PlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desc.name = "Form1";
+        desc.leftTw = 1500;
+        desc.topTw = 1500;
+        window = tk.CreateWindow(desc, events);
+        window->Show();
+        desk.handles[window.get()] = kStrip;
+        desk.workArea = {0, 0, 1024, 768};
+        desk.cursor = {900, 700};
+        Clear();
+    }
+
+    void Tick() { PlacementTick(fields, {desk, *window, desc, chase, xx, yy, tpx, tpy}); }
+    void Clear() {
+        tk.calls.clear();
+        desk.calls.clear();
+    }
+    std::vector<std::string> Moves() const {
+        std::vector<std::string> m;
+        for (const auto& c : tk.calls)
+            if (c.rfind("move ", 0) == 0) m.push_back(c);
+        return m;
+    }
+    std::ptrdiff_t DeskCount(const std::string& prefix) const {
+        return std::count_if(desk.calls.begin(), desk.calls.end(),
+                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    }
+    // Chase mode with one normal active window whose target is (9720, 1575)
+    // in the default work area at 15 twips per pixel.
+    void ChaseNormalApp() {
+        chase = true;
+        desk.foreground = kApp;
+        desk.placements[kApp] = Placement(1, {100, 100, 800, 600});
+    }
+
+    fake::FakeToolkit tk;
+    fake::FakeDesktop desk;
+    platform::WindowDesc desc;
+    platform::WindowEvents events;
+    std::unique_ptr<platform::Window> window;
+    PlacementFields fields;
+    bool chase = false;
+    std::int16_t xx = 0, yy = 0;
+    double tpx = 15, tpy = 15;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
+    struct Case {
+        bool chaseOn;
+        bool visible;
+        bool pointerOnStrip;
+    };
+    const Case cases[] = {
+        {false, true, false}, {true, true, false}, {true, false, false}, {false, false, true}, {true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chase " << c.chaseOn << " visible " << c.visible << " pointer "
+                                        << c.pointerOnStrip);
+        ChaseNormalApp();
+        chase = c.chaseOn;
+        c.visible ? window->Show() : window->Hide();
+        desk.cursor = c.pointerOnStrip ? platform::PixelPoint{101, 101} : platform::PixelPoint{900, 700};
+        desk.screenSaver = true;
+        fields = {4500, 3000, 0};
+        desc.leftTw = 1500;
+        desc.topTw = 1500;
+        Clear();
+        for (int i = 0; i < 3; ++i) Tick();
+        EXPECT_EQ(tk.calls, Calls(3, "move Form1 -300 -300"));
+        EXPECT_EQ(desk.calls, Calls(3, "ScreenSaverRunning"));
+        EXPECT_EQ(window->IsVisible(), c.visible);
+        EXPECT_EQ(fields.SavedLeft, 4500);
+        EXPECT_EQ(fields.SavedTop, 3000);
+    }
+}
+
+TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
+    ChaseNormalApp();
+    fields = {4500, 3000, 0};
+    desk.screenSaver = true;
+    Tick();
+    desk.screenSaver = false;
+    // The pointer rests where the strip comes back to.
+    desk.cursor = {300, 200};
+    Clear();
+    Tick();
+    EXPECT_EQ(tk.calls, (Calls{"move Form1 4500 3000", "hide Form1", "topmost Form1", "move Form1 9720 1575"}));
+    EXPECT_EQ(fields.SavedLeft, 9720);
+    EXPECT_EQ(fields.SavedTop, 1575);
+    EXPECT_EQ(fields.PlacementBusy, 0);
+}
+
+TEST_F(PlacementTest, ReturnFromParkingWithChaseOffKeepsThePlaceBeforeIt) {
+    fields = {4500, 3000, 0};
+    // A chase-off tick records the place, parking leaves the record alone.
+    desc.leftTw = 2000;
+    desc.topTw = 1000;
+    Tick();
+    desk.screenSaver = true;
+    Tick();
+    Tick();
+    desk.screenSaver = false;
+    Clear();
+    Tick();
+    EXPECT_EQ(Moves(), Calls{"move Form1 2000 1000"});
+    Clear();
+    Tick();
+    EXPECT_TRUE(Moves().empty());
+}
+
+TEST_F(PlacementTest, OnlyATopOfExactlyMinus300CountsAsParked) {
+    struct Case {
+        double top;
+        bool parked;
+    };
+    const Case cases[] = {{-300, true}, {-299.5, false}, {-300.5, false}, {-301, false}, {300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        fields = {100, 200, 0};
+        desc.leftTw = 2000;
+        desc.topTw = c.top;
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), c.parked ? Calls{"move Form1 100 200"} : Calls{});
+    }
+}
+
+TEST_F(PlacementTest, HoverZoneIsInclusiveAndLeavesTheGripEndOut) {
+    // Strip at (1500, 1500) twips = pixel (100, 100). The zone runs to
+    // 1500 + 87 * 15 - 90 = 2715 (pixel 181) and 1500 + 18 * 15 = 1770
+    // (pixel 118).
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {100, 100, true},  {99, 100, false},  {100, 99, false},  {181, 118, true},
+        {182, 110, false}, {186, 110, false}, {140, 119, false}, {140, 110, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        window->Show();
+        desk.cursor = {c.x, c.y};
+        Clear();
+        Tick();
+        EXPECT_EQ(window->IsVisible(), !c.inside);
+        EXPECT_EQ(tk.calls, c.inside ? (Calls{"hide Form1", "topmost Form1"}) : Calls{});
+    }
+}
+
+TEST_F(PlacementTest, VisibilityChangesOnlyWhenThePointerCrossesTheZone) {
+    desk.cursor = {120, 105};
+    Tick();
+    Tick();
+    desk.cursor = {900, 700};
+    Tick();
+    Tick();
+    EXPECT_EQ(tk.calls, (Calls{"hide Form1", "topmost Form1", "show Form1"}));
+}
+
+TEST_F(PlacementTest, HiddenStripStillFollowsTheActiveWindow) {
+    ChaseNormalApp();
+    desk.cursor = {120, 105};
+    Tick();
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+}
+
+TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
+    struct Case {
+        double left, top;
+        std::int32_t savedLeft, savedTop;
+    };
+    const Case cases[] = {
+        {100.5, 101.5, 100, 102}, {2.5, 3.5, 2, 4}, {-0.5, -1.5, 0, -2}, {7.49, 7.51, 7, 8}, {4000, -2, 4000, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top);
+        desc.leftTw = c.left;
+        desc.topTw = c.top;
+        Clear();
+        Tick();
+        EXPECT_EQ(fields.SavedLeft, c.savedLeft);
+        EXPECT_EQ(fields.SavedTop, c.savedTop);
+        EXPECT_TRUE(tk.calls.empty());
+        EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "CursorPos"}));
+    }
+}
+
+TEST_F(PlacementTest, BusyTickOnlyRecordsAndKeepsTheFlag) {
+    ChaseNormalApp();
+    fields.PlacementBusy = -1;
+    desc.leftTw = 333;
+    desc.topTw = 444;
+    Tick();
+    EXPECT_TRUE(Moves().empty());
+    EXPECT_EQ(DeskCount("WorkArea"), 0);
+    EXPECT_EQ(fields.SavedLeft, 333);
+    EXPECT_EQ(fields.SavedTop, 444);
+    EXPECT_EQ(fields.PlacementBusy, -1);
+}
+
+TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
+    desk.AddTopLevel("Progman", "Program Manager", 20);
+    desk.AddTopLevel("SHELL_TRAYWND", "", 21);
+    desk.AddTopLevel("Shell_TrayWnd", "Taskbar", 22);
+    desk.AddTopLevel("dv2controlhost", "Start Menu", 23);
+    struct Case {
+        WindowHandle foreground;
+        bool chased;
+    };
+    const Case cases[] = {
+        {kStrip, false},
+        {20, false},
+        {21, false},
+        {23, false},
+        // An empty title matches only an empty title.
+        {22, true},
+        {kApp, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.foreground);
+        chase = true;
+        desk.foreground = c.foreground;
+        desk.placements[c.foreground] = Placement(1, {100, 100, 800, 600});
+        fields = {};
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), c.chased ? Calls{"move Form1 9720 1575"} : Calls{});
+        EXPECT_EQ(fields.PlacementBusy, 0);
+    }
+}
+
+TEST_F(PlacementTest, ShellTestUsesTheActiveWindowNotItsRoot) {
+    ChaseNormalApp();
+    desk.AddTopLevel("Progman", "Program Manager", 20);
+    desk.foreground = 30;
+    desk.parents[30] = 20;
+    desk.placements[20] = Placement(1, {100, 100, 800, 600});
+    Tick();
+    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+}
+
+TEST_F(PlacementTest, OwnedDialogTakesTheOwnersPlacement) {
+    ChaseNormalApp();
+    desk.foreground = 40;
+    desk.parents[40] = 41;
+    desk.parents[41] = kApp;
+    desk.placements[40] = Placement(1, {0, 0, 300, 200});
+    Tick();
+    EXPECT_EQ(DeskCount("GetPlacement"), 1);
+    EXPECT_EQ(DeskCount("GetPlacement 10 length 44"), 1);
+    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+}
+
+TEST_F(PlacementTest, RootWindowWalksTheParentChain) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<WindowHandle, WindowHandle>> parents;
+        WindowHandle start, root;
+    };
+    const Case cases[] = {
+        {"zero", {}, 0, 0},
+        {"no parent", {}, 5, 5},
+        {"chain", {{5, 6}, {6, 7}}, 5, 7},
+        {"own parent", {{5, 5}}, 5, 5},
+        {"negative parent", {{5, 6}, {6, -3}}, 5, 6},
+        {"negative start", {{-4, 6}}, -4, 6},
+        {"cycle", {{5, 6}, {6, 7}, {7, 5}}, 5, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeDesktop d;
+        for (const auto& [child, parent] : c.parents) d.parents[child] = parent;
+        EXPECT_EQ(GetRootWindow(d, c.start), c.root);
+    }
+}
+
+TEST_F(PlacementTest, NoPositiveRootSkipsTheChaseStep) {
+    for (const WindowHandle f : {WindowHandle{0}, WindowHandle{-5}}) {
+        SCOPED_TRACE(f);
+        ChaseNormalApp();
+        desk.foreground = f;
+        desk.placements[f] = Placement(1, {100, 100, 800, 600});
+        Clear();
+        Tick();
+        EXPECT_TRUE(Moves().empty());
+        EXPECT_EQ(DeskCount("FindWindow"), 0);
+        EXPECT_EQ(DeskCount("GetPlacement"), 0);
+        EXPECT_EQ(fields.PlacementBusy, 0);
+    }
+}
+
+TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
+    struct Case {
+        const char* name;
+        PixelRect workArea;
+        PixelRect normal;
+        std::int32_t caption;
+        std::int16_t dx, dy;
+        std::string move;
+    };
+    const Case cases[] = {
+        // 15 * (800 - 57 - 95), 15 * (100 + 5)
+        {"plain", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move Form1 9720 1575"},
+        {"offsets", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 3, -2, "move Form1 9765 1545"},
+        // Workspace coordinates start at the work area's corner.
+        {"work area shifted", {50, 40, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move Form1 10470 2175"},
+        {"caption 25", {0, 0, 1024, 768}, {100, 100, 800, 600}, 25, 0, 0, "move Form1 9450 1575"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChaseNormalApp();
+        desk.workArea = c.workArea;
+        desk.placements[kApp] = Placement(1, c.normal);
+        desk.captionHeight = c.caption;
+        xx = c.dx;
+        yy = c.dy;
+        fields = {};
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), Calls{c.move});
+        Clear();
+        Tick();
+        EXPECT_TRUE(Moves().empty()) << "an unchanged target moves nothing";
+        EXPECT_EQ(DeskCount("FindWindow"), 3) << "the shell windows are looked up on every step";
+    }
+}
+
+TEST_F(PlacementTest, ClampedTargetStaysPutUntilTheTargetChanges) {
+    struct Case {
+        const char* name;
+        PixelRect normal;
+        std::string move;
+        std::int32_t savedLeft, savedTop;
+    };
+    const Case cases[] = {
+        // x = 15 * (50 - 152) < 0; y = 15 * (-20 + 5) < 0
+        {"left and top", {-300, -20, 50, 300}, "move Form1 0 0", -1530, -225},
+        // Right limit 15 * 1024 - 1370, bottom limit 15 * 768 - 240.
+        {"right and bottom", {900, 760, 1200, 900}, "move Form1 13990 11280", 15720, 11475},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChaseNormalApp();
+        desk.placements[kApp] = Placement(1, c.normal);
+        fields = {};
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), Calls{c.move});
+        EXPECT_EQ(fields.SavedLeft, c.savedLeft);
+        EXPECT_EQ(fields.SavedTop, c.savedTop);
+        Clear();
+        Tick();
+        EXPECT_TRUE(Moves().empty());
+        desk.placements[kApp].normalPosition.right += 1;
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves().size(), 1u);
+    }
+}
+
+TEST_F(PlacementTest, DraggedStripStaysWhereDroppedUntilTheWindowMoves) {
+    ChaseNormalApp();
+    Tick();
+    window->Move(500, 600);
+    Clear();
+    Tick();
+    EXPECT_TRUE(Moves().empty());
+    EXPECT_EQ(desc.leftTw, 500);
+    desk.placements[kApp].normalPosition.top += 1;
+    Tick();
+    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1590"});
+}
+
+TEST_F(PlacementTest, MaximizedTargetIsTheWorkAreasTopRight) {
+    ChaseNormalApp();
+    desk.workArea = {0, 30, 1280, 1024};
+    desk.placements[kApp] = Placement(3, {100, 100, 800, 600});
+    xx = 50;
+    yy = -50;
+    Tick();
+    // 15 * 1280 - 60 * 19 - 1400, 15 * 30
+    EXPECT_EQ(Moves(), Calls{"move Form1 16660 450"});
+    EXPECT_EQ(fields.SavedLeft, 16660);
+    EXPECT_EQ(fields.SavedTop, 450);
+    Clear();
+    Tick();
+    EXPECT_TRUE(Moves().empty());
+}
+
+TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        std::uint32_t showCmd;
+    };
+    const Case cases[] = {
+        {"minimized", true, 2},
+        {"hidden", true, 0},
+        {"show no activate", true, 4},
+        // A failed query leaves the fresh record as it was.
+        {"no record", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChaseNormalApp();
+        desk.placements.clear();
+        if (c.hasRecord) desk.placements[kApp] = Placement(c.showCmd, {100, 100, 800, 600});
+        fields = {7, 8, 0};
+        Clear();
+        Tick();
+        EXPECT_TRUE(Moves().empty());
+        EXPECT_EQ(fields.SavedLeft, 7);
+        EXPECT_EQ(fields.SavedTop, 8);
+        EXPECT_EQ(fields.PlacementBusy, 0);
+    }
+}
+
+TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
+    // At 12.5 twips per pixel the target x = 12.5 * 649 = 8112.5 is never a
+    // whole number, so the exact comparison sends a move on every tick.
+    ChaseNormalApp();
+    tpx = 12.5;
+    desk.placements[kApp] = Placement(1, {100, 100, 801, 600});
+    Tick();
+    Tick();
+    EXPECT_EQ(Moves(), (Calls{"move Form1 8112 1575", "move Form1 8112 1575"}));
+    EXPECT_EQ(fields.SavedLeft, 8112);
+}
+
+}  // namespace
+}  // namespace hemu
