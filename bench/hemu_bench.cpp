@@ -122,7 +122,8 @@ struct CoreStrip {
     CoreStrip() {
         platform::Services s = fake.Services();
         app = std::make_unique<Application>(
-            platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu, interfaces});
+            platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu, interfaces, s.desktop,
+                               s.dialogs});
         if (!app->Start()) std::abort();
         for (auto* t : fake.toolkit.timers)
             if (t == &app->Strip().Timer2()) timer2 = t;

@@ -1,6 +1,8 @@
 #pragma once
 // Everything the core needs from the outside world, one interface per kind.
 #include "platform/cpu_source.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/if_source.h"
 #include "platform/process.h"
@@ -18,6 +20,8 @@ struct Services {
     Readings& readings;
     CpuSource& cpu;
     IfSource& interfaces;
+    Desktop& desktop;
+    Dialogs& dialogs;
 };
 
 }  // namespace hemu::platform

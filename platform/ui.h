@@ -13,6 +13,10 @@ using Colour = std::int32_t;
 constexpr Colour Rgb(int r, int g, int b) {
     return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+// The system's menu-bar colour, which each backend looks up when it paints.
+constexpr Colour kMenuBarColour = static_cast<Colour>(0x80000004u);
+constexpr bool IsSystemColour(Colour c) { return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0; }
+
 constexpr int RedOf(Colour c) { return c & 0xFF; }
 constexpr int GreenOf(Colour c) { return (c >> 8) & 0xFF; }
 constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
@@ -78,9 +82,13 @@ struct Control {
     bool checked = false;
     // ColourBox fill; ReadOnlyText background.
     Colour colour = 0;
+    // Label: text flush with the right edge instead of the left.
+    bool rightAligned = false;
     // Keyboard focus order; -1 takes no focus.
     int tabIndex = -1;
     bool visible = true;
+    // Label: its own font when `font.face` is set, else the window's.
+    Font font{"", 0, false};
 };
 
 // A top-level window. Position and size are in twips (screen coordinates).

@@ -66,7 +66,7 @@ bool Form1::Load() {
     Element("Label1").text.assign(1, '0');
     Element("Label2").text.assign(1, '0');
     SamplingBusy = 0;
-    PlacementBusy = 0;
+    Placement.PlacementBusy = 0;
 
     // 6; referring to the tray mark loads `menu`.
     auto& menu = app_.Menu().mnuFILE;
@@ -197,11 +197,63 @@ void Form1::LoadSources(bool firstRun) {
 }
 
 void Form1::OnMouseDown(const std::string& element, platform::MouseButton button) {
-    if (element != "Image1" || button != platform::MouseButton::Right) return;
-    auto& toolkit = app_.Services().toolkit;
-    toolkit.ProcessPendingEvents();
-    const std::string choice = toolkit.PopupMenu(app_.Menu().mnuFILE, *window_);
-    if (choice == "network") app_.Chooser().ShowAt(desc_.leftTw - 2000, desc_.topTw + 250);
+    if (element != "Image1" || !loaded_) return;
+    if (button == platform::MouseButton::Left) {
+        window_->BeginDrag();
+    } else if (button == platform::MouseButton::Right) {
+        app_.ShowPopupMenu();
+    }
+}
+
+void Form1::OnDblClick(const std::string& element) {
+    if (element == "Image1" && loaded_) app_.End();
+}
+
+bool Form1::OnQueryUnload(platform::CloseReason) {
+    // The strip always closes, and never alone: the chooser, the dialog and
+    // the tray icon go with it, as on End.
+    if (loaded_) app_.End();
+    return true;
+}
+
+void Form1::SaveSettings() {
+    auto& ini = app_.Settings();
+    auto& vars = app_.Vars();
+    const auto& menu = app_.Menu().mnuFILE;
+    auto checked = [&](const char* entry) {
+        const auto* e = menu.Find(entry);
+        return e && e->checked;
+    };
+    auto put = [&](const SettingKey& key, const std::string& value) { ini.WriteSetting(key.section, key.key, value); };
+    // The position as the single-precision number the window system keeps.
+    put(keys::CdX, BlankSigned(static_cast<double>(static_cast<float>(desc_.leftTw))));
+    put(keys::CdY, BlankSigned(static_cast<double>(static_cast<float>(desc_.topTw))));
+    put(keys::Time1, ChaseFlag(checked("WinCha")));
+    put(keys::Time2, BlankSigned(timer2_->Interval()));
+    put(keys::TaskDisp, Flag(checked("TasDis")));
+    put(keys::SendVol, BlankSigned(vars.sendVol));
+    put(keys::ReceVol, BlankSigned(vars.receVol));
+    put(keys::SoeAve, BlankSigned(vars.SoeAve));
+    put(keys::Xx, BlankSigned(vars.xx));
+    put(keys::Yy, BlankSigned(vars.yy));
+    put(keys::Bps, BlankSigned(vars.bps));
+    put(keys::Base, BlankSigned(desc_.background));
+    put(keys::Send, BlankSigned(Element("Shape1").colour));
+    put(keys::Rece, BlankSigned(Element("Shape2").colour));
+    put(keys::Cpu, BlankSigned(Element("Shape10").colour));
+    put(keys::Text, BlankSigned(Element("Label1").colour));
+    put(keys::Mem, BlankSigned(Element("Shape9").colour));
+}
+
+void Form1::Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    SaveSettings();
+    app_.Tray().RemoveTrayIcon(*window_);
+    app_.UnloadMenu();
+    timer1_->SetInterval(0);
+    timer2_->SetInterval(0);
+    window_->Destroy();
 }
 
 // Send and receive rates of the selected interface since the last reading
@@ -241,6 +293,11 @@ void Form1::ReadInterface(float& sendRate, float& receiveRate) {
 
 void Form1::Timer1Tick() {
     if (!loaded_) return;
+    const auto& menu = app_.Menu().mnuFILE;
+    const auto* winCha = menu.Find("WinCha");
+    auto& toolkit = app_.Services().toolkit;
+    PlacementTick(Placement, {app_.Services().desktop, *window_, desc_, winCha && winCha->checked, app_.Vars().xx,
+                              app_.Vars().yy, toolkit.TwipsPerPixelX(), toolkit.TwipsPerPixelY()});
 }
 
 void Form1::Timer2Tick() {

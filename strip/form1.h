@@ -8,6 +8,7 @@
 #include "sources/cpu_load.h"
 #include "sources/if_table.h"
 #include "strip/history.h"
+#include "strip/placement.h"
 
 namespace hemu {
 
@@ -43,9 +44,7 @@ public:
     // The machine's interface rows; line k of the chooser names row k.
     std::vector<IfRow> Interfaces;
     // Placement fields.
-    double SavedLeft = 0;
-    double SavedTop = 0;
-    std::int16_t PlacementBusy = 0;
+    PlacementFields Placement;
 
     // Colours the strip from the background, bar and text colours by the
     // colour rules (derived edge, box and previous-sample shades).
@@ -53,6 +52,17 @@ public:
                       platform::Colour cpu, platform::Colour memory, platform::Colour text);
 
     void OnMouseDown(const std::string& element, platform::MouseButton button) override;
+    void OnDblClick(const std::string& element) override;
+    // A close request from outside (another program, the window manager)
+    // ends the program as End does.
+    bool OnQueryUnload(platform::CloseReason reason) override;
+
+    // Unloads the strip: stores the settings, takes the tray icon away,
+    // unloads `menu`, stops both timers and destroys the window. Once only.
+    void Unload();
+    bool Loaded() const { return loaded_; }
+    // The seventeen writes of the shutdown, in their order and forms.
+    void SaveSettings();
 
 private:
     void Timer1Tick();

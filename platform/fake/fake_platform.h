@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/fake/fake_cpu_source.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_dialogs.h"
 #include "platform/fake/fake_if_source.h"
 #include "platform/platform.h"
 
@@ -177,7 +179,11 @@ struct FakePlatform {
     FakeReadings readings{toolkit};
     FakeCpuSource cpu;
     FakeIfSource interfaces;
-    platform::Services Services() { return {toolkit, shell, files, process, readings, cpu, interfaces}; }
+    FakeDesktop desktop;
+    FakeDialogs dialogs;
+    platform::Services Services() {
+        return {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs};
+    }
     std::string IniPath() const { return files.folder + "\\Hemu.ini"; }
 };
 

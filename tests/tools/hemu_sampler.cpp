@@ -41,6 +41,26 @@ public:
     void SetForegroundWindow(hemu::platform::Window&) override {}
 };
 
+// No screen: no screen saver, no pointer, no active window to follow.
+class NoDesktop : public hemu::platform::Desktop {
+public:
+    bool ScreenSaverRunning() override { return false; }
+    hemu::platform::PixelRect WorkArea() override { return {0, 0, 1024, 768}; }
+    hemu::platform::PixelPoint CursorPos() override { return {-1000, -1000}; }
+    hemu::platform::WindowHandle ForegroundWindow() override { return 0; }
+    hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }
+    hemu::platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
+    void GetPlacement(hemu::platform::WindowHandle, hemu::platform::WindowPlacementInfo&) override {}
+    std::int32_t CaptionHeight() override { return 19; }
+    hemu::platform::WindowHandle HandleOf(hemu::platform::Window&) override { return 0; }
+};
+
+class NoDialogs : public hemu::platform::Dialogs {
+public:
+    std::int64_t ChooseColour(hemu::platform::Window&) override { return -1; }
+    bool UserInterfaceIsJapanese() override { return false; }
+};
+
 std::string Json(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -108,9 +128,11 @@ int main(int argc, char** argv) {
     hemu::posix::LinuxReadings readings('.');
     hemu::posix::LinuxCpuSource cpu;
     hemu::posix::LinuxIfSource interfaces;
+    NoDesktop desktop;
+    NoDialogs dialogs;
     int status = 0;
     {
-        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces});
+        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
         if (!app.Start()) return 1;
         auto& chooser = app.Chooser();
         if (!interfaceName.empty()) {

@@ -72,7 +72,7 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     EXPECT_EQ(s.Element("Image1").pointer, platform::Pointer::Crosshair);
     EXPECT_EQ(s.PrevInOctets, 0);
     EXPECT_EQ(s.SamplingBusy, 0);
-    EXPECT_EQ(s.PlacementBusy, 0);
+    EXPECT_EQ(s.Placement.PlacementBusy, 0);
 }
 
 TEST_F(StartupTest, DefaultColourSet) {

@@ -1,0 +1,146 @@
+#pragma once
+// The options dialog. The controls themselves hold the working copy of the
+// settings; nothing reaches the strip, the settings variables or the file
+// until OK.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dialogs.h"
+#include "platform/toolkit.h"
+#include "platform/ui.h"
+
+namespace hemu {
+
+class Application;
+
+// The interval list: what each line says and the sampling interval it sets.
+struct IntervalChoice {
+    std::string_view text;
+    std::int32_t ms;
+};
+inline constexpr std::array<IntervalChoice, 9> kIntervalList{{
+    {"0.5seq", 500},
+    {"0.7seq", 700},
+    {"1seq", 1000},
+    {"2seq", 2000},
+    {"3seq", 3000},
+    {"4seq", 4000},
+    {"5seq", 5000},
+    {"7seq", 7000},
+    {"10seq", 10000},
+}};
+
+// The list position whose interval equals intervalMs; 0 for any interval
+// the list does not offer.
+std::int16_t IntervalToListIndex(std::int32_t intervalMs);
+// The interval of a list position; 0 when no position (or none that
+// exists) is selected.
+std::int32_t ListIndexToInterval(int listIndex);
+
+// A gauge scale in kilobytes per second written as a bit rate: "( 80Kbps )"
+// below 130, else megabits with at most one decimal rounded up unless its
+// next digit is 0: "( 1.1Mbps )", "( 2Mbps )". `decimalMark` separates the
+// decimal.
+std::string BitRateText(int kiloBytesPerSecond, char decimalMark);
+
+// The captions the dialog replaces when the user interface is not
+// Japanese, in the order they are set.
+struct EnglishCaption {
+    std::string_view control;
+    std::string_view caption;
+};
+inline constexpr std::array<EnglishCaption, 15> kEnglishCaptions{{
+    {"Label5", "Sent"},
+    {"Label6", "Received"},
+    {"Frame1", "Interval"},
+    {"Frame2", "sampling"},
+    {"Frame3", "Colors"},
+    {"Frame5", "Unit"},
+    {"Label8", "Base"},
+    {"Label9", "Received"},
+    {"Label12", "Sent"},
+    {"Label13", "CPU"},
+    {"Label19", "Memory"},
+    {"Label14", "Font"},
+    {"Frame4", "Position"},
+    {"Label18", "Width"},
+    {"Label17", "Height"},
+}};
+
+// Sentinels of Form2::PickColor.
+inline constexpr std::int64_t kColourCancelled = -1;
+inline constexpr std::int64_t kColourAboveWhite = -2;
+
+// The dialog as designed, with its Japanese captions, before it is filled.
+platform::WindowDesc MakeForm2Desc();
+
+class Form2 : public platform::WindowEvents {
+public:
+    // Builds the dialog, hidden and not yet filled.
+    Form2(Application& app, platform::Dialogs& dialogs);
+    ~Form2() override;
+    Form2(const Form2&) = delete;
+    Form2& operator=(const Form2&) = delete;
+
+    // The first call chooses the captions, fills every control from the
+    // live state and shows the dialog with the focus on Cancel. While the
+    // dialog is open a further call only brings it to the front, keeping
+    // the user's edits. Nothing happens once it has been unloaded: every
+    // opening is a new Form2.
+    void Show();
+    void BringToFront();
+    // Destroys the window without applying anything. Safe to call again, and
+    // from inside a nested loop of the dialog's own handlers (the colour
+    // dialog): the object stays valid until its owner drops it, which it
+    // must do only outside this object's event handlers.
+    void Unload();
+    // True from construction until OK, Cancel, the title-bar close or Unload.
+    bool Loaded() const { return loaded_; }
+
+    // The list position for the sampling timer's current interval, and the
+    // interval of the list's selected position.
+    std::int16_t IntervalToListIndex() const;
+    std::int32_t ListIndexToInterval() const;
+    // The system colour dialog, modal to `owner`: the chosen colour, or
+    // kColourCancelled, or kColourAboveWhite for a result beyond 0xFFFFFF.
+    std::int64_t PickColor(platform::Window& owner);
+    // Stores every setting except the strip position, from the live state.
+    void SaveAllSettings();
+
+    platform::WindowDesc& Desc() { return desc_; }
+    const platform::WindowDesc& Desc() const { return desc_; }
+    platform::Window& Window() { return *window_; }
+    platform::Control& Control(std::string_view name);
+    const platform::Control& Control(std::string_view name) const;
+
+    void OnClick(const std::string& control) override;
+    void OnChange(const std::string& control) override;
+    // The title-bar close acts as Cancel, so the placement timer never stays
+    // stopped; any other close just unloads. Always lets the close go ahead.
+    bool OnQueryUnload(platform::CloseReason reason) override;
+
+private:
+    void Load();
+    void ChooseLanguage();
+    // Sets a scroll bar in code, kept within its range, and runs its change
+    // handler as a user's change would.
+    void SetScroll(std::string_view name, int value);
+    void ScrollChanged(const std::string& name);
+    void OptionChanged(const std::string& name);
+    void PickInto(const std::string& box);
+    void Ok();
+    void Cancel();
+    void SetCaption(std::string_view name, std::string text);
+
+    Application& app_;
+    platform::Dialogs& dialogs_;
+    platform::WindowDesc desc_;
+    std::unique_ptr<platform::Window> window_;
+    bool loaded_ = true;
+    bool opened_ = false;
+};
+
+}  // namespace hemu
