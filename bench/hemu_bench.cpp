@@ -228,9 +228,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // The median of repetitions where there are any, else the one run.
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                cpuNs[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && !cpuNs.count(r.run_name.function_name)))
+                cpuNs[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
     std::map<std::string, double> cpuNs;
 };
