@@ -3,6 +3,7 @@
 // them (Qt, Win32, the scripted fake) and redraws from them on Refresh().
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hemu::platform {
@@ -115,6 +116,22 @@ struct WindowDesc {
     Element* Find(const std::string& elementName);
     const Element* Find(const std::string& elementName) const;
 };
+
+// The frame every dialog of the program shares: a caption, no taskbar
+// entry, the dialog grey and the dialog font. Size is the outer size.
+inline WindowDesc DialogDesc(std::string name, std::string caption, double widthTw, double heightTw) {
+    WindowDesc d;
+    d.name = std::move(name);
+    d.caption = std::move(caption);
+    d.widthTw = widthTw;
+    d.heightTw = heightTw;
+    d.dialog = true;
+    d.borderless = false;
+    d.showInTaskbar = false;
+    d.background = Rgb(212, 208, 200);
+    d.font = {"MS UI Gothic", 9, false};
+    return d;
+}
 
 inline Control* FindControl(WindowDesc& d, const std::string& controlName) {
     for (auto& c : d.controls)

@@ -119,17 +119,8 @@ std::string BitRateText(int kiloBytesPerSecond, char decimalMark) {
 }
 
 platform::WindowDesc MakeForm2Desc() {
-    platform::WindowDesc d;
-    d.name = "Form2";
-    d.caption = "Option";
-    d.widthTw = 4080;
-    d.heightTw = 4680;
-    d.dialog = true;
-    d.borderless = false;
-    d.showInTaskbar = false;
+    platform::WindowDesc d = platform::DialogDesc("Form2", "Option", 4080, 4680);
     d.centred = true;
-    d.background = platform::Rgb(212, 208, 200);
-    d.font = {"MS UI Gothic", 9, false};
     // Built in place: copying filled-in controls trips a false
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(std::size(kControls));

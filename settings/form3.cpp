@@ -8,16 +8,7 @@ namespace hemu {
 
 platform::WindowDesc MakeChooserDesc() {
     using platform::ControlKind;
-    platform::WindowDesc d;
-    d.name = "Form3";
-    d.caption = "Network Interface";
-    d.widthTw = 3960;
-    d.heightTw = 1380;
-    d.dialog = true;
-    d.borderless = false;
-    d.showInTaskbar = false;
-    d.background = platform::Rgb(212, 208, 200);
-    d.font = {"MS UI Gothic", 9, false};
+    platform::WindowDesc d = platform::DialogDesc("Form3", "Network Interface", 3960, 1380);
     // Built in place: copying filled-in controls trips a false
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(3);

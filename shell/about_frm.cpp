@@ -24,15 +24,7 @@ Control Make(const char* name, ControlKind kind, double left, double top, double
 }  // namespace
 
 platform::WindowDesc MakeAboutDesc(const std::string& address) {
-    platform::WindowDesc d;
-    d.name = "AboutFrm";
-    d.caption = "Hemuについて";
-    d.widthTw = 4905;
-    d.heightTw = 2100;
-    d.borderless = false;
-    d.dialog = true;
-    d.background = platform::Rgb(240, 240, 240);
-    d.font = {"MS UI Gothic", 9, false};
+    platform::WindowDesc d = platform::DialogDesc("AboutFrm", "Hemuについて", 4905, 2100);
     d.controls.reserve(5);
     d.controls.push_back(Make("Image1", ControlKind::Picture, 240, 360, 540, 540, "", -1));
     d.controls.push_back(Make("Label8", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));
