@@ -78,7 +78,7 @@ void Application::RunMenuCommand(const std::string& entry) {
         if (AboutFrm* open = About()) {
             open->BringToFront();
         } else {
-            about_ = std::make_unique<AboutFrm>(services_.toolkit, ini_.SettingsFilePath(),
+            about_ = std::make_unique<AboutFrm>(services_.toolkit, ini_.SettingsFile(),
                                                 [this] { QuitWhenNothingLoaded(); });
             about_->Show();
         }

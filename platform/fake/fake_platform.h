@@ -3,6 +3,7 @@
 // clock the test advances drives the timers, and every call is recorded.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,7 @@ public:
     double TwipsPerPixelX() const override { return twipsPerPixelX; }
     double TwipsPerPixelY() const override { return twipsPerPixelY; }
     void Quit(int status) override;
+    void SetEndSessionHandler(std::function<void()> handler) override { endSession = std::move(handler); }
 
     // Moves the clock on, firing each due timer in order of its due time.
     void Advance(std::int64_t ms);
@@ -87,6 +89,8 @@ public:
     std::deque<std::string> menuChoices;  // popped by PopupMenu; "" when empty
 
     // Record.
+    // What the backend would run on logoff or shutdown; empty until set.
+    std::function<void()> endSession;
     std::vector<std::string> calls;
     std::vector<FakeWindow*> windows;
     std::vector<FakeTimer*> timers;

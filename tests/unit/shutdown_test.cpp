@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "strip/application.h"
+
+namespace hemu {
+namespace {
+
+using platform::CloseReason;
+using platform::MouseButton;
+
+// The settings file as the fake holds it, with every replacement kept, so a
+// test can replay the order of the writes. Chosen replacements can be refused
+// to play a write that fails half-way through a save.
+class SnapshotFiles : public platform::Files {
+public:
+    explicit SnapshotFiles(fake::FakeFiles& inner) : inner_(inner) {}
+    std::string SettingsFolder() override { return inner_.SettingsFolder(); }
+    char PathSeparator() const override { return inner_.PathSeparator(); }
+    bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override {
+        return inner_.ReadFile(path, maxBytes, tooLarge);
+    }
+    bool ReplaceFile(const std::string& path, std::string_view content) override {
+        const int call = replacements++;
+        if (refuse.count(call)) return false;
+        const bool ok = inner_.ReplaceFile(path, content);
+        if (ok) snapshots.emplace_back(content);
+        return ok;
+    }
+
+    // Numbers (from 0) of the ReplaceFile calls to refuse.
+    std::set<int> refuse;
+    int replacements = 0;
+    std::vector<std::string> snapshots;
+
+private:
+    fake::FakeFiles& inner_;
+};
+
+struct Entry {
+    std::string section, key, value;
+    bool operator==(const Entry&) const = default;
+};
+
+// Every key line of an INI text, the value exactly as stored (a leading
+// blank included).
+std::vector<Entry> Entries(const std::string& text) {
+    std::vector<Entry> out;
+    std::string section;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pos = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (const auto eq = line.find('='); eq != std::string::npos) {
+            out.push_back({section, line.substr(0, eq), line.substr(eq + 1)});
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Raw(const std::string& text, std::string_view section, std::string_view key) {
+    for (const auto& e : Entries(text))
+        if (e.section == section && e.key == key) return e.value;
+    return std::nullopt;
+}
+
+// The one key line that differs between two versions of the file.
+std::string ChangedKey(const std::string& before, const std::string& after) {
+    const auto a = Entries(before), b = Entries(after);
+    std::string changed;
+    for (const auto& e : b)
+        if (std::find(a.begin(), a.end(), e) == a.end()) changed += (changed.empty() ? "" : "+") + e.section + "/" + e.key;
+    return changed.empty() ? "(nothing)" : changed;
+}
+
+// A file in which every stored key holds a value the program never writes,
+// so each write of a save shows up as exactly one changed line.
+std::string StaleFile() {
+    return "[Coord]\r\ncd-x=stale\r\ncd-y=stale\r\nxx=stale\r\nyy=stale\r\n"
+           "[TimeInterval]\r\nTime1=stale\r\nTime2=stale\r\n"
+           "[Check]\r\nInterFace=stale\r\nTaskDisp=stale\r\nSoeAve=stale\r\nbps=stale\r\n"
+           "[ComRange]\r\nsendVol=stale\r\nreceVol=stale\r\n"
+           "[Color]\r\nbase=stale\r\nsend=stale\r\nrece=stale\r\ncpu=stale\r\ntext=stale\r\nmem=stale\r\n";
+}
+
+// One run of the program on the fake.
+class Session {
+public:
+    explicit Session(const std::string& ini = "") {
+        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
+        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
+        app = std::make_unique<Application>(platform::Services{fake.toolkit, fake.shell, files, fake.process,
+                                                               fake.readings, fake.cpu, fake.interfaces,
+                                                               fake.desktop, fake.dialogs});
+        started = app->Start();
+    }
+
+    std::string& Text() { return fake.files.files[fake.IniPath()]; }
+    std::optional<std::string> Value(std::string_view section, std::string_view key) {
+        return Raw(Text(), section, key);
+    }
+    fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
+    Form1& Strip() { return app->Strip(); }
+    // Where the user drops the strip after a drag on its grip.
+    void DragStripTo(double leftTw, double topTw) {
+        Window("Form1").dragTo = std::make_pair(leftTw, topTw);
+        Strip().OnMouseDown("Image1", MouseButton::Left);
+    }
+    long CallIndex(const std::string& call, std::size_t from = 0) const {
+        const auto& c = fake.toolkit.calls;
+        const auto it = std::find(c.begin() + static_cast<std::ptrdiff_t>(from), c.end(), call);
+        return it == c.end() ? -1 : static_cast<long>(it - c.begin());
+    }
+    long CallCount(const std::string& call) const {
+        const auto& c = fake.toolkit.calls;
+        return static_cast<long>(std::count(c.begin(), c.end(), call));
+    }
+
+    fake::FakePlatform fake;
+    SnapshotFiles files{fake.files};
+    std::unique_ptr<Application> app;
+    bool started = false;
+};
+
+// ---- The seventeen writes ---------------------------------------------------
+
+TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.Text() = StaleFile();
+    const std::size_t from = s.files.snapshots.size();
+    s.app->RunMenuCommand("exit");
+
+    // First run, defaults throughout; each key in the order it must be written.
+    const Entry expected[] = {
+        {"Check", "InterFace", " 0"},       {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
+        {"TimeInterval", "Time1", "100"},   {"TimeInterval", "Time2", " 1000"}, {"Check", "TaskDisp", "0"},
+        {"ComRange", "sendVol", " 10"},     {"ComRange", "receVol", " 10"},     {"Check", "SoeAve", " 20"},
+        {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
+        {"Color", "base", " 16711680"},     {"Color", "send", " 16711935"},     {"Color", "rece", " 16776960"},
+        {"Color", "cpu", " 65280"},         {"Color", "text", " 16777215"},     {"Color", "mem", " 65535"},
+    };
+    std::vector<std::string> order, wanted;
+    std::string before = StaleFile();
+    for (std::size_t i = from; i < s.files.snapshots.size(); ++i) {
+        order.push_back(ChangedKey(before, s.files.snapshots[i]));
+        before = s.files.snapshots[i];
+    }
+    for (const auto& e : expected) {
+        wanted.push_back(e.section + "/" + e.key);
+        EXPECT_EQ(s.Value(e.section, e.key), e.value) << e.section << "/" << e.key;
+    }
+    EXPECT_EQ(order, wanted);
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+// Each case runs a program from `ini`, lets `act` change the live state and
+// ends it; the listed lines must then stand in the file exactly so.
+struct FormCase {
+    const char* name;
+    const char* ini;
+    std::function<void(Session&)> act;
+    std::vector<Entry> lines;
+};
+
+TEST(ShutdownSave, ValueForms) {
+    const FormCase cases[] = {
+        {"chase on", "", nullptr, {{"TimeInterval", "Time1", "100"}}},
+        {"chase off", "", [](Session& s) { s.app->RunMenuCommand("WinCha"); }, {{"TimeInterval", "Time1", "0"}}},
+        {"chase off from the file", "[TimeInterval]\r\nTime1=0\r\n", nullptr, {{"TimeInterval", "Time1", "0"}}},
+        {"tray off", "", nullptr, {{"Check", "TaskDisp", "0"}}},
+        {"tray on", "", [](Session& s) { s.app->RunMenuCommand("TasDis"); }, {{"Check", "TaskDisp", "1"}}},
+        // End takes the icon away but the choice stays for the next start.
+        {"tray on from the file", "[Check]\r\nTaskDisp=1\r\n", nullptr, {{"Check", "TaskDisp", "1"}}},
+        {"positive offsets",
+         "",
+         [](Session& s) {
+             s.app->Vars().xx = 35;
+             s.app->Vars().yy = 100;
+         },
+         {{"Coord", "xx", " 35"}, {"Coord", "yy", " 100"}}},
+        {"negative offsets",
+         "",
+         [](Session& s) {
+             s.app->Vars().xx = -35;
+             s.app->Vars().yy = -100;
+         },
+         {{"Coord", "xx", "-35"}, {"Coord", "yy", "-100"}}},
+        {"strip left of and above the screen",
+         "",
+         [](Session& s) { s.DragStripTo(-1200, -450); },
+         {{"Coord", "cd-x", "-1200"}, {"Coord", "cd-y", "-450"}}},
+        {"strip on the screen", "", [](Session& s) { s.DragStripTo(4500, 0); },
+         {{"Coord", "cd-x", " 4500"}, {"Coord", "cd-y", " 0"}}},
+        {"fractional position", "", [](Session& s) { s.DragStripTo(4500.25, -7.5); },
+         {{"Coord", "cd-x", " 4500.25"}, {"Coord", "cd-y", "-7.5"}}},
+        {"position restored from the file", "[TimeInterval]\r\nTime1=0\r\n[Coord]\r\ncd-x=-300\r\ncd-y= 7000\r\n",
+         nullptr, {{"Coord", "cd-x", "-300"}, {"Coord", "cd-y", " 7000"}}},
+        {"interval outside the dialog's list", "[TimeInterval]\r\nTime2= 1500\r\n", nullptr,
+         {{"TimeInterval", "Time2", " 1500"}}},
+        {"stored scales, averaging and unit",
+         "[ComRange]\r\nsendVol= 1000\r\nreceVol= 130\r\n[Check]\r\nSoeAve= 59\r\nbps= 8\r\n", nullptr,
+         {{"ComRange", "sendVol", " 1000"}, {"ComRange", "receVol", " 130"}, {"Check", "SoeAve", " 59"},
+          {"Check", "bps", " 8"}}},
+        {"stored colours",
+         "[Color]\r\nbase= 0\r\nsend= 255\r\nrece= 65280\r\ncpu= 8421504\r\nmem= 16711680\r\ntext= 1\r\n", nullptr,
+         {{"Color", "base", " 0"}, {"Color", "send", " 255"}, {"Color", "rece", " 65280"},
+          {"Color", "cpu", " 8421504"}, {"Color", "mem", " 16711680"}, {"Color", "text", " 1"}}},
+        // The live colours are saved, not what the file held at start-up.
+        {"colours changed while running",
+         "",
+         [](Session& s) {
+             s.Strip().ApplyColours(platform::Rgb(1, 2, 3), platform::Rgb(4, 5, 6), platform::Rgb(7, 8, 9),
+                                    platform::Rgb(10, 11, 12), platform::Rgb(13, 14, 15), platform::Rgb(16, 17, 18));
+         },
+         {{"Color", "base", " " + std::to_string(platform::Rgb(1, 2, 3))},
+          {"Color", "send", " " + std::to_string(platform::Rgb(4, 5, 6))},
+          {"Color", "rece", " " + std::to_string(platform::Rgb(7, 8, 9))},
+          {"Color", "cpu", " " + std::to_string(platform::Rgb(10, 11, 12))},
+          {"Color", "mem", " " + std::to_string(platform::Rgb(13, 14, 15))},
+          {"Color", "text", " " + std::to_string(platform::Rgb(16, 17, 18))}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(c.ini);
+        ASSERT_TRUE(s.started);
+        if (c.act) c.act(s);
+        s.app->End();
+        for (const auto& l : c.lines) EXPECT_EQ(s.Value(l.section, l.key), l.value) << l.section << "/" << l.key;
+        EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+    }
+}
+
+TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.Text() = StaleFile();
+    // With every key stale each write replaces the file once: InterFace is
+    // the first, "Time1" the fourth.
+    s.files.refuse = {s.files.replacements + 3};
+    s.app->RunMenuCommand("exit");
+    EXPECT_EQ(s.Value("TimeInterval", "Time1"), "stale");
+    EXPECT_EQ(s.Value("Coord", "cd-y"), " 300");
+    EXPECT_EQ(s.Value("TimeInterval", "Time2"), " 1000");
+    EXPECT_EQ(s.Value("Color", "mem"), " 65535");
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
+    Session s("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(s.started);
+    s.Text() = StaleFile();
+    s.fake.files.failWrites = true;
+    const std::size_t from = s.fake.toolkit.calls.size();
+    s.app->RunMenuCommand("exit");
+    EXPECT_EQ(s.Text(), StaleFile());
+    const auto& calls = s.fake.toolkit.calls;
+    const auto attempts = std::count(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(),
+                                     "write " + s.fake.IniPath());
+    EXPECT_EQ(attempts, 18) << "every write is tried although each one fails";
+    EXPECT_FALSE(s.fake.shell.trayShown);
+    EXPECT_TRUE(s.Window("Form1").destroyed);
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+// ---- End --------------------------------------------------------------------
+
+TEST(End, TakesEverythingDownInOrder) {
+    Session s("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(s.started);
+    s.app->RunMenuCommand("setting");
+    s.app->RunMenuCommand("network");
+    ASSERT_NE(s.app->Options(), nullptr);
+    ASSERT_TRUE(s.fake.shell.trayShown);
+    s.Text() = StaleFile();
+    const std::size_t from = s.fake.toolkit.calls.size();
+    s.app->RunMenuCommand("exit");
+
+    const long trayOff = s.CallIndex("tray remove", from);
+    const long dialog = s.CallIndex("destroy Form2", from);
+    const long chooser = s.CallIndex("destroy Form3", from);
+    const long strip = s.CallIndex("destroy Form1", from);
+    const long quit = s.CallIndex("quit 0", from);
+    ASSERT_GE(trayOff, 0);
+    EXPECT_LT(trayOff, dialog);
+    EXPECT_LT(dialog, chooser);
+    EXPECT_LT(chooser, strip);
+    EXPECT_LT(strip, quit);
+    EXPECT_EQ(static_cast<std::size_t>(quit), s.fake.toolkit.calls.size() - 1) << "quits last";
+    EXPECT_EQ(s.CallCount("quit 0"), 1);
+
+    // The chooser stores its choice before the strip saves.
+    const long firstWrite = s.CallIndex("write " + s.fake.IniPath(), from);
+    EXPECT_LT(dialog, firstWrite);
+    EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
+    EXPECT_EQ(s.Value("Color", "mem"), " 65535");
+
+    EXPECT_FALSE(s.fake.shell.trayShown);
+    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("Form1")), fake::FakeShell::kOwnProc);
+    EXPECT_EQ(s.app->Options(), nullptr);
+    EXPECT_TRUE(s.Window("Form3").destroyed);
+    EXPECT_FALSE(s.Strip().Loaded());
+    EXPECT_EQ(s.Strip().Timer1().Interval(), 0);
+    EXPECT_EQ(s.Strip().Timer2().Interval(), 0);
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+
+    // Nothing ticks any more, and a second End finds nothing to do.
+    const std::size_t after = s.fake.toolkit.calls.size();
+    const int writes = s.fake.files.writes;
+    s.fake.toolkit.Advance(10000);
+    s.app->End();
+    s.app->RunMenuCommand("exit");
+    EXPECT_EQ(s.fake.toolkit.calls.size(), after);
+    EXPECT_EQ(s.fake.files.writes, writes);
+}
+
+TEST(End, SecondTrayRemovalDuringTheStripsUnloadIsHarmless) {
+    Session s("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(s.started);
+    s.app->End();
+    // Once by End, once by the strip's own unloading; the icon is gone and
+    // the strip's own procedure stands.
+    EXPECT_EQ(s.CallCount("tray remove"), 2);
+    EXPECT_FALSE(s.fake.shell.trayShown);
+    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("Form1")), fake::FakeShell::kOwnProc);
+    EXPECT_EQ(s.CallCount("set proc " + std::to_string(fake::FakeShell::kTrayProc)), 1);
+}
+
+TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
+    // Every way of ending the program.
+    const std::pair<const char*, std::function<void(Session&)>> ways[] = {
+        {"menu End", [](Session& s) { s.app->RunMenuCommand("exit"); }},
+        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("Image1"); }},
+        {"close request", [](Session& s) { s.Window("Form1").Events().OnQueryUnload(CloseReason::User); }},
+        {"end of session", [](Session& s) { s.fake.toolkit.endSession(); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        Session s;
+        ASSERT_TRUE(s.started);
+        ASSERT_TRUE(s.fake.toolkit.endSession) << "start-up sets the end-session handler";
+        way(s);
+        for (const auto& call : s.fake.toolkit.calls) EXPECT_NE(call.rfind("set proc", 0), 0u) << call;
+        EXPECT_FALSE(s.Strip().Loaded());
+        EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
+        EXPECT_EQ(s.Value("Coord", "cd-x"), " 300");
+        EXPECT_EQ(s.Value("Color", "mem"), " 65535");
+        EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+    }
+}
+
+TEST(End, WaysOfEndingSaveTheLiveState) {
+    const std::pair<const char*, std::function<void(Session&)>> ways[] = {
+        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("Image1"); }},
+        {"close request", [](Session& s) { s.Window("Form1").Events().OnQueryUnload(CloseReason::User); }},
+        {"end of session", [](Session& s) { s.fake.toolkit.endSession(); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        Session s("[Check]\r\nTaskDisp=1\r\n");
+        ASSERT_TRUE(s.started);
+        s.app->RunMenuCommand("setting");
+        s.app->Vars().xx = -35;
+        s.app->Chooser().SetListIndex(1);
+        way(s);
+        EXPECT_EQ(s.Value("Coord", "xx"), "-35");
+        EXPECT_EQ(s.Value("Check", "InterFace"), " 1");
+        EXPECT_EQ(s.Value("Check", "TaskDisp"), "1");
+        EXPECT_FALSE(s.fake.shell.trayShown);
+        EXPECT_EQ(s.app->Options(), nullptr);
+        EXPECT_TRUE(s.Window("Form3").destroyed);
+        EXPECT_TRUE(s.Window("Form1").destroyed);
+        EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+    }
+}
+
+TEST(End, DoubleClickElsewhereThanTheGripDoesNothing) {
+    for (const char* element : {"Label1", "Label4", "Shape1", "Line1", "Form1", ""}) {
+        SCOPED_TRACE(element);
+        Session s;
+        ASSERT_TRUE(s.started);
+        const std::size_t calls = s.fake.toolkit.calls.size();
+        s.Strip().OnDblClick(element);
+        EXPECT_TRUE(s.Strip().Loaded());
+        EXPECT_EQ(s.fake.toolkit.calls.size(), calls);
+        EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
+    }
+}
+
+TEST(End, AnOpenAboutBoxKeepsTheProcessUntilItsOk) {
+    Session s("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(s.started);
+    s.app->RunMenuCommand("About");
+    ASSERT_NE(s.app->About(), nullptr);
+    s.app->RunMenuCommand("exit");
+
+    EXPECT_FALSE(s.Strip().Loaded());
+    EXPECT_FALSE(s.fake.shell.trayShown);
+    EXPECT_TRUE(s.Window("Form3").destroyed);
+    EXPECT_EQ(s.Value("Color", "mem"), " 65535");
+    auto& about = s.Window("AboutFrm");
+    EXPECT_TRUE(about.IsVisible());
+    EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
+
+    about.Events().OnClick("Command1");
+    EXPECT_TRUE(about.destroyed);
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+    EXPECT_EQ(s.CallCount("quit 0"), 1);
+}
+
+TEST(End, AboutBoxClosedByItsTitleBarAlsoEndsTheProcess) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.app->RunMenuCommand("About");
+    s.app->RunMenuCommand("exit");
+    EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
+    s.Window("AboutFrm").Events().OnQueryUnload(CloseReason::User);
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+TEST(End, EndOfSessionQuitsEvenWithTheAboutBoxOpen) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.app->RunMenuCommand("About");
+    s.fake.toolkit.endSession();
+    EXPECT_FALSE(s.Strip().Loaded());
+    EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
+    EXPECT_EQ(s.Value("Color", "base"), " 16711680");
+    EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+}  // namespace
+}  // namespace hemu
