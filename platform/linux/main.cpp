@@ -2,14 +2,18 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <exception>
+#include <memory>
 
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
+#include "platform/linux/x11_desktop.h"
 #include "strip/application.h"
 
 namespace {
@@ -67,11 +71,27 @@ int main(int argc, char** argv) {
     hemu::posix::PosixFiles files;
     hemu::posix::PosixProcess process(files);
     hemu::qt::QtToolkit toolkit;
+    // SIGTERM and the like save and end the program as the session's end
+    // does, from the event loop once the core has set its handler.
+    toolkit.CatchEndOfSession();
     hemu::qt::QtShell shell;
+    hemu::qt::QtDialogs dialogs;
     hemu::posix::LinuxReadings readings(UserDecimalMark());
     hemu::posix::LinuxCpuSource cpu;
     hemu::posix::LinuxIfSource interfaces;
-    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces});
+    hemu::qt::X11Desktop desktop([](hemu::platform::Window& window) -> hemu::platform::WindowHandle {
+        const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
+        const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
+        return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
+    });
+    // The desktop's answers stay current from its own connection's events.
+    std::unique_ptr<QSocketNotifier> desktopEvents;
+    if (desktop.ConnectionFd() >= 0) {
+        desktopEvents = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
+        QObject::connect(desktopEvents.get(), &QSocketNotifier::activated, desktopEvents.get(),
+                         [&desktop] { desktop.ProcessEvents(); });
+    }
+    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.

@@ -1,14 +1,25 @@
 #include "platform/linux/qt_shell.h"
 
 #include <QIcon>
+#include <QWidget>
+#include <utility>
+
+#include "platform/linux/qt_toolkit.h"
 
 namespace hemu::qt {
 
 QtShell::QtShell() = default;
 QtShell::~QtShell() = default;
 
-bool QtShell::AddTrayIcon(platform::Window& /*owner*/, const std::string& tooltip) {
-    if (!tray_) tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+bool QtShell::NotifyIconAdd(platform::Window& owner, const std::string& tooltip) {
+    owner_ = &owner;
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+        // No context menu is ever set, so Qt shows none of its own: the
+        // right press goes to the program's popup menu alone.
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
+                         [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+    }
     tray_->setToolTip(QString::fromStdString(tooltip));
     // Shown even without a tray right now: Qt puts the icon in as soon as a
     // tray appears.
@@ -16,11 +27,45 @@ bool QtShell::AddTrayIcon(platform::Window& /*owner*/, const std::string& toolti
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-bool QtShell::RemoveTrayIcon(platform::Window& /*owner*/) {
+bool QtShell::NotifyIconDelete(platform::Window& /*owner*/) {
     if (!tray_) return false;
     tray_->hide();
-    tray_.reset();
+    // Deleted later: the removal may come from the icon's own right press
+    // (the menu's tray entry), whose signal is still being delivered.
+    tray_.release()->deleteLater();
     return true;
+}
+
+platform::WindowProc QtShell::ProcOf(const platform::Window* window) const {
+    const auto it = procs_.find(window);
+    return it == procs_.end() ? kOwnProc : it->second;
+}
+
+platform::WindowProc QtShell::SetWindowProc(platform::Window& owner, platform::WindowProc proc) {
+    const platform::WindowProc previous = ProcOf(&owner);
+    procs_[&owner] = proc;
+    return previous;
+}
+
+void QtShell::SetTrayRightPressHandler(std::function<void()> handler) { rightPress_ = std::move(handler); }
+
+void QtShell::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    // Context is the right press; a left click, a double-click and the
+    // middle button do nothing.
+    if (reason != QSystemTrayIcon::Context) return;
+    if (!owner_ || ProcOf(owner_) != kTrayProc || !rightPress_) return;
+    rightPress_();
+}
+
+void QtShell::SetForegroundWindow(platform::Window& window) {
+    auto* qtWindow = dynamic_cast<QtWindow*>(&window);
+    QWidget* w = qtWindow ? qtWindow->Widget() : nullptr;
+    if (!w || !w->isVisible()) return;
+    w->raise();
+    // Through _NET_ACTIVE_WINDOW where the window manager supports it, with
+    // the time of the user's last press, so it is not taken for a stolen
+    // focus.
+    w->activateWindow();
 }
 
 }  // namespace hemu::qt

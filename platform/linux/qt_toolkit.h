@@ -2,14 +2,18 @@
 // The window toolkit on Qt 6 Widgets.
 #include <QFont>
 #include <QPoint>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/pixels.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -27,12 +31,20 @@ public:
     // returned when the core unloads a window from one of its events. From
     // here on the description and the events may be gone and are not touched.
     void Dispose();
+    // From a left press: the window manager moves the window with the
+    // pointer, or, where it cannot, the window follows the pointer itself
+    // until the button is released.
+    void BeginDrag();
+    // The core placed the window: its description holds the position again.
+    void EndFollowing() { following_ = false; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -41,6 +53,8 @@ protected:
 private:
     PixelScale Scale() const;
     const platform::Element* ImageAt(QPoint p) const;
+    // Whether a left press ends a double-click; remembers it otherwise.
+    bool SecondLeftPress(const QMouseEvent& e);
     void UpdatePointer();
 
     QtToolkit& toolkit_;
@@ -51,6 +65,20 @@ private:
     // description can update the pointer shape without asking the server.
     std::optional<QPoint> pointerPos_;
     bool crosshair_ = false;
+    // Where the last press was, on the screen: the start of a drag.
+    QPoint pressGlobal_;
+    // The time and screen position of a left press that may begin a
+    // double-click.
+    std::optional<std::pair<quint64, QPoint>> lastLeftPress_;
+    // A drag moves the window without the core: its description follows
+    // the real position until the core places the window again.
+    bool following_ = false;
+    // The window manager was asked to move the window, from here.
+    bool systemMove_ = false;
+    QPoint dragFrom_;
+    // The pointer's offset from the window's corner during a drag that the
+    // window manager does not run.
+    std::optional<QPoint> manualDrag_;
     int dispatching_ = 0;
     bool disposed_ = false;
 };
@@ -62,8 +90,15 @@ public:
     DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
     // Follows the description: title, captions, list lines and positions.
     void Sync();
-    // Puts the keyboard focus on the first control of the focus order.
+    // Puts the keyboard focus on the control the core asked for, else on
+    // the first control of the focus order.
     void FocusFirst();
+    // Gives a control the keyboard focus now, and again when the window is
+    // shown.
+    void FocusControl(const std::string& name);
+    // Once, before the window is first shown: makes the text smaller where
+    // a caption would not fit its box in the face this system draws with.
+    void FitText();
     // As DescWidget::Dispose.
     void Dispose();
 
@@ -76,6 +111,7 @@ private:
     template <typename F>
     void Dispatch(F&& f);
     void Build();
+    void OptionClicked(const std::string& name);
 
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
@@ -83,6 +119,8 @@ private:
     std::map<std::string, QWidget*> controls_;
     // The list lines each drop-down list shows, to rebuild only on a change.
     std::map<std::string, std::vector<std::string>> shownItems_;
+    std::string wantedFocus_;
+    bool fitted_ = false;
     int dispatching_ = 0;
     bool disposed_ = false;
 };
@@ -98,6 +136,9 @@ public:
     void Move(double leftTw, double topTw) override;
     void MakeTopmost() override;
     void Destroy() override;
+    void BringToFront() override;
+    void SetFocus(const std::string& control) override;
+    void BeginDrag() override;
 
     // nullptr once destroyed.
     QWidget* Widget() const {
@@ -110,6 +151,8 @@ private:
     // One of the two, by the description's kind.
     std::unique_ptr<DescWidget> strip_;
     std::unique_ptr<DialogWidget> dialog_;
+    // A centred window is placed when it is first shown.
+    bool placed_ = false;
 };
 
 class QtTimer : public platform::Timer {
@@ -134,8 +177,25 @@ public:
     double TwipsPerPixelX() const override;
     double TwipsPerPixelY() const override;
     void Quit(int status) override;
+    void SetEndSessionHandler(std::function<void()> handler) override;
+
+    // Turns SIGTERM, SIGINT and SIGHUP, and the session manager's request
+    // to save at the end of the session, into one call of the end-session
+    // handler on the UI thread. Call once, after the application object
+    // exists.
+    void CatchEndOfSession();
 
     PixelScale Scale() const { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
+
+private:
+    void EndSession();
+
+    std::function<void()> endSession_;
+    posix::UniqueFd signalRead_;
+    std::unique_ptr<QSocketNotifier> signalNotifier_;
+    int processing_ = 0;
+    bool quitting_ = false;
+    bool ended_ = false;
 };
 
 // The program's icon (32 and 16 pixels).

@@ -168,8 +168,12 @@ expect_stored_interface() {
 # Right press on the strip's grip, then the menu's "Change network
 # interface(&C)" by its mnemonic; sets DLG to the chooser's window.
 open_chooser() {
-  local i
-  xdotool mousemove $(($1 + 87)) $(($2 + 8))
+  local i sx sy sw sh strip
+  # The strip follows the active window (chase mode is on at a first run),
+  # so its grip is wherever it stands now.
+  strip=$(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null | head -n 1)
+  if [ -n "$strip" ]; then read -r sx sy sw sh <<<"$(geometry_of "$strip")"; else sx=$1 sy=$2; fi
+  xdotool mousemove $((sx + 87)) $((sy + 8))
   sleep 0.2
   xdotool click 3
   sleep 0.5
@@ -185,7 +189,7 @@ open_chooser() {
 }
 
 # Clicks the chooser's OK (1215 x 375 twips at 2400, 840: pixels 160 to 241
-# across, from 56 down to the client area's bottom at 67) and waits until
+# across, 56 to 81 down) and waits until
 # the window is gone.
 press_ok() {
   local i
@@ -240,8 +244,10 @@ if start_hemu; then
     [ "$(xdotool getwindowname "$DLG")" = "Network Interface" ] || fail "chooser title: $(xdotool getwindowname "$DLG")"
     case "$(xprop -id "$DLG" _NET_WM_STATE)" in *SKIP_TASKBAR*) ;; *) fail "chooser has a taskbar entry" ;; esac
     read -r dx dy dw dh <<<"$(geometry_of "$DLG")"
-    # The client area is the outer 3960 x 1380 twips less a dialog frame.
-    [ "$dw $dh" = "258 67" ] || fail "chooser client area ${dw}x$dh, expected 258x67"
+    # The outer 3960 x 1380 twips less today's frame would cut the list and
+    # OK off, so the client area holds the controls with the design's
+    # 120-twip margin: 3975 x 1335 twips.
+    [ "$dw $dh" = "265 89" ] || fail "chooser client area ${dw}x$dh, expected 265x89"
     press_ok
     expect_stored_interface "after OK" "$FIRST_ETHER"
     # The list holds one line per interface: End selects the last one.

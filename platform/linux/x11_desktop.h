@@ -1,0 +1,72 @@
+#pragma once
+// The placement timer's questions about the desktop, answered over a private
+// Xlib connection from window-manager (EWMH/ICCCM) properties.
+//
+// The timer asks ten times a second all day, so every answer is kept in a
+// cache that X events keep current: a query with nothing changed since the
+// last one sends no request to the server. The events are read by each query
+// (a non-blocking look at the socket) and by ProcessEvents(), which the
+// event loop may call whenever ConnectionFd() becomes readable.
+//
+// Without an X display every answer is a harmless default: no screen saver,
+// an empty work area (0, 0, 0, 0), the pointer at (0, 0), no active window,
+// and a caption of 19 pixels.
+//
+// No toolkit header: handles of our own windows come from the function given
+// to the constructor.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/desktop.h"
+
+namespace hemu::qt {
+
+class X11Desktop final : public platform::Desktop {
+public:
+    using HandleOfFn = std::function<platform::WindowHandle(platform::Window&)>;
+
+    // Opens its own connection to $DISPLAY; see Connected().
+    explicit X11Desktop(HandleOfFn handleOf = {});
+    ~X11Desktop() override;
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    bool Connected() const;
+    // The connection's socket, or -1 without a display.
+    int ConnectionFd() const;
+    // Reads whatever events have arrived, without waiting and without
+    // sending a request.
+    void ProcessEvents();
+    // Promises that the caller's event loop calls ProcessEvents() whenever
+    // ConnectionFd() becomes readable. A query with nothing changed then
+    // makes no system call at all; otherwise it looks at the socket itself.
+    void SetEventLoopWatches(bool watches);
+    // Requests this connection has issued so far; tells a caller whether a
+    // query went to the server.
+    std::uint64_t RequestsSent() const;
+
+    // Marks one of our own windows (HandleOf does this for every window it
+    // names). A pointer that a program warps onto or off such a window sends
+    // no raw motion; the window's crossing events, and a look at the pointer
+    // every 200 ms while the window is hidden, make up for that.
+    void WatchOwnWindow(platform::WindowHandle window);
+
+    bool ScreenSaverRunning() override;
+    platform::PixelRect WorkArea() override;
+    platform::PixelPoint CursorPos() override;
+    platform::WindowHandle ForegroundWindow() override;
+    platform::WindowHandle Parent(platform::WindowHandle window) override;
+    platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
+    void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
+    std::int32_t CaptionHeight() override;
+    platform::WindowHandle HandleOf(platform::Window& window) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    HandleOfFn handleOf_;
+};
+
+}  // namespace hemu::qt
