@@ -1,6 +1,8 @@
 // The Windows program: the platform services, the strip, the message loop.
 #include "platform/win32/guard.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_readings.h"
@@ -17,7 +19,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32Readings readings;
     Win32CpuSource cpu;
     Win32IfSource interfaces;
-    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces});
+    Win32Desktop desktop;
+    Win32Dialogs dialogs;
+    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
 
     bool started = false;
     CallIntoCore([&] { started = app.Start(); });

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/pixels.h"
@@ -32,6 +33,9 @@ public:
     void Move(double leftTw, double topTw) override;
     void MakeTopmost() override;
     void Destroy() override;
+    void BringToFront() override;
+    void SetFocus(const std::string& control) override;
+    void BeginDrag() override;
 
     // nullptr once the native window is gone.
     HWND Handle() const { return hwnd_; }
@@ -51,14 +55,64 @@ private:
     void CreateControls();
     void SyncControls();
     void ControlCommand(WPARAM wp, LPARAM lp);
+    void ControlScroll(WPARAM wp, LPARAM lp);
+    LRESULT ControlColour(HDC dc, HWND control);
+    void DrawPicture(const DRAWITEMSTRUCT& item);
+    // Check marks from the description; Tab reaches a group of options
+    // only at its checked one.
+    void SyncOptions();
+    void SyncFonts();
+    // With the described face missing, a substitute a pixel smaller at a
+    // time (to three quarters) until every label's text fits its box.
+    void FitDialogFont();
+    // The control's top-left corner in the dialog's client area, in twips,
+    // through the frames it sits in.
+    void ControlPlace(std::size_t index, double& leftTw, double& topTw) const;
+    bool ControlShown(std::size_t index) const;
+    void RestoreFocus();
     void FocusFirstControl();
+    void CentreOnScreen();
+    void StorePosition();
+    // The description's position from the window's, unless it already
+    // names the same pixel.
+    void FollowPosition();
+    void SystemMove();
+    // A press that BeginDrag turned into a drag, until the pointer moves
+    // past the drag distance; true when the message was the drag's.
+    bool PendingDrag(UINT msg, WPARAM wp);
+
+    // A face as described, or, when it lacks glyphs the captions use (a
+    // Latin face and Japanese captions), one that has them.
+    struct FontChoice {
+        UniqueFont preferred;
+        UniqueFont fallback;
+        bool exact = false;  // `preferred` is the described face itself
+        HFONT For(HDC dc, const std::wstring& text);
+        void Reset(HFONT f) {
+            preferred.Reset(f);
+            fallback.Reset();
+        }
+    };
 
     struct ControlWindow {
         HWND hwnd = nullptr;   // a child: destroyed with hwnd_
         std::size_t index = 0;  // into desc_.controls
-        std::vector<std::string> items;  // as last put into a list
-        std::string caption;             // as last set
+        // What the child shows, as last set: Refresh changes only what the
+        // description changed, so it fires nothing and keeps selections.
+        std::vector<std::string> items;
+        std::string caption;
+        int value = 0, min = 0, max = 0;
+        bool checked = false;
+        platform::Colour colour = -1;
+        bool rightAligned = false;
+        bool synced = false;  // false until the first SyncControls
+        UniqueBrush brush;  // a read-only text's background
+        // A label with a font of its own.
+        std::unique_ptr<FontChoice> ownFont;
+        HFONT font = nullptr;  // as last given to the child
     };
+    ControlWindow* FindChild(HWND hwnd);
+    static void FitFont(FontChoice& font, HDC dc, const std::vector<const ControlWindow*>& labels);
 
     Win32Toolkit& toolkit_;
     platform::WindowDesc& desc_;
@@ -67,9 +121,18 @@ private:
     // Owned by hwnd_ as a window, so Windows destroys it with the owner.
     HWND tooltip_ = nullptr;
     std::map<UINT_PTR, std::wstring> tips_;  // by element index
-    UniqueFont font_;
+    UniqueFont font_;  // the strip's text
+    FontChoice dialogFont_;
     std::vector<ControlWindow> controls_;
     UniqueBrush background_;  // behind the dialog's labels
+    bool fitted_ = false;     // FitDialogFont ran (at the first Show)
+    bool dragPending_ = false;
+    POINT dragFrom_{};  // screen pixels of the press
+    // Where the keyboard was when the dialog lost the activation.
+    HWND lastFocus_ = nullptr;
+    // Cleared when this object goes: a call into the core may destroy the
+    // window object whose message is being handled.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class Win32Timer : public platform::Timer {
@@ -106,6 +169,7 @@ public:
     double TwipsPerPixelX() const override { return scale_.twipsPerPixelX; }
     double TwipsPerPixelY() const override { return scale_.twipsPerPixelY; }
     void Quit(int status) override;
+    void SetEndSessionHandler(std::function<void()> handler) override { endSession_ = std::move(handler); }
 
     HINSTANCE Instance() const { return instance_; }
     PixelScale Scale() const { return scale_; }
@@ -116,6 +180,8 @@ public:
     bool DialogMessage(MSG& msg);
 
     static constexpr const wchar_t* kWindowClass = L"Hemu.Window";
+    // A dialog's clickable colour box.
+    static constexpr const wchar_t* kColourBoxClass = L"Hemu.ColourBox";
 
 private:
     friend class Win32Window;
@@ -129,6 +195,10 @@ private:
     // The program ends when its last window is gone.
     void WindowDestroyed();
     void ForgetTimer(UINT_PTR id) { timers_.erase(id); }
+    // The session ends once the window procedure returns from
+    // WM_ENDSESSION: the handler saves, and the process leaves with 0.
+    void EndSession();
+    HICON ProgramIcon() const { return programIcon_; }
 
     HINSTANCE instance_;
     int dpiX_ = 96;
@@ -140,6 +210,9 @@ private:
     std::map<UINT_PTR, Win32Timer*> timers_;
     UINT_PTR nextTimerId_ = 1;
     int liveWindows_ = 0;
+    std::function<void()> endSession_;
+    bool sessionEnding_ = false;
+    HICON programIcon_ = nullptr;  // shared: never destroyed
 };
 
 }  // namespace hemu::win32

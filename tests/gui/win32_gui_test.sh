@@ -253,6 +253,9 @@ if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "start-up stored \"$GOT\
 CHOOSER=""
 open_chooser() {
     CHOOSER=""
+    # The strip follows the active window (chase mode is on at a first
+    # run), so its grip is wherever it stands now.
+    read -r X Y W H < <(geometry_of "$STRIP")
     xdotool mousemove $((X + 87)) $((Y + 8))
     sleep 0.2
     xdotool click 3
