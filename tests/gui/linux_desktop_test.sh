@@ -1,0 +1,274 @@
+# The answers the placement timer gets about the desktop, from a real X
+# server with a window manager: work area, pointer, active window and its
+# owner, shell windows, placement, caption height, screen saver, and that a
+# tick with nothing changed sends no request to the server.
+# Usage: bash linux_desktop_test.sh path/to/hemu_desktop_probe
+PROBE=${1:?usage: linux_desktop_test.sh path/to/hemu_desktop_probe}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$HERE/xsession.sh"
+
+FAILED=0
+fail() {
+  echo "FAIL: $*" >&2
+  FAILED=1
+}
+
+echo "== without a display the answers are harmless defaults"
+DEFAULTS="saver=0 cursor=0,0 wa=0,0,0,0 active=0 parent=0 root=0 desktop=0 dock=0 menu=0 show=0 rn=0,0,0,0 cap=19 req=0"
+got=$(env -u DISPLAY "$PROBE" once 2>&1) || fail "probe failed without DISPLAY"
+[ "$got" = "$DEFAULTS" ] || fail "without DISPLAY: '$got'"
+got=$(DISPLAY=:1999 "$PROBE" once 2>&1) || fail "probe failed with an unreachable display"
+[ "$got" = "$DEFAULTS" ] || fail "unreachable display: '$got'"
+
+WINDOW_PIDS=()
+stop_all() {
+  local pid
+  for pid in "${WINDOW_PIDS[@]}" ${PROBE_IO_PID:-}; do kill "$pid" 2>/dev/null || true; done
+  WINDOW_PIDS=()
+  xsession_stop
+}
+
+# Sends one command to the watching probe; its answer goes to LINE.
+say() {
+  LINE=
+  echo "$*" >&"${PROBE_IO[1]}"
+  IFS= read -r -t 10 -u "${PROBE_IO[0]}" LINE || fail "no answer to '$*'"
+}
+
+field() {
+  local f
+  for f in $LINE; do
+    case $f in "$1="*) echo "${f#*=}"; return ;; esac
+  done
+}
+
+expect() {
+  local got
+  got=$(field "$1")
+  [ "$got" = "$2" ] || fail "$3: $1 is '$got', expected '$2' ($LINE)"
+}
+
+# Asks until FIELD reads VALUE (events take a moment to arrive), at most 3 s.
+ask_until() {
+  local i
+  for i in $(seq 1 60); do
+    say ask
+    [ "$(field "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$3: $1 stayed '$(field "$1")', expected '$2' ($LINE)"
+}
+
+# Asks until the placement matches the frame of window $1: the window
+# manager changes state, frame and extents in steps.
+ask_until_frame() {
+  local i want=
+  for i in $(seq 1 60); do
+    want=$(frame_of "$1")
+    say ask
+    [ "$(field rn)" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "$2: rn stayed '$(field rn)', expected '$want' ($LINE)"
+}
+
+# Once the window manager has settled, an ask sends no request. It may still
+# be finishing a change (a late property), hence a few tries.
+expect_cached() {
+  local i
+  for i in $(seq 1 20); do
+    say ask
+    [ "$(field req)" = 0 ] && return 0
+    sleep 0.05
+  done
+  fail "$1: every ask sent requests ($LINE)"
+}
+
+# Opens a probe window; its id goes to WIN.
+open_window() {
+  local out
+  out=$(mktemp "$XSESSION_DIR/win.XXXXXX")
+  "$PROBE" window "$@" >"$out" &
+  WINDOW_PIDS+=($!)
+  WIN=
+  local i
+  for i in $(seq 1 50); do
+    WIN=$(head -n 1 "$out")
+    [ -n "$WIN" ] && return 0
+    sleep 0.05
+  done
+  fail "window '$1' did not open"
+}
+
+# The work area as the window manager publishes it: left,top,right,bottom.
+work_area() {
+  local desk
+  desk=$(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}')
+  xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' |
+    awk -v d="$desk" '{x=$(4*d+1); y=$(4*d+2); print x "," y "," x+$(4*d+3) "," y+$(4*d+4)}'
+}
+
+# A window's outer frame, relative to the work area, from xwininfo and its
+# frame extents.
+frame_of() {
+  local geo ext wa
+  geo=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                 /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  wa=$(work_area)
+  echo "$geo $ext ${wa//,/ }" | awk '{l=$5; r=$6; t=$7; b=$8; print $1-l-$9 "," $2-t-$10 "," $1+$3+r-$9 "," $2+$4+b-$10}'
+}
+
+top_extent() {
+  xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{print $3}'
+}
+
+pointer() {
+  xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1,\2/'
+}
+
+scenario() {
+  echo "== an empty desktop"
+  say ask
+  expect active 0 "no window yet"
+  expect saver 0 "no window yet"
+  expect wa "$(work_area)" "no window yet"
+  expect cursor "$(pointer)" "no window yet"
+  expect cap 19 "no active window"
+  expect_cached "empty desktop"
+
+  echo "== a panel takes its strip off the work area"
+  open_window Panel 0 0 1024 30 --type dock --strut-top 30
+  DOCK=$WIN
+  ask_until wa 0,30,1024,768 "panel with a 30 px strut"
+
+  echo "== desktop, panel and menu windows are the shell windows when active"
+  open_window Desktop 0 0 1024 768 --type desktop
+  DESK=$WIN
+  open_window Menu 20 40 120 200 --type menu
+  MENU=$WIN
+  for row in "desktop $DESK" "dock $DOCK" "menu $MENU"; do
+    read -r kind id <<<"$row"
+    "$PROBE" request "$id" activate
+    ask_until active "$id" "$kind window activated"
+    for other in desktop dock menu; do
+      if [ "$other" = "$kind" ]; then expect "$other" "$id" "$kind window active"
+      else expect "$other" 0 "$kind window active"; fi
+    done
+    expect_cached "$kind window active"
+  done
+
+  echo "== a normal window: its frame relative to the work area"
+  open_window "Probe Main" 100 150 400 300
+  MAIN=$WIN
+  ask_until active "$MAIN" "new window"
+  for kind in desktop dock menu; do expect "$kind" 0 "normal window active"; done
+  expect parent 0 "normal window"
+  expect root "$MAIN" "normal window"
+  expect show 1 "normal window"
+  ask_until_frame "$MAIN" "normal window"
+  expect cap "$(top_extent "$MAIN")" "normal window"
+  expect_cached "normal window"
+
+  echo "== moving the window updates its placement"
+  xdotool windowmove "$MAIN" 300 260
+  sleep 0.2
+  ask_until_frame "$MAIN" "moved window"
+  expect_cached "moved window"
+  NORMAL_RN=$(frame_of "$MAIN")
+
+  echo "== maximised and restored"
+  "$PROBE" request "$MAIN" maximize
+  ask_until show 3 "maximised window"
+  ask_until_frame "$MAIN" "maximised window"
+  expect rn 0,0,1024,738 "maximised window fills the work area"
+  expect_cached "maximised window"
+  "$PROBE" request "$MAIN" restore
+  ask_until show 1 "restored window"
+  ask_until rn "$NORMAL_RN" "restored window"
+
+  echo "== an owned dialog leads to its owner"
+  open_window "Probe Dialog" 350 300 200 100 --owner "$MAIN"
+  DIALOG=$WIN
+  ask_until active "$DIALOG" "dialog"
+  expect parent "$MAIN" "dialog"
+  expect root "$MAIN" "dialog"
+  expect show 1 "dialog"
+  expect rn "$NORMAL_RN" "dialog"
+  expect cap "$(top_extent "$DIALOG")" "dialog"
+  expect_cached "dialog"
+
+  echo "== a minimised window"
+  "$PROBE" request "$MAIN" minimize
+  for i in $(seq 1 60); do
+    say place "$MAIN"
+    [ "$(field show)" = 2 ] && break
+    sleep 0.05
+  done
+  expect show 2 "minimised window"
+  "$PROBE" request "$MAIN" activate
+  ask_until active "$MAIN" "window activated again"
+  expect show 1 "window activated again"
+
+  echo "== the pointer"
+  xdotool mousemove_relative -- -40 25
+  sleep 0.1
+  ask_until cursor "$(pointer)" "pointer moved by a device"
+  expect_cached "pointer still"
+  # A warp (absolute xdotool move) sends no raw motion; onto or off one of
+  # the program's own windows it is still seen.
+  open_window Strip 600 500 92 18
+  STRIP=$WIN
+  ask_until active "$STRIP" "strip window"
+  say own "$STRIP"
+  say ask
+  expect_cached "our window watched"
+  read -r sx sy < <(xwininfo -id "$STRIP" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  xdotool mousemove $((sx + 5)) $((sy + 5))
+  ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer warped onto our window"
+  xdotool windowunmap "$STRIP"
+  sleep 0.1
+  xdotool mousemove 50 700
+  ask_until cursor 50,700 "pointer warped off our hidden window"
+  xdotool windowmap "$STRIP"
+  ask_until active "$STRIP" "our window shown again"
+  say idle 20 10
+  expect idle_requests 0 "our window shown again, pointer still"
+
+  echo "== the screen saver"
+  "$PROBE" saver activate
+  ask_until saver 1 "screen saver activated"
+  say idle 20 10
+  expect idle_requests 0 "screen saver running"
+  "$PROBE" saver reset
+  ask_until saver 0 "screen saver reset"
+
+  echo "== idle: a hundred ticks with nothing changed send no request"
+  "$PROBE" request "$MAIN" activate
+  ask_until active "$MAIN" "main window active for the idle run"
+  say idle 100 10
+  expect idle_requests 0 "idle ticks"
+
+  echo "== the work area of the current desktop, else the screen"
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 5,6,700,500
+  ask_until wa 5,6,705,506 "work area set for desktop 0"
+  xdotool set_desktop 1
+  ask_until wa 0,0,1024,768 "desktop 1 has no work area entry"
+}
+
+# The probe reads X events in its queries, as a program without an event
+# loop would; then as the program does, its event loop watching the socket.
+for mode in "" --loop; do
+  echo "=== probe watch $mode"
+  xsession_start
+  trap stop_all EXIT
+  coproc PROBE_IO { "$PROBE" watch $mode 2>"$XSESSION_DIR/probe.log"; }
+  scenario
+  stop_all
+done
+
+if [ "$FAILED" -ne 0 ]; then
+  echo "linux_desktop_test: FAILED" >&2
+  exit 1
+fi
+echo "linux_desktop_test: all passed"
