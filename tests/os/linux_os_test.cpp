@@ -2,7 +2,10 @@
 // The Linux files and single-instance services against the real file system.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +16,7 @@
 
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
+#include "settings/ini.h"
 
 namespace {
 
@@ -125,6 +129,39 @@ TEST_F(PosixFilesTest, ReplaceKeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A save killed at any moment leaves a file in which every key reads back
+// whole, either as it was or as the save meant it to be.
+TEST_F(PosixFilesTest, SaveKilledAnywhereLeavesEveryKeyOldOrNew) {
+    const char* const keys[] = {"TaskDisp", "SoeAve", "bps", "cd-x", "cd-y", "xx", "yy", "Time1", "Time2",
+                                "sendVol", "receVol", "base", "send", "rece", "cpu", "text", "mem"};
+    hemu::Ini ini(files_);
+    for (const char* key : keys) ASSERT_NE(ini.WriteSetting("Check", key, " 1111111111"), 0);
+    // Reads give the value without its leading blank.
+    for (long delayUs = 100; delayUs <= 12800; delayUs *= 2) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Two generations in turn, so a kill can land in either.
+            PosixFiles files;
+            hemu::Ini writer(files);
+            for (int generation = 0;; generation ^= 1)
+                for (const char* key : keys)
+                    writer.WriteSetting("Check", key, generation ? " 1111111111" : " 2222222222");
+        }
+        const timespec pause{0, delayUs * 1000};
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (const char* key : keys) {
+            const std::string value = ini.ReadSetting("Check", key);
+            EXPECT_TRUE(value == "1111111111" || value == "2222222222")
+                << key << " = '" << value << "' after a kill at " << delayUs << " us";
+        }
+    }
 }
 
 TEST_F(PosixFilesTest, FailedReplaceLeavesNothingAndTheOldFileAlone) {
