@@ -66,6 +66,11 @@ public:
     virtual ~Timer() = default;
     virtual void SetInterval(std::int32_t ms) = 0;
     virtual std::int32_t Interval() const = 0;
+    // The last tick changed nothing, and the next would do the same until
+    // something outside the program changes. A backend that hears of every
+    // such change may hold the ticks back until one comes; the interval stays
+    // as it was set, and setting it again ticks as before.
+    virtual void Settle() {}
 };
 
 class Toolkit {

@@ -296,8 +296,10 @@ void Form1::Timer1Tick() {
     const auto& menu = app_.Menu().mnuFILE;
     const auto* winCha = menu.Find("WinCha");
     auto& toolkit = app_.Services().toolkit;
-    PlacementTick(Placement, {app_.Services().desktop, *window_, desc_, winCha && winCha->checked, app_.Vars().xx,
-                              app_.Vars().yy, toolkit.TwipsPerPixelX(), toolkit.TwipsPerPixelY()});
+    const bool settled =
+        PlacementTick(Placement, {app_.Services().desktop, *window_, desc_, winCha && winCha->checked, app_.Vars().xx,
+                                  app_.Vars().yy, toolkit.TwipsPerPixelX(), toolkit.TwipsPerPixelY()});
+    if (settled) timer1_->Settle();
 }
 
 void Form1::Timer2Tick() {

@@ -38,19 +38,21 @@ bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
     return f == strip || f == startMenu || f == taskbar || f == desktop;
 }
 
-void Chase(PlacementFields& fields, const PlacementContext& ctx) {
+// True when it moved the strip.
+bool Chase(PlacementFields& fields, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     const platform::PixelRect wa = d.WorkArea();
     const platform::WindowHandle f = d.ForegroundWindow();
     const platform::WindowHandle r = GetRootWindow(d, f);
-    if (r <= 0) return;
-    if (IsIgnoredWindow(ctx, f)) return;
+    if (r <= 0) return false;
+    if (IsIgnoredWindow(ctx, f)) return false;
 
     platform::WindowPlacementInfo placement;
     placement.length = kPlacementLength;
     d.GetPlacement(r, placement);
     const double cap = d.CaptionHeight();
     const platform::PixelRect& rn = placement.normalPosition;
+    bool moved = false;
     const double tpx = ctx.tpx;
     const double tpy = ctx.tpy;
 
@@ -65,6 +67,7 @@ void Chase(PlacementFields& fields, const PlacementContext& ctx) {
             const double left = x < 0 ? 0 : (x > maxLeft ? maxLeft : x);
             const double top = y < 0 ? 0 : (y > maxTop ? maxTop : y);
             ctx.strip.Move(RoundTwips(left), RoundTwips(top));
+            moved = true;
         }
         // Unclamped, so that a strip held at a limit stays put until the
         // window itself moves.
@@ -77,9 +80,11 @@ void Chase(PlacementFields& fields, const PlacementContext& ctx) {
             ctx.strip.Move(x, y);
             fields.SavedLeft = RoundTwips(x);
             fields.SavedTop = RoundTwips(y);
+            moved = true;
         }
     }
     // Minimized and every other state: the strip stays where it is.
+    return moved;
 }
 
 }  // namespace
@@ -106,30 +111,39 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
     }
 }
 
-void PlacementTick(PlacementFields& fields, const PlacementContext& ctx) {
+bool PlacementTick(PlacementFields& fields, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     if (d.ScreenSaverRunning()) {
         ctx.strip.Move(kParkedTw, kParkedTw);
-        return;
+        return false;
     }
-    if (ctx.stripDesc.topTw == kParkedTw) ctx.strip.Move(fields.SavedLeft, fields.SavedTop);
+    const std::int32_t savedLeft = fields.SavedLeft;
+    const std::int32_t savedTop = fields.SavedTop;
+    bool acted = false;
+    if (ctx.stripDesc.topTw == kParkedTw) {
+        ctx.strip.Move(fields.SavedLeft, fields.SavedTop);
+        acted = true;
+    }
 
     const bool over = PointerOverStrip(ctx, d.CursorPos());
     if (over && ctx.strip.IsVisible()) {
         ctx.strip.Hide();
         ctx.strip.MakeTopmost();
+        acted = true;
     } else if (!over && !ctx.strip.IsVisible()) {
         ctx.strip.Show();
+        acted = true;
     }
 
     if (fields.PlacementBusy == -1 || !ctx.chase) {
         fields.SavedLeft = RoundTwips(ctx.stripDesc.leftTw);
         fields.SavedTop = RoundTwips(ctx.stripDesc.topTw);
-        return;
+    } else {
+        fields.PlacementBusy = -1;
+        acted = Chase(fields, ctx) || acted;
+        fields.PlacementBusy = 0;
     }
-    fields.PlacementBusy = -1;
-    Chase(fields, ctx);
-    fields.PlacementBusy = 0;
+    return !acted && fields.SavedLeft == savedLeft && fields.SavedTop == savedTop;
 }
 
 }  // namespace hemu

@@ -46,6 +46,9 @@ std::int32_t RoundTwips(double twips);
 // last window before the repeat.
 platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::WindowHandle window);
 
-void PlacementTick(PlacementFields& fields, const PlacementContext& ctx);
+// True when the tick neither moved, showed nor hid the strip and left the
+// saved position as it was: the next tick would then do the same, until one
+// of its answers changes.
+bool PlacementTick(PlacementFields& fields, const PlacementContext& ctx);
 
 }  // namespace hemu

@@ -89,15 +89,30 @@ int main(int argc, char** argv) {
     if (desktop.ConnectionFd() >= 0) {
         desktopEvents = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
         QObject::connect(desktopEvents.get(), &QSocketNotifier::activated, desktopEvents.get(),
-                         [&desktop] { desktop.ProcessEvents(); });
+                         [&desktop, &toolkit] {
+                             desktop.ProcessEvents();
+                             toolkit.WakeTimers();
+                         });
+        desktop.SetEventLoopWatches(true);
+        // With every change of the desktop announced on that socket, a
+        // placement tick that changed nothing can wait for the next one.
+        toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     }
     hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.
-    QTimer::singleShot(0, &app, [&hemuApp] {
+    QTimer::singleShot(0, &app, [&hemuApp, &desktop] {
         // Another copy runs: leave at once, having shown and written nothing.
-        if (!hemuApp.Start()) QCoreApplication::exit(0);
+        if (!hemuApp.Start()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        // A pointer warped onto the strip sends no raw motion, only crossing
+        // events, which the desktop takes for windows it knows as ours. Only
+        // the chase step names the strip to it, and it does not run with
+        // chase mode off or without an active window.
+        if (hemuApp.Strip().Loaded()) desktop.HandleOf(hemuApp.Strip().Window());
     });
     return HemuApplication::exec();
 }

@@ -200,6 +200,35 @@ void DescWidget::UpdatePointer() {
         unsetCursor();
 }
 
+bool DescWidget::Picture::operator==(const Picture& other) const {
+    if (background != other.background || size != other.size || ops.size() != other.ops.size()) return false;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const DrawOp& a = ops[i].op;
+        const DrawOp& b = other.ops[i].op;
+        if (a.kind != b.kind || a.rect.x != b.rect.x || a.rect.y != b.rect.y || a.rect.w != b.rect.w ||
+            a.rect.h != b.rect.h || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 ||
+            a.penWidth != b.penWidth || a.colour != b.colour || ops[i].text != other.ops[i].text)
+            return false;
+    }
+    return true;
+}
+
+DescWidget::Picture DescWidget::CurrentPicture() const {
+    Picture picture;
+    picture.background = desc_.background;
+    picture.size = size();
+    for (const DrawOp& op : BuildDrawList(desc_, Scale()))
+        picture.ops.push_back({op, op.kind == DrawKind::Text && op.element ? op.element->text : std::string()});
+    return picture;
+}
+
+void DescWidget::Repaint() {
+    Picture picture = CurrentPicture();
+    if (requested_ && *requested_ == picture) return;
+    requested_ = std::move(picture);
+    update();
+}
+
 void DescWidget::paintEvent(QPaintEvent*) {
     if (disposed_) return;
     QPainter p(this);
@@ -892,7 +921,7 @@ QtWindow::~QtWindow() { Destroy(); }
 void QtWindow::Refresh() {
     if (strip_) {
         strip_->Sync();
-        strip_->update();
+        strip_->Repaint();
     } else if (dialog_) {
         dialog_->Sync();
     }
@@ -977,11 +1006,42 @@ void QtWindow::BeginDrag() {
 
 // ---- QtTimer ----
 
-QtTimer::QtTimer(std::function<void()> onTick) {
+void SettledTimers::WakeAll() {
+    auto timers = std::move(held);
+    held.clear();
+    for (QtTimer* timer : timers) timer->Wake();
+}
+
+void SettledTimers::Forget(QtTimer* timer) { std::erase(held, timer); }
+
+QtTimer::QtTimer(std::function<void()> onTick, std::shared_ptr<SettledTimers> settled)
+    : settled_(std::move(settled)) {
     QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(onTick)] { tick(); });
 }
 
+QtTimer::~QtTimer() {
+    if (held_) settled_->Forget(this);
+}
+
+void QtTimer::Settle() {
+    if (held_ || interval_ <= 0 || !settled_->quiet || !settled_->quiet()) return;
+    timer_.stop();
+    held_ = true;
+    settled_->held.push_back(this);
+}
+
+void QtTimer::Wake() {
+    if (!held_) return;
+    held_ = false;
+    settled_->Forget(this);
+    if (interval_ > 0) timer_.start(interval_);
+}
+
 void QtTimer::SetInterval(std::int32_t ms) {
+    if (held_) {
+        held_ = false;
+        settled_->Forget(this);
+    }
     interval_ = ms;
     // Setting an interval starts the count afresh.
     if (ms > 0)
@@ -998,8 +1058,64 @@ std::unique_ptr<platform::Window> QtToolkit::CreateWindow(platform::WindowDesc& 
 }
 
 std::unique_ptr<platform::Timer> QtToolkit::CreateTimer(std::function<void()> onTick) {
-    return std::make_unique<QtTimer>(std::move(onTick));
+    return std::make_unique<QtTimer>(std::move(onTick), settled_);
 }
+
+namespace {
+
+// Wakes the held timers on any event that can change what a tick sees of
+// the program's own windows; paints and timer events, the only ones of an
+// idle program, pass untouched.
+class WakeFilter : public QObject {
+public:
+    explicit WakeFilter(std::shared_ptr<SettledTimers> settled) : settled_(std::move(settled)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!settled_->held.empty()) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Close:
+            case QEvent::Enter:
+            case QEvent::Leave:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::WindowStateChange:
+            case QEvent::ScreenChangeInternal:
+                settled_->WakeAll();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::shared_ptr<SettledTimers> settled_;
+};
+
+}  // namespace
+
+void QtToolkit::HoldSettledTimers(std::function<bool()> quiet) {
+    settled_->quiet = std::move(quiet);
+    if (!wakeFilter_) {
+        wakeFilter_ = std::make_unique<WakeFilter>(settled_);
+        QCoreApplication::instance()->installEventFilter(wakeFilter_.get());
+    }
+}
+
+void QtToolkit::WakeTimers() { settled_->WakeAll(); }
 
 std::string QtToolkit::PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) {
     auto* qtOwner = dynamic_cast<QtWindow*>(&owner);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/pixels.h"
 #include "platform/linux/unique_fd.h"
@@ -37,6 +38,9 @@ public:
     void BeginDrag();
     // The core placed the window: its description holds the position again.
     void EndFollowing() { following_ = false; }
+    // Asks for a paint unless the picture would be the one last asked for:
+    // most samples of an idle machine draw the same strip again.
+    void Repaint();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -57,10 +61,24 @@ private:
     bool SecondLeftPress(const QMouseEvent& e);
     void UpdatePointer();
 
+    // What one paint draws, down to the texts, to tell a repeat.
+    struct Picture {
+        struct Op {
+            DrawOp op;
+            std::string text;
+        };
+        std::vector<Op> ops;
+        platform::Colour background = 0;
+        QSize size;
+        bool operator==(const Picture& other) const;
+    };
+    Picture CurrentPicture() const;
+
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
     platform::WindowEvents& events_;
     QFont font_;
+    std::optional<Picture> requested_;
     // Where the pointer is while it is over the window, so that a changed
     // description can update the pointer shape without asking the server.
     std::optional<QPoint> pointerPos_;
@@ -155,15 +173,37 @@ private:
     bool placed_ = false;
 };
 
+class QtTimer;
+
+// The timers whose ticks are held back, and what says whether they may be.
+struct SettledTimers {
+    // True when the program hears of every change that a held-back tick
+    // could see; without it no timer settles.
+    std::function<bool()> quiet;
+    std::vector<QtTimer*> held;
+    void WakeAll();
+    void Forget(QtTimer* timer);
+};
+
 class QtTimer : public platform::Timer {
 public:
-    explicit QtTimer(std::function<void()> onTick);
+    QtTimer(std::function<void()> onTick, std::shared_ptr<SettledTimers> settled);
+    ~QtTimer() override;
+    QtTimer(const QtTimer&) = delete;
+    QtTimer& operator=(const QtTimer&) = delete;
     void SetInterval(std::int32_t ms) override;
     std::int32_t Interval() const override { return interval_; }
+    // Stops the ticks until Wake(), when the program can tell that nothing
+    // they look at will change before then.
+    void Settle() override;
+    // Ticks again, the first one a whole interval from now.
+    void Wake();
 
 private:
     QTimer timer_;
     std::int32_t interval_ = 0;
+    bool held_ = false;
+    std::shared_ptr<SettledTimers> settled_;
 };
 
 class QtToolkit : public platform::Toolkit {
@@ -187,9 +227,19 @@ public:
 
     PixelScale Scale() const { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
 
+    // Lets a settled timer stop ticking while `quiet` holds. It ticks again
+    // after WakeTimers(), or after an event on one of the program's windows
+    // that could change what its tick looks at (a move, a map, the pointer,
+    // a key, activation). The caller calls WakeTimers() whenever something
+    // outside the program that `quiet` vouches for may have changed.
+    void HoldSettledTimers(std::function<bool()> quiet);
+    void WakeTimers();
+
 private:
     void EndSession();
 
+    std::shared_ptr<SettledTimers> settled_ = std::make_shared<SettledTimers>();
+    std::unique_ptr<QObject> wakeFilter_;
     std::function<void()> endSession_;
     posix::UniqueFd signalRead_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;

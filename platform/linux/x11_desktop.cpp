@@ -658,6 +658,17 @@ void X11Desktop::ProcessEvents() {
 
 void X11Desktop::SetEventLoopWatches(bool watches) { impl_->loopWatches = watches; }
 
+bool X11Desktop::Quiet() const {
+    const auto& d = *impl_;
+    if (!d.dpy) return true;
+    // A pointer that nothing reports, or one looked at while the strip is
+    // hidden, can change without a word from the server.
+    if (d.pointerDirty || !d.ownHidden.empty()) return false;
+    // Events a reply wait took off the socket sit in Xlib's queue, where no
+    // readable socket will announce them.
+    return XNextRequest(d.dpy) == d.requestAtDrain && XEventsQueued(d.dpy, QueuedAlready) == 0;
+}
+
 std::uint64_t X11Desktop::RequestsSent() const {
     return impl_->dpy ? static_cast<std::uint64_t>(XNextRequest(impl_->dpy)) : 0;
 }

@@ -46,6 +46,10 @@ public:
     // Requests this connection has issued so far; tells a caller whether a
     // query went to the server.
     std::uint64_t RequestsSent() const;
+    // True when no answer can change before the connection's socket has
+    // something to read: no event waits unread, and no answer is being kept
+    // current by looking at the server from time to time. Makes no request.
+    bool Quiet() const;
 
     // Marks one of our own windows (HandleOf does this for every window it
     // names). A pointer that a program warps onto or off such a window sends

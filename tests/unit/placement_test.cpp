@@ -28,7 +28,7 @@ WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
 }
 
 class PlacementTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         desc.name = "Form1";
         desc.leftTw = 1500;
@@ -41,7 +41,7 @@ protected:
         Clear();
     }
 
-    void Tick() { PlacementTick(fields, {desk, *window, desc, chase, xx, yy, tpx, tpy}); }
+    bool Tick() { return PlacementTick(fields, {desk, *window, desc, chase, xx, yy, tpx, tpy}); }
     void Clear() {
         tk.calls.clear();
         desk.calls.clear();
@@ -460,6 +460,68 @@ TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
     Tick();
     EXPECT_EQ(Moves(), (Calls{"move Form1 8112 1575", "move Form1 8112 1575"}));
     EXPECT_EQ(fields.SavedLeft, 8112);
+}
+
+// A tick that reports itself settled promises that the next one, with the
+// same answers, would change nothing: the Linux program then stops ticking
+// until something changes. Each case runs ticks with unchanged answers and
+// lists which ticks may report settled.
+TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
+    struct Case {
+        const char* name;
+        void (*setUp)(PlacementTest&);
+        std::vector<bool> settled;
+    };
+    const Case cases[] = {
+        {"idle, chase off", [](PlacementTest&) {}, {true, true}},
+        // The first tick records the dropped place; the next finds it as it is.
+        {"dragged with chase off", [](PlacementTest& t) { t.fields.SavedLeft = 1; }, {false, true}},
+        {"pointer arrives", [](PlacementTest& t) { t.desk.cursor = {120, 105}; }, {false, true}},
+        {"pointer leaves a hidden strip", [](PlacementTest& t) { t.window->Hide(); }, {false, true}},
+        {"chase moves once", [](PlacementTest& t) { t.ChaseNormalApp(); }, {false, true, true}},
+        {"chase to a target already reached",
+         [](PlacementTest& t) {
+             t.ChaseNormalApp();
+             t.fields.SavedLeft = 9720;
+             t.fields.SavedTop = 1575;
+         },
+         {true}},
+        {"maximized", [](PlacementTest& t) {
+             t.ChaseNormalApp();
+             t.desk.placements[kApp] = Placement(3, {100, 100, 800, 600});
+         }, {false, true}},
+        // Parking repeats its move on every tick while the saver runs.
+        {"screen saver", [](PlacementTest& t) { t.desk.screenSaver = true; }, {false, false, false}},
+        {"back from parking", [](PlacementTest& t) { t.desc.topTw = kParkedTw; }, {false, true}},
+        // A target between whole twips never matches the saved one.
+        {"target between twips", [](PlacementTest& t) {
+             t.ChaseNormalApp();
+             t.tpx = 12.5;
+             t.desk.placements[kApp] = Placement(1, {100, 100, 801, 600});
+         }, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        desk.placements.clear();
+        desk.foreground = 0;
+        desk.screenSaver = false;
+        fields = {};
+        fields.SavedLeft = 1500;
+        fields.SavedTop = 1500;
+        chase = false;
+        tpx = 15;
+        c.setUp(*this);
+        for (std::size_t i = 0; i < c.settled.size(); ++i) {
+            const std::size_t calls = tk.calls.size();
+            const bool settled = Tick();
+            EXPECT_EQ(settled, c.settled[i]) << "tick " << i + 1;
+            // Settled means no call that changes the strip.
+            if (settled) {
+                EXPECT_EQ(tk.calls.size(), calls) << "tick " << i + 1;
+            }
+        }
+    }
 }
 
 }  // namespace
