@@ -6,6 +6,11 @@
 # Usage: bash linux_placement_test.sh path/to/hemu path/to/test_window
 HEMU=${1:?usage: linux_placement_test.sh path/to/hemu path/to/test_window}
 TW=${2:?usage: linux_placement_test.sh path/to/hemu path/to/test_window}
+# `xset s activate|reset`, or the same request from test_window where xset
+# is not installed.
+saver() {
+  if command -v xset >/dev/null 2>&1; then xset s "$1"; else "$TW" saver "$1"; fi
+}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/xsession.sh"
 xsession_start
@@ -219,10 +224,8 @@ if start_hemu; then
   # The screen saver parks the strip at -300 twips, (-20, -20) px. Openbox
   # keeps a tenth of an ordinary window on the screen, so the top stops at
   # -15 and two of its 17 rows show at the screen's top edge; the left edge
-  # is not clamped. (xset is not among the test tools; test_window asks the server
-  # for the same forced activation.) The pointer stays still: any input ends
-  # the saver.
-  "$TW" saver activate
+  # is not clamped. The pointer stays still: any input ends the saver.
+  saver activate
   start=$(now_ms)
   parked=
   while [ $(($(now_ms) - start)) -lt 1500 ]; do
@@ -238,7 +241,7 @@ if start_hemu; then
   else
     fail "screen saver on: strip at ($px, $py), expected (-20, -20), or (-20, -15) as the window manager clamps it"
   fi
-  "$TW" saver reset
+  saver reset
   wait_position "$L $T" 1500 || fail "screen saver off: strip at ($SEEN), expected back at ($L $T)"
 fi
 stop_hemu
@@ -383,14 +386,14 @@ if start_hemu; then
         # the target has not changed.
         read -r _ _ xtw ytw <<<"$TARGET"
         [ "$xtw" -lt 0 ] || fail "left-edge case: target $xtw twips is not left of the screen"
-        "$TW" saver activate
+        saver activate
         start=$(now_ms)
         while [ $(($(now_ms) - start)) -lt 1500 ]; do
           [ "$(position_of "$WID" | awk '{print $1}')" = -20 ] && break
           sleep 0.03
         done
         [ "$(position_of "$WID" | awk '{print $1}')" = -20 ] || fail "screen saver: strip at $(position_of "$WID"), expected parked"
-        "$TW" saver reset
+        saver reset
         want="$(awk -v x="$xtw" -v y="$ytw" 'BEGIN {printf "%d %d\n", -int(-x / 15 + 0.5), int(y / 15 + 0.5)}')"
         if wait_position "$want" 1500; then
           echo "   after the screen saver: strip at ($SEEN), the unclamped target"
