@@ -1,0 +1,784 @@
+#!/usr/bin/env bash
+# One walk through the program as a person uses it, the same for the Linux
+# program and for the Windows program under Wine: the strip, its popup menu,
+# the options dialog and its colour dialog, the interface chooser, the two
+# check marks and the tray icon, the about box, a drag, the double-click
+# that ends it, a second start from what was saved, and the Japanese
+# captions. Every check looks at what is on the screen (windows by title and
+# geometry, screenshot pixels) or in the settings file.
+#
+# Usage: behaviour_suite.sh linux path/to/hemu
+#        behaviour_suite.sh win32 path/to/hemu.exe
+# HEMU_DOCS_SHOTS=dir also saves the screenshots of the documentation there:
+# <program>-strip.png (and -strip-4x.png), -menu.png, -options.png, -about.png.
+# The Windows program runs in the Wine prefix HEMU_WINEPREFIX when that is
+# set, else in a new one of its own; that prefix's Wine server is ended at
+# the end.
+PROGRAM=${1:-}
+case "$PROGRAM" in
+  linux | win32) ;;
+  *) echo "usage: $0 linux path/to/hemu | win32 path/to/hemu.exe" >&2; exit 2 ;;
+esac
+EXE=$(readlink -f "${2:?usage: $0 $PROGRAM path/to/program}")
+[ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=xsession.sh
+source "$HERE/xsession.sh"
+# Failures are counted, not fatal: one wrong step must not hide the others.
+set +e
+export LANG=C LC_ALL=C
+unset LANGUAGE LC_MESSAGES
+
+FAILURES=0
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+ok() { echo "ok: $*"; }
+skip() { echo "SKIP: $*"; }
+step() { echo "== $*"; }
+
+# The screen, and where the pointer rests when it is not needed: away from
+# the strip, the dialogs, the tray windows and the menus.
+SCREEN_W=1024 SCREEN_H=768
+PARK_X=1010 PARK_Y=755
+park_pointer() { xdotool mousemove "$PARK_X" "$PARK_Y"; }
+
+# --- what differs between the two programs ----------------------------------
+# prog_setup: once per run. prog_start [VAR=value...]: starts the program in
+# the background with the extra environment, sets PID. prog_ini: the
+# settings file. tray_icon_shown: whether the notification-area icon shows.
+# outer_of window: "x y w h" of the window as its program places it.
+# COLOUR_TITLE: the colour dialog's title; COLOUR_SWATCH and COLOUR_OK: a
+# basic-colour swatch and the OK button in it, from its client corner.
+if [ "$PROGRAM" = linux ]; then
+  COLOUR_TITLE="Select Color"
+  COLOUR_SWATCH="25 114"
+  COLOUR_OK="392 381"
+
+  prog_setup() {
+    CASE_DIR=$XSESSION_DIR/linux
+    mkdir -p "$CASE_DIR/config" "$CASE_DIR/run"
+    chmod 700 "$CASE_DIR/run"
+    export XDG_CONFIG_HOME=$CASE_DIR/config XDG_RUNTIME_DIR=$CASE_DIR/run
+    # A notification area for the tray icon: trayer's panel, top right.
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+      --SetPartialStrut true >"$XSESSION_DIR/trayer.log" 2>&1 &
+    TRAYER_PID=$!
+    local i
+    for i in $(seq 1 50); do
+      [ -n "$(xdotool search --pid "$TRAYER_PID" 2>/dev/null)" ] && return 0
+      sleep 0.1
+    done
+    echo "note: trayer's panel did not appear; the tray checks will fail" >&2
+  }
+  prog_start() {
+    env "$@" "$EXE" >>"$CASE_DIR/hemu.log" 2>&1 &
+    PID=$!
+  }
+  prog_ini() { echo "$XDG_CONFIG_HOME/hemu/Hemu.ini"; }
+  # Qt places a window by the window manager's frame.
+  outer_of() { frame_of "$1"; }
+  # A 22 x 22 window named after the program, embedded in trayer's panel.
+  tray_icon_shown() {
+    local panel
+    for panel in $(xdotool search --pid "$TRAYER_PID" 2>/dev/null); do
+      xwininfo -id "$panel" -tree 2>/dev/null | grep -q '"Hemu": .* 22x22+' && return 0
+    done
+    return 1
+  }
+  prog_cleanup() {
+    [ -n "${TRAYER_PID:-}" ] && kill "$TRAYER_PID" 2>/dev/null
+    [ -n "${TRAYER_PID:-}" ] && wait "$TRAYER_PID" 2>/dev/null
+  }
+else
+  COLOUR_TITLE="Color"
+  COLOUR_SWATCH="16 92"
+  COLOUR_OK="43 261"
+
+  prog_setup() {
+    CASE_DIR=$XSESSION_DIR/win32
+    mkdir -p "$CASE_DIR"
+    # The settings file lives beside the program.
+    cp "$EXE" "$CASE_DIR/hemu.exe"
+    export WINEPREFIX=${HEMU_WINEPREFIX:-$XSESSION_DIR/prefix} WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      mkdir -p "$WINEPREFIX"
+      wineboot --init >/dev/null 2>&1
+    fi
+    # Nothing left running from before, bound to another display.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  }
+  prog_start() {
+    (cd "$CASE_DIR" && exec env "$@" wine "$CASE_DIR/hemu.exe" >>"$CASE_DIR/wine.log" 2>&1) &
+    PID=$!
+  }
+  prog_ini() { echo "$CASE_DIR/Hemu.ini"; }
+  # Wine maps a window's client area and lets the window manager draw the
+  # frame; the program places the Windows frame around it: 3-pixel borders
+  # and a 19-pixel caption at 96 dpi.
+  outer_of() {
+    local x y w h
+    read -r x y w h <<<"$(geometry_of "$1")"
+    echo "$((x - 3)) $((y - 22)) $((w + 6)) $((h + 25))"
+  }
+  # Wine shows the icons in a window of its own while there is one.
+  tray_icon_shown() { [ -n "$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null)" ]; }
+  prog_cleanup() { wineserver -k 2>/dev/null; }
+fi
+
+# --- windows and pixels -------------------------------------------------------
+# "x y w h" of a window's client area, in screen pixels.
+geometry_of() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w != "") print x, y, w, h}'
+}
+# "x y w h" of a window with its frame.
+frame_of() {
+  local x y w h l r t b
+  read -r x y w h <<<"$(geometry_of "$1")"
+  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)"
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+# The visible window titled exactly $1 (a regular expression), or nothing.
+window_titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# wait_window title [seconds]: polls for it; sets WIN.
+wait_window() {
+  local i
+  WIN=
+  for i in $(seq 1 $((${2:-10} * 10))); do
+    WIN=$(window_titled "$1")
+    [ -n "$WIN" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_gone() {
+  local i
+  for i in $(seq 1 $((${2:-10} * 10))); do
+    [ -z "$(window_titled "$1")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The strip: the visible 92 x 17 window titled "Hemu" (the Qt menus and list
+# pop-ups carry the program's name too). Sets STRIP and SX SY.
+find_strip() {
+  local w g
+  STRIP=
+  for w in $(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null); do
+    g=$(geometry_of "$w")
+    case "$g" in *" 92 17") STRIP=$w; read -r SX SY _ _ <<<"$g"; return 0 ;; esac
+  done
+  return 1
+}
+# Waits until the strip shows and stands still (the placement timer may be
+# moving it); sets STRIP, SX, SY.
+settled_strip() {
+  local i last=
+  for i in $(seq 1 $((${1:-10} * 10))); do
+    if find_strip; then
+      [ "$last" = "$SX $SY" ] && return 0
+      last="$SX $SY"
+      sleep 0.2
+    else
+      last=
+      sleep 0.1
+    fi
+  done
+  find_strip
+}
+
+SHOT=
+screenshot() {
+  SHOT=$XSESSION_DIR/shot-$1.png
+  import -window root "$SHOT"
+}
+# rgb_at x y: "r,g,b" of a screen pixel in the last screenshot.
+rgb_at() { pixel_at "$SHOT" "$1" "$2"; }
+crop() { convert "$SHOT" -crop "$3x$4+$1+$2" +repage "$5"; }
+# Number of pixels that differ between two images of the same size.
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'; }
+# docs_shot name x y w h: a part of the last screenshot for the documentation.
+docs_shot() {
+  [ -n "${HEMU_DOCS_SHOTS:-}" ] || return 0
+  mkdir -p "$HEMU_DOCS_SHOTS"
+  local x=$2 y=$3 w=$4 h=$5
+  [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+  [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+  crop "$x" "$y" "$w" "$h" "$HEMU_DOCS_SHOTS/$PROGRAM-$1.png"
+  echo "   saved $HEMU_DOCS_SHOTS/$PROGRAM-$1.png"
+}
+
+# Waits for the strip to show `rgb` at its (x, y), then keeps that screenshot.
+strip_shot_when() {
+  local i
+  for i in $(seq 1 30); do
+    find_strip && screenshot strip && [ "$(rgb_at $((SX + $1)) $((SY + $2)))" = "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# expect_strip_colours what background: the strip's background where no
+# text or bar lies, and its edges in the shades of that background.
+expect_strip_colours() {
+  local p got
+  for p in "45 4" "45 12" "30 4"; do
+    set -- $p
+    got=$(rgb_at $((SX + $1)) $((SY + $2)))
+    [ "$got" = "$BG" ] || { fail "$WHAT: background at ($1, $2) is $got, expected $BG"; return 1; }
+  done
+  ok "$WHAT: strip background $BG"
+}
+
+# The four edge lines, shades of the background: "top left bottom right".
+strip_edges() {
+  echo "$(rgb_at $((SX + 45)) "$SY") $(rgb_at "$SX" $((SY + 8))) $(rgb_at $((SX + 45)) $((SY + 16))) $(rgb_at $((SX + 91)) $((SY + 8)))"
+}
+# expect_edges same|differ reference
+expect_edges() {
+  local now
+  now=$(strip_edges)
+  if [ "$1" = same ]; then
+    [ "$now" = "$2" ] && ok "$WHAT: edge lines $now" || fail "$WHAT: edge lines (top left bottom right) $now, expected $2"
+  else
+    [ "$now" != "$2" ] && ok "$WHAT: edge lines recoloured to $now" || fail "$WHAT: edge lines still $now"
+  fi
+}
+
+# --- the settings file ----------------------------------------------------------
+INI=
+# ini_line section key: the raw "key=value" line of that section (line ends
+# and the case of names aside), or nothing.
+ini_line() {
+  [ -f "$INI" ] || return 0
+  tr -d '\r' <"$INI" | awk -v s="$1" -v k="$2" '
+    /^\[.*\]$/ {cur = tolower(substr($0, 2, length($0) - 2)); next}
+    cur == tolower(s) && tolower(substr($0, 1, length(k) + 1)) == tolower(k) "=" {print; exit}'
+}
+ini_value() { ini_line "$1" "$2" | sed 's/^[^=]*=//'; }
+# expect_ini what section key value...: polls until every given key holds
+# its value exactly (a leading blank included).
+expect_ini() {
+  local what=$1 i all k got
+  shift
+  for i in $(seq 1 30); do
+    all=1
+    for k in "$@"; do
+      IFS='|' read -r sec key want <<<"$k"
+      [ "$(ini_value "$sec" "$key")" = "$want" ] || { all=; break; }
+    done
+    [ -n "$all" ] && break
+    sleep 0.1
+  done
+  for k in "$@"; do
+    IFS='|' read -r sec key want <<<"$k"
+    got=$(ini_line "$sec" "$key")
+    if [ "$got" = "$key=$want" ]; then ok "$what: [$sec] \"$got\""; else fail "$what: [$sec] holds \"${got:-no $key}\", expected \"$key=$want\""; fi
+  done
+}
+blank_signed() { if [ "$1" -ge 0 ]; then echo " $1"; else echo "$1"; fi; }
+
+# --- the popup menu -------------------------------------------------------------
+visible_windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
+# Right press on the grip; waits for the menu. Sets MENU and MX MY MW MH.
+open_menu() {
+  local before i w g
+  park_pointer
+  settled_strip || { fail "no strip to open the menu on"; return 1; }
+  before=$(visible_windows)
+  xdotool mousemove $((SX + 87)) $((SY + 8))
+  sleep 0.2
+  xdotool click 3
+  MENU=
+  for i in $(seq 1 50); do
+    for w in $(comm -13 <(echo "$before") <(visible_windows)); do
+      g=$(geometry_of "$w")
+      read -r MX MY MW MH <<<"$g"
+      # Not a tool tip: the menu holds six entries and four separators.
+      if [ "${MW:-0}" -ge 100 ] && [ "${MH:-0}" -ge 80 ]; then MENU=$w; return 0; fi
+    done
+    sleep 0.1
+  done
+  fail "no popup menu after a right press on the grip at ($((SX + 87)), $((SY + 8)))"
+  return 1
+}
+menu_open() { [ -n "$MENU" ] && xwininfo -id "$MENU" 2>/dev/null | grep -q IsViewable; }
+# Closes the menu without a choice. Escape does not reach Wine's menu while
+# the X focus is on Wine's tray window; a click beside the menu then does.
+close_menu() {
+  local i
+  xdotool key Escape
+  for i in $(seq 1 10); do menu_open || return 0; sleep 0.1; done
+  xdotool mousemove $((MX + MW + 40)) $((MY + MH + 40)) click 1
+  for i in $(seq 1 30); do menu_open || { park_pointer; return 0; }; sleep 0.1; done
+  fail "the popup menu stayed open"
+}
+# menu_command key: opens the menu and picks an entry by its mnemonic.
+menu_command() {
+  open_menu || return 1
+  xdotool key "$1"
+  local i
+  for i in $(seq 1 30); do menu_open || { park_pointer; return 0; }; sleep 0.1; done
+  fail "the menu stayed open after its key \"$1\""
+  return 1
+}
+
+# The check marks as drawn. The menu's entries are the runs of rows with dark
+# (text) pixels: six of them. The text starts where the first entry's
+# (which never carries a mark) does; a mark is dark pixels left of that.
+# Prints "entries marks1 ... marks6", the dark pixels beside each entry.
+menu_marks() {
+  convert "$SHOT" -crop "${MW}x${MH}+${MX}+${MY}" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,: ()]+' -v w="$MW" -v h="$MH" '
+      NR > 1 && $1 >= 2 && $1 < w - 2 && $2 >= 2 && $2 < h - 2 && $3 < 110 { dark[$1, $2] = 1; row[$2]++ }
+      END {
+        n = 0; inband = 0
+        for (y = 0; y < h; y++) {
+          if (row[y] > 0 && !inband) { n++; top[n] = y; inband = 1 }
+          if (row[y] == 0 && inband) { bottom[n] = y - 1; inband = 0 }
+        }
+        if (inband) bottom[n] = h - 1
+        left = w
+        for (y = top[1]; y <= bottom[1]; y++) for (x = 0; x < w; x++) if (dark[x, y] && x < left) left = x
+        out = n
+        for (k = 1; k <= n; k++) {
+          c = 0
+          for (y = top[k] - 2; y <= bottom[k] + 2; y++) for (x = 0; x < left - 2; x++) if (dark[x, y]) c++
+          out = out " " c
+        }
+        print out
+      }'
+}
+# expect_marks what chase tray: each "on" or "off", as the open menu shows.
+expect_marks() {
+  local what=$1 marks entries k want got
+  screenshot menu
+  marks=$(menu_marks)
+  read -r entries e1 e2 e3 e4 e5 e6 <<<"$marks"
+  if [ "$entries" != 6 ]; then
+    fail "$what: the menu shows $entries entries, expected 6 (dark pixels beside them: $marks)"
+    return 1
+  fi
+  for k in "Option 1 off $e1" "Change network interface 2 off $e2" "Chase a active window 3 $2 $e3" \
+    "Task tray icon 4 $3 $e4" "About 5 off $e5" "End 6 off $e6"; do
+    got=${k##* }
+    k=${k% *}
+    want=${k##* }
+    k=${k% *}
+    k=${k% *}
+    if [ "$want" = on ]; then
+      [ "$got" -ge 6 ] && ok "$what: \"$k\" checked ($got mark pixels)" || fail "$what: \"$k\" shows no check mark ($got mark pixels)"
+    else
+      [ "$got" -le 2 ] && ok "$what: \"$k\" unchecked" || fail "$what: \"$k\" shows a mark ($got pixels), expected none"
+    fi
+  done
+}
+
+# --- the options dialog ---------------------------------------------------------
+# Opens it through the menu; sets DLG and DX DY (its client corner).
+open_options() {
+  menu_command o || return 1
+  if ! wait_window '^Option$' 10; then
+    fail "no window titled Option after the menu's \"Option(&O)\""
+    return 1
+  fi
+  DLG=$WIN
+  local i
+  for i in $(seq 1 20); do
+    read -r DX DY _ _ <<<"$(geometry_of "$DLG")"
+    [ -n "$DX" ] && break
+    sleep 0.1
+  done
+  # Its controls are drawn just after the map.
+  sleep 0.5
+}
+# dlg_click x y: a left click at client pixels (x, y) of the dialog, as the
+# design places its controls (twips / 15).
+dlg_click() {
+  xdotool mousemove $((DX + $1)) $((DY + $2)) click 1
+  sleep 0.3
+}
+# Command1 "OK" (1560, 4200 twips) or Command2 "Cancel" (2880, 4200).
+press_options_button() {
+  if [ "$1" = OK ]; then dlg_click 140 292; else dlg_click 228 292; fi
+  wait_gone '^Option$' 10 || { fail "$1 left the options dialog open"; return 1; }
+  park_pointer
+}
+# The colour dialog over the dialog's colour box at client (x, y): waits for
+# it and sets CDLG.
+open_colour_dialog() {
+  dlg_click "$1" "$2"
+  if ! wait_window "^$COLOUR_TITLE\$" 10; then
+    fail "no colour dialog (\"$COLOUR_TITLE\") after a click on the colour box"
+    return 1
+  fi
+  CDLG=$WIN
+  sleep 0.5
+}
+
+# --- the run --------------------------------------------------------------------
+xsession_start
+prog_setup
+cleanup() {
+  [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null
+  prog_cleanup
+  xsession_stop
+}
+trap cleanup EXIT
+# A time limit's signal still takes the program, Wine and the display down.
+trap 'exit 1' TERM INT
+INI=$(prog_ini)
+park_pointer
+
+# wait_end what: the program ends by itself within 15 s, with status 0.
+wait_end() {
+  local i status
+  for i in $(seq 1 150); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$PID" 2>/dev/null; then
+    fail "$1: the program still runs 15 s later"
+    kill "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+  else
+    wait "$PID"
+    status=$?
+    if [ "$status" = 0 ]; then ok "$1: the program ended with status 0"; else fail "$1: the program ended with status $status"; fi
+  fi
+  PID=
+  wait_gone '^Hemu$' 5 || fail "$1: a window titled Hemu is still shown"
+}
+
+step "1. first start, empty settings folder"
+prog_start
+if ! settled_strip 20; then
+  fail "no strip appeared"
+  cat "$CASE_DIR"/*.log >&2
+  KEEP_GUI_ARTIFACTS=1
+  exit 1
+fi
+if [ "$(geometry_of "$STRIP")" = "20 20 92 17" ]; then ok "strip 92 x 17 at its design place (20, 20)"; else fail "strip at/size $(geometry_of "$STRIP"), expected 20 20 92 17"; fi
+BG=0,0,255 WHAT="first start"
+strip_shot_when 45 4 "$BG"
+expect_strip_colours
+FIRST_EDGES=$(strip_edges)
+if [ "$FIRST_EDGES" = "128,128,255 128,128,255 0,0,128 0,0,128" ]; then ok "edge lines light above and left, dark below and right"; else fail "edge lines (top left bottom right) $FIRST_EDGES"; fi
+if [ -n "${HEMU_DOCS_SHOTS:-}" ]; then
+  # With readings: the first sampling tick replaces the design texts.
+  crop "$SX" "$SY" 92 17 "$XSESSION_DIR/strip-first.png"
+  for i in $(seq 1 50); do
+    sleep 0.1
+    screenshot strip-live
+    crop "$SX" "$SY" 92 17 "$XSESSION_DIR/strip-live.png"
+    [ "$(differing_pixels "$XSESSION_DIR/strip-first.png" "$XSESSION_DIR/strip-live.png")" != 0 ] && break
+  done
+  docs_shot strip "$SX" "$SY" 92 17
+  convert "$HEMU_DOCS_SHOTS/$PROGRAM-strip.png" -scale 400% "$HEMU_DOCS_SHOTS/$PROGRAM-strip-4x.png"
+fi
+
+step "2. right press on the grip: the menu with the marks of a first run"
+if open_menu; then
+  ok "menu ${MW} x ${MH} at ($MX, $MY), the pointer at ($((SX + 87)), $((SY + 8)))"
+  expect_marks "first run" on off
+  # The menu beside the strip it came from.
+  x0=$((SX < MX ? SX : MX)) y0=$((SY < MY ? SY : MY))
+  docs_shot menu $((x0 - 6)) $((y0 - 6)) $((MX + MW - x0 + 12)) $((MY + MH - y0 + 12))
+  close_menu
+fi
+
+step "3. \"Option(&O)\": the options dialog, centred, in English"
+if open_options; then
+  ok "window titled Option"
+  read -r fx fy fw fh <<<"$(outer_of "$DLG")"
+  cx=$((fx + fw / 2 - SCREEN_W / 2)) cy=$((fy + fh / 2 - SCREEN_H / 2))
+  # The design's outer size is 272 x 312; the client area may grow to hold
+  # the controls under today's frame.
+  if [ "${cx#-}" -le 12 ] && [ "${cy#-}" -le 12 ]; then ok "dialog ${fw} x ${fh} at ($fx, $fy): centred ($cx, $cy off)"; else fail "dialog ${fw} x ${fh} at ($fx, $fy): $cx, $cy px off the screen's centre"; fi
+  screenshot options-en
+  read -r fx fy fw fh <<<"$(frame_of "$DLG")"
+  docs_shot options "$fx" "$fy" "$fw" "$fh"
+  # English is shown by a C locale; step 13 compares it with Japanese.
+
+  step "4. interval 2seq, Kbps, send scale up three steps, colour dialog cancelled, OK"
+  # Combo1 (480, 2640 twips): open its list, one line down is "2seq".
+  dlg_click 60 186
+  xdotool key Down Return
+  sleep 0.3
+  # Option2, "Kbps" (1200, 1800 twips).
+  dlg_click 86 128
+  # The upper arrow of VScroll1 (1920, 360 twips) raises the scale by 10.
+  for i in 1 2 3; do dlg_click 136 28; done
+  # Picture1, the Base colour box (2400, 480 twips).
+  if open_colour_dialog 176 40; then
+    xdotool key Escape
+    if wait_gone "^$COLOUR_TITLE\$" 10; then ok "colour dialog cancelled"; else fail "the colour dialog stayed open after Escape"; fi
+  fi
+  press_options_button OK && ok "OK closed the dialog"
+  expect_ini "after OK" "TimeInterval|Time2| 2000" "Check|bps| 8" "ComRange|sendVol| 40"
+  BG=0,0,255 WHAT="after OK"
+  settled_strip
+  strip_shot_when 45 4 "$BG"
+  expect_strip_colours
+  expect_edges same "$FIRST_EDGES"
+  # The placement timer runs again: the pointer on the strip hides it.
+  settled_strip
+  xdotool mousemove $((SX + 40)) $((SY + 8))
+  hidden=
+  for i in $(seq 1 30); do find_strip || { hidden=1; break; }; sleep 0.1; done
+  if [ -n "$hidden" ]; then ok "the pointer on the strip hides it: the placement timer runs"; else fail "the strip stays under the pointer: the placement timer is not running"; fi
+  park_pointer
+  settled_strip 5 && ok "the strip shows again once the pointer has left" || fail "the strip did not come back after the pointer left"
+fi
+
+step "5. averaging count up one, Base colour from the colour dialog, OK"
+COMBO_REF=$XSESSION_DIR/combo-2seq.png
+NEW_BG=
+if open_options; then
+  screenshot options-2
+  crop $((DX + 32)) $((DY + 176)) 73 20 "$COMBO_REF"
+  # The upper arrow of VScroll3 (1440, 3480 twips): 21 samples become 22.
+  dlg_click 104 236
+  if open_colour_dialog 176 40; then
+    read -r ox oy <<<"$COLOUR_SWATCH"
+    read -r cdx cdy _ _ <<<"$(geometry_of "$CDLG")"
+    screenshot colour
+    NEW_BG=$(rgb_at $((cdx + ox)) $((cdy + oy)))
+    xdotool mousemove $((cdx + ox)) $((cdy + oy)) click 1
+    sleep 0.3
+    read -r ox oy <<<"$COLOUR_OK"
+    xdotool mousemove $((cdx + ox)) $((cdy + oy)) click 1
+    if wait_gone "^$COLOUR_TITLE\$" 10; then ok "colour $NEW_BG picked"; else fail "the colour dialog stayed open after its OK"; fi
+  fi
+  press_options_button OK
+  if [ -n "$NEW_BG" ]; then
+    IFS=, read -r r g b <<<"$NEW_BG"
+    NEW_BASE=$((b * 65536 + g * 256 + r))
+    expect_ini "after OK" "Check|SoeAve| 21" "Color|base| $NEW_BASE"
+    BG=$NEW_BG WHAT="new colour"
+    settled_strip
+    strip_shot_when 45 4 "$BG"
+    expect_strip_colours
+    expect_edges differ "$FIRST_EDGES"
+    NEW_EDGES=$(strip_edges)
+  fi
+fi
+
+step "6. Cancel stores nothing"
+if open_options; then
+  cp "$INI" "$XSESSION_DIR/before-cancel.ini"
+  # Changes that Cancel drops: one more sample, and KByte (Option1).
+  dlg_click 104 236
+  dlg_click 30 128
+  press_options_button Cancel
+  sleep 1
+  if cmp -s "$INI" "$XSESSION_DIR/before-cancel.ini"; then ok "Hemu.ini unchanged byte for byte"; else fail "Cancel changed Hemu.ini: $(diff "$XSESSION_DIR/before-cancel.ini" "$INI" | tr '\n' ' ')"; fi
+fi
+
+# drag_grip dx dy: a left drag of the grip by (dx, dy) pixels.
+drag_grip() {
+  settled_strip || return 1
+  local gx=$((SX + 87)) gy=$((SY + 8)) i
+  xdotool mousemove "$gx" "$gy"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq 1 10); do
+    xdotool mousemove $((gx + $1 * i / 10)) $((gy + $2 * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+  park_pointer
+}
+
+step "7. \"Change network interface(&C)\": the chooser at Left - 2000, Top + 250 twips"
+# Openbox keeps every dialog window inside the screen, whatever its program
+# asks, and the chooser lies 133 px left of the strip: the strip is moved
+# right first, so that the position seen is the program's.
+settled_strip
+drag_grip $((300 - SX)) $((200 - SY))
+settled_strip
+[ "$SX" -ge 140 ] || skip "the strip stays at ($SX, $SY): the chooser may be kept on the screen by the window manager"
+if open_menu; then
+  # Where the strip stands when the command runs.
+  find_strip
+  LEFT_TW=$((SX * 15)) TOP_TW=$((SY * 15))
+  xdotool key c
+  park_pointer
+  if wait_window '^Network Interface$' 10; then
+    CHOOSER=$WIN
+    sleep 0.3
+    read -r fx fy fw fh <<<"$(outer_of "$CHOOSER")"
+    want_x=$(awk -v t=$((LEFT_TW - 2000)) 'BEGIN {printf "%d", (t < 0 ? -int(-t / 15 + 0.5) : int(t / 15 + 0.5))}')
+    want_y=$(awk -v t=$((TOP_TW + 250)) 'BEGIN {printf "%d", int(t / 15 + 0.5)}')
+    if [ "$fx $fy" = "$want_x $want_y" ]; then ok "chooser at ($fx, $fy): strip ($LEFT_TW, $TOP_TW) twips - 2000, + 250"; else fail "chooser at ($fx, $fy), expected ($want_x, $want_y) from the strip at ($LEFT_TW, $TOP_TW) twips"; fi
+    lines=$(ls /sys/class/net | wc -l)
+    was=$(ini_value Check InterFace | tr -d ' ')
+    if [ "$lines" -lt 2 ]; then
+      skip "one network interface only: no other line to choose"
+      now=$was
+    else
+      # The chooser opens with the keyboard on its list.
+      xdotool windowactivate --sync "$CHOOSER" >/dev/null 2>&1
+      sleep 0.2
+      if [ "${was:-0}" -ge $((lines - 1)) ]; then xdotool key Up; now=$((was - 1)); else xdotool key Down; now=$((was + 1)); fi
+      sleep 0.3
+    fi
+    # The title bar's close button, at the top right of openbox's frame.
+    read -r fx fy fw fh <<<"$(frame_of "$CHOOSER")"
+    xdotool mousemove $((fx + fw - 11)) $((fy + 10)) click 1
+    park_pointer
+    if wait_gone '^Network Interface$' 10; then ok "the close button hides the chooser"; else fail "the chooser stayed after its close button"; fi
+    find_strip && ok "the program runs on" || fail "closing the chooser took the strip away"
+    expect_ini "after the close button" "Check|InterFace|$(blank_signed "$now")"
+    NEW_IF=$now
+  else
+    fail "no window titled Network Interface"
+  fi
+fi
+
+step "8. the two check marks and the tray icon"
+menu_command w
+menu_command t
+icon=
+for i in $(seq 1 50); do tray_icon_shown && { icon=1; break; }; sleep 0.1; done
+if [ -n "$icon" ]; then ok "the tray icon appeared"; else fail "no tray icon after \"Task tray icon(&T)\""; fi
+if open_menu; then
+  expect_marks "chase off, tray on" off on
+  close_menu
+fi
+menu_command t
+gone=
+for i in $(seq 1 50); do tray_icon_shown || { gone=1; break; }; sleep 0.1; done
+if [ -n "$gone" ]; then ok "the tray icon went away"; else fail "the tray icon is still shown"; fi
+if open_menu; then
+  expect_marks "both off" off off
+  close_menu
+fi
+
+step "9. \"About(&A)\" and its OK"
+ABOUT_TITLE="Hemuについて"
+if menu_command a && wait_window '^Hemu.' 10; then
+  ABOUT=$WIN
+  title=$(xdotool getwindowname "$ABOUT")
+  if [ "$title" = "$ABOUT_TITLE" ]; then ok "about box titled \"$title\""; else fail "about box titled \"$title\", expected \"$ABOUT_TITLE\""; fi
+  sleep 0.5
+  read -r fx fy fw fh <<<"$(frame_of "$ABOUT")"
+  if [ -n "${HEMU_DOCS_SHOTS:-}" ] && settled_strip 2 &&
+    [ $((SX + 92)) -gt "$fx" ] && [ "$SX" -lt $((fx + fw)) ] && [ $((SY + 17)) -gt "$fy" ] && [ "$SY" -lt $((fy + fh)) ]; then
+    # The strip stands over the box: the pointer on it makes it step aside.
+    xdotool mousemove $((SX + 40)) $((SY + 8))
+    for i in $(seq 1 30); do find_strip || break; sleep 0.1; done
+  fi
+  screenshot about
+  docs_shot about "$fx" "$fy" "$fw" "$fh"
+  park_pointer
+  # Command1 (3000, 1560 twips).
+  xdotool mousemove --window "$ABOUT" 236 116 click 1
+  park_pointer
+  if wait_gone '^Hemu.' 10; then ok "OK closed the about box"; else fail "the about box stayed after its OK"; fi
+  find_strip && ok "the program runs on" || fail "the strip went away with the about box"
+else
+  fail "no about box"
+fi
+
+step "10. a drag of the grip by (+100, +50)"
+settled_strip
+FROM_X=$SX FROM_Y=$SY
+drag_grip 100 50
+sleep 0.5
+settled_strip
+if [ "$SX $SY" = "$((FROM_X + 100)) $((FROM_Y + 50))" ]; then ok "strip moved from ($FROM_X, $FROM_Y) to ($SX, $SY)"; else fail "strip at ($SX, $SY) after the drag from ($FROM_X, $FROM_Y), expected ($((FROM_X + 100)), $((FROM_Y + 50)))"; fi
+DROP_X=$SX DROP_Y=$SY
+
+step "11. double-click on the grip ends the program; the shutdown save"
+settled_strip
+xdotool mousemove $((SX + 87)) $((SY + 8))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+park_pointer
+wait_end "double-click"
+expect_ini "shutdown save" "Check|InterFace|$(blank_signed "${NEW_IF:-0}")" \
+  "Coord|cd-x|$(blank_signed $((DROP_X * 15)))" "Coord|cd-y|$(blank_signed $((DROP_Y * 15)))" \
+  "TimeInterval|Time1|0" "TimeInterval|Time2| 2000" "Check|TaskDisp|0" \
+  "ComRange|sendVol| 40" "ComRange|receVol| 10" "Check|SoeAve| 21" "Coord|xx| 0" "Coord|yy| 0" \
+  "Check|bps| 8" "Color|base| ${NEW_BASE:-16711680}" "Color|send| 16711935" "Color|rece| 16776960" \
+  "Color|cpu| 65280" "Color|text| 16777215" "Color|mem| 65535"
+
+step "12. a second start: where it was dropped, in its colours, with its interval"
+prog_start
+if settled_strip 20; then
+  if [ "$SX $SY" = "$DROP_X $DROP_Y" ]; then ok "strip back at ($SX, $SY)"; else fail "strip at ($SX, $SY), expected ($DROP_X, $DROP_Y)"; fi
+  BG=${NEW_BG:-0,0,255} WHAT="second start"
+  strip_shot_when 45 4 "$BG"
+  expect_strip_colours
+  expect_edges same "${NEW_EDGES:-$FIRST_EDGES}"
+  if open_options; then
+    screenshot options-en2
+    crop $((DX + 32)) $((DY + 176)) 73 20 "$XSESSION_DIR/combo-again.png"
+    n=$(differing_pixels "$COMBO_REF" "$XSESSION_DIR/combo-again.png")
+    if [ "$n" = 0 ]; then ok "the interval list shows 2seq again"; else fail "the interval list differs from its 2seq look in $n pixels"; fi
+    EN_SHOT=$SHOT EN_DX=$DX EN_DY=$DY
+    EN_TITLE=$(xdotool getwindowname "$DLG")
+    press_options_button Cancel
+  fi
+  menu_command x
+  wait_end "End(&X)"
+else
+  fail "no strip on the second start"
+fi
+
+step "13. Japanese captions under a Japanese locale"
+JA_ENV=(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  # Built here, into a folder of our own, when the system has no such locale.
+  mkdir -p "$XSESSION_DIR/locale"
+  if localedef -i ja_JP -f UTF-8 "$XSESSION_DIR/locale/ja_JP.UTF-8" >"$XSESSION_DIR/localedef.log" 2>&1 ||
+    [ -f "$XSESSION_DIR/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+    JA_ENV+=(LOCPATH="$XSESSION_DIR/locale")
+  else
+    JA_ENV=()
+    skip "no ja_JP.UTF-8 locale and localedef cannot make one (package locales): $(tail -n 1 "$XSESSION_DIR/localedef.log")"
+  fi
+fi
+if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
+  prog_start "${JA_ENV[@]}"
+  if settled_strip 20 && open_options; then
+    screenshot options-ja
+    title=$(xdotool getwindowname "$DLG")
+    if [ "$title" = "$EN_TITLE" ] && [ "$title" = Option ]; then ok "title \"Option\" in both languages"; else fail "title \"$title\" in Japanese, \"$EN_TITLE\" in English"; fi
+    # name x y w h: Label5 ("Sent"), Label8 ("Base") and Frame3's caption
+    # ("Colors") change with the language; Picture1 and the OK button do not.
+    for region in "Label5 8 24 49 17 differs" "Label8 200 32 33 17 differs" "Frame3 156 16 56 14 differs" \
+      "Picture1 160 32 33 17 same"; do
+      set -- $region
+      convert "$EN_SHOT" -crop "$4x$5+$((EN_DX + $2))+$((EN_DY + $3))" +repage "$XSESSION_DIR/en-$1.png"
+      crop $((DX + $2)) $((DY + $3)) "$4" "$5" "$XSESSION_DIR/ja-$1.png"
+      n=$(differing_pixels "$XSESSION_DIR/en-$1.png" "$XSESSION_DIR/ja-$1.png")
+      if [ "$6" = differs ]; then
+        [ "${n:-0}" -gt 10 ] && ok "$1 drawn differently in Japanese ($n pixels)" || fail "$1 looks the same in Japanese and English ($n pixels differ)"
+      else
+        [ "${n:-1}" = 0 ] && ok "$1 the same in both languages" || fail "$1 differs between the languages in $n pixels"
+      fi
+    done
+    press_options_button Cancel
+  else
+    fail "no options dialog under the Japanese locale"
+  fi
+  menu_command x
+  wait_end "Japanese run"
+fi
+
+if [ "$FAILURES" -ne 0 ]; then
+  echo "$PROGRAM behaviour suite: $FAILURES check(s) FAILED (screenshots kept in $XSESSION_DIR)" >&2
+  KEEP_GUI_ARTIFACTS=1
+  exit 1
+fi
+echo "$PROGRAM behaviour suite passed"
