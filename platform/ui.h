@@ -111,6 +111,12 @@ struct WindowDesc {
     // Placed at the centre of the screen when first shown; leftTw/topTw
     // then follow.
     bool centred = false;
+    // Placed where the window system puts a new window (cascaded on
+    // Windows, the window manager's choice on Linux); leftTw/topTw then
+    // follow. Not with `centred`.
+    bool systemPlaced = false;
+    // A dialog in the thin frame with the small caption of a tool window.
+    bool toolFrame = false;
     std::vector<Control> controls;
 
     Element* Find(const std::string& elementName);

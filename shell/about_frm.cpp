@@ -25,6 +25,8 @@ Control Make(const char* name, ControlKind kind, double left, double top, double
 
 platform::WindowDesc MakeAboutDesc(const std::string& address) {
     platform::WindowDesc d = platform::DialogDesc("AboutFrm", "Hemuについて", 4905, 2100);
+    d.systemPlaced = true;
+    d.toolFrame = true;
     d.controls.reserve(5);
     d.controls.push_back(Make("Image1", ControlKind::Picture, 240, 360, 540, 540, "", -1));
     d.controls.push_back(Make("Label8", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));

@@ -553,8 +553,8 @@ int Px(double twips, double twipsPerPixel) { return static_cast<int>(std::lround
 }  // namespace
 
 DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       toolkit_(toolkit),
       desc_(desc),
       events_(events) {
@@ -913,7 +913,8 @@ QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::Win
         dialog_ = std::make_unique<DialogWidget>(toolkit, desc, events);
     else
         strip_ = std::make_unique<DescWidget>(toolkit, desc, events);
-    Move(desc_.leftTw, desc_.topTw);
+    // Unmoved, a window is left to the window manager's placement.
+    if (!desc_.systemPlaced) Move(desc_.leftTw, desc_.topTw);
 }
 
 QtWindow::~QtWindow() { Destroy(); }

@@ -178,8 +178,10 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, platform::WindowDesc& desc, plat
         // caption; the description's size is the outer one.
         // Not WS_CLIPCHILDREN: a frame paints only its edge and caption,
         // and the dialog's own background must show through it.
-        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+        // Windows chooses a place (CW_USEDEFAULT) only for an overlapped
+        // window; a pop-up would land at 0, 0.
+        const DWORD style = (desc_.systemPlaced ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_SYSMENU;
+        const DWORD exStyle = (desc_.toolFrame ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
         int w = static_cast<int>(std::lround(desc_.widthTw / s.twipsPerPixelX));
         int h = static_cast<int>(std::lround(desc_.heightTw / s.twipsPerPixelY));
         // The outer size leaves less client area than the controls' places
@@ -203,9 +205,11 @@ Win32Window::Win32Window(Win32Toolkit& toolkit, platform::WindowDesc& desc, plat
         ::AdjustWindowRectEx(&need, style, FALSE, exStyle);
         w = std::max(w, static_cast<int>(need.right - need.left));
         h = std::max(h, static_cast<int>(need.bottom - need.top));
-        ::CreateWindowExW(exStyle, Win32Toolkit::kWindowClass, Widen(desc_.caption).c_str(), style, x, y, w, h,
+        ::CreateWindowExW(exStyle, Win32Toolkit::kWindowClass, Widen(desc_.caption).c_str(), style,
+                          desc_.systemPlaced ? CW_USEDEFAULT : x, desc_.systemPlaced ? CW_USEDEFAULT : y, w, h,
                           toolkit_.DialogOwner(), nullptr, toolkit_.Instance(), this);
         if (!hwnd_) return;
+        if (desc_.systemPlaced) StorePosition();
         // The chooser's own small picture in its caption.
         if (HICON icon = static_cast<HICON>(::LoadImageW(toolkit_.Instance(), MAKEINTRESOURCEW(IDI_CHOOSER),
                                                          IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),

@@ -79,6 +79,8 @@ if [ "$PROGRAM" = linux ]; then
   prog_ini() { echo "$XDG_CONFIG_HOME/hemu/Hemu.ini"; }
   # Qt places a window by the window manager's frame.
   outer_of() { frame_of "$1"; }
+  # Where a tool window's client area starts in its X window.
+  tool_client_offset() { echo "0 0"; }
   # A 22 x 22 window named after the program, embedded in trayer's panel.
   tray_icon_shown() {
     local panel
@@ -124,6 +126,9 @@ else
     read -r x y w h <<<"$(geometry_of "$1")"
     echo "$((x - 3)) $((y - 22)) $((w + 6)) $((h + 25))"
   }
+  # A tool window's frame (the about box) Wine draws itself, inside the X
+  # window: a 3-pixel border and the small caption above the client area.
+  tool_client_offset() { echo "3 19"; }
   # Wine shows the icons in a window of its own while there is one.
   tray_icon_shown() { [ -n "$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null)" ]; }
   prog_cleanup() { wineserver -k 2>/dev/null; }
@@ -681,7 +686,8 @@ if menu_command a && wait_window '^Hemu.' 10; then
   docs_shot about "$fx" "$fy" "$fw" "$fh"
   park_pointer
   # Command1 (3000, 1560 twips).
-  xdotool mousemove --window "$ABOUT" 236 116 click 1
+  read -r ox oy <<<"$(tool_client_offset)"
+  xdotool mousemove --window "$ABOUT" $((236 + ox)) $((116 + oy)) click 1
   park_pointer
   if wait_gone '^Hemu.' 10; then ok "OK closed the about box"; else fail "the about box stayed after its OK"; fi
   find_strip && ok "the program runs on" || fail "the strip went away with the about box"

@@ -289,6 +289,8 @@ TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     EXPECT_EQ(text->caption, "D:\\Tools\\Hemu\\Hemu.ini");
     EXPECT_EQ(text->kind, platform::ControlKind::ReadOnlyText) << "selectable, not editable";
     EXPECT_EQ(platform::FindControl(box.Desc(), "Label8")->caption, "Hemu  ver 1.66");
+    EXPECT_TRUE(box.Desc().systemPlaced && !box.Desc().centred) << "placed by the window system";
+    EXPECT_TRUE(box.Desc().toolFrame);
 
     Mark();
     Choose("About");
