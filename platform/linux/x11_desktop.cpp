@@ -120,6 +120,7 @@ enum AtomIndex : std::size_t {
     kTypeUtility,
     kTypeToolbar,
     kTypeSplash,
+    kWmClientLeader,
     kAtomCount
 };
 
@@ -144,6 +145,7 @@ constexpr std::array<const char*, kAtomCount> kAtomNames = {
     "_NET_WM_WINDOW_TYPE_UTILITY",
     "_NET_WM_WINDOW_TYPE_TOOLBAR",
     "_NET_WM_WINDOW_TYPE_SPLASH",
+    "WM_CLIENT_LEADER",
 };
 
 constexpr int kIconicState = 3;  // ICCCM WM_STATE
@@ -511,11 +513,20 @@ struct X11Desktop::Impl {
             ::Window owner = 0;
             t.parent = 0;
             // An owner of "the root" means a group dialog, which has no single
-            // window to lead to.
-            if (XGetTransientForHint(dpy, w, &owner) && owner != root && owner != w) t.parent = owner;
+            // window to lead to; so does the group's own leader, which some
+            // toolkits (Qt among them) name for a dialog without a parent:
+            // it is never shown.
+            if (XGetTransientForHint(dpy, w, &owner) && owner != root && owner != w && owner != LeaderOf(w))
+                t.parent = owner;
             t.parentKnown = true;
         }
         return t.parent;
+    }
+
+    ::Window LeaderOf(::Window w) {
+        if (auto leader = Read32(w, atoms[kWmClientLeader], XA_WINDOW, 0, 1); leader && !leader->empty())
+            return static_cast<::Window>((*leader)[0]);
+        return 0;
     }
 
     ShellKind KindOf(::Window w) {

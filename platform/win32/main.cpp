@@ -27,6 +27,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CallIntoCore([&] { started = app.Start(); });
     // Another copy runs: leave before anything shows.
     if (!started) return 0;
+    // The program's dialogs are its own top-level windows, owned by nobody.
+    desktop.IgnoreOwner(toolkit.DialogOwner());
 
     MSG msg{};
     for (;;) {

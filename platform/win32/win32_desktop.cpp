@@ -45,7 +45,9 @@ platform::WindowHandle Win32Desktop::ForegroundWindow() { return ToWindowHandle(
 
 platform::WindowHandle Win32Desktop::Parent(platform::WindowHandle window) {
     if (window == 0) return 0;
-    return ToWindowHandle(::GetParent(ToHwnd(window)));
+    HWND parent = ::GetParent(ToHwnd(window));
+    if (parent && parent == ignoredOwner_) return 0;
+    return ToWindowHandle(parent);
 }
 
 platform::WindowHandle Win32Desktop::FindWindow(std::string_view className, std::string_view title) {

@@ -24,7 +24,12 @@ public:
     std::int32_t CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
+    // A hidden window that owns the program's dialogs only to keep them off
+    // the taskbar: a window it owns counts as having no owner.
+    void IgnoreOwner(HWND owner) { ignoredOwner_ = owner; }
+
 private:
+    HWND ignoredOwner_ = nullptr;
     // GetCursorPos fails while another desktop (a locked session, a
     // secure prompt) has the input; the pointer is then where it was last.
     platform::PixelPoint lastCursor_;

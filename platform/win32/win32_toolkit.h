@@ -179,6 +179,10 @@ public:
     // the message was handled and must not be dispatched.
     bool DialogMessage(MSG& msg);
 
+    // The hidden window that owns every dialog, so that none gets a
+    // taskbar button; made on first use.
+    HWND DialogOwner();
+
     static constexpr const wchar_t* kWindowClass = L"Hemu.Window";
     // A dialog's clickable colour box.
     static constexpr const wchar_t* kColourBoxClass = L"Hemu.ColourBox";
@@ -188,8 +192,6 @@ private:
     friend class Win32Timer;
     static LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void WindowCreated() { ++liveWindows_; }
-    // A hidden owner: an owned window gets no taskbar button.
-    HWND DialogOwner();
     void DialogCreated(HWND hwnd) { dialogs_.push_back(hwnd); }
     void DialogDestroyed(HWND hwnd) { std::erase(dialogs_, hwnd); }
     // The program ends when its last window is gone.

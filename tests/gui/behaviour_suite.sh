@@ -696,6 +696,11 @@ else
 fi
 
 step "10. a drag of the grip by (+100, +50)"
+# First near the top-left corner, so that the drop lies clear of the middle
+# of the screen, where the options dialog opens in the later steps: the
+# strip stays above every window and would cover the captions compared there.
+settled_strip
+drag_grip $((60 - SX)) $((60 - SY))
 settled_strip
 FROM_X=$SX FROM_Y=$SY
 drag_grip 100 50
