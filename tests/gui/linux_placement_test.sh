@@ -422,6 +422,29 @@ if start_hemu; then
     esac
     close_windows
   done
+
+  # The program's own about box, active, is a window like any other: the
+  # strip goes into its title bar (Qt names an unseen group leader as the
+  # owner of a dialog without a parent, which must not count).
+  read -r sx sy _ _ <<<"$(geometry_of "$WID")"
+  xdotool mousemove $((sx + 87)) $((sy + 8))
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool key a
+  xdotool mousemove "$AWAY_X" "$AWAY_Y"
+  ABOUT=
+  for i in $(seq 1 50); do
+    ABOUT=$(xdotool search --onlyvisible --name '^Hemuについて$' 2>/dev/null | head -n 1)
+    [ -n "$ABOUT" ] && break
+    sleep 0.1
+  done
+  if [ -n "$ABOUT" ]; then
+    wait_active "$ABOUT" && expect_target "the program's own about box" "$ABOUT" "$ABOUT"
+    "$TW" close "$ABOUT"
+  else
+    fail "no about box after the menu's About(&A)"
+  fi
 fi
 stop_hemu
 stop_trayer

@@ -321,6 +321,34 @@ if start_strip "$B"; then
         [ "$EXPECT" = "${NORMAL_TARGET:-}" ] || fail "the owner's target moved: ($EXPECT), was (${NORMAL_TARGET:-})"
         expect_strip_at "$EXPECT" "dialog of the window active"
     fi
+    # The program's own about box, active, is a window like any other: the
+    # strip goes into its title bar, although a hidden window owns it to
+    # keep it off the taskbar. Wine draws a tool window's frame itself, so
+    # its X window is the whole window.
+    read -r sx sy _ _ < <(geometry_of "$STRIP")
+    xdotool mousemove $((sx + 87)) $((sy + 8))
+    sleep 0.3
+    xdotool click 3
+    sleep 0.5
+    xdotool key a
+    park_pointer
+    ABOUT=""
+    for _ in $(seq 1 50); do
+        ABOUT=$(xdotool search --onlyvisible --name '^Hemuについて$' 2>/dev/null | head -1 || true)
+        [ -n "$ABOUT" ] && break
+        sleep 0.1
+    done
+    if [ -n "$ABOUT" ]; then
+        read -r ax ay aw ah < <(geometry_of "$ABOUT")
+        NORMAL="$ax $ay $((ax + aw)) $((ay + ah))" SHOW=1
+        expect_target "$XX" "$YY"
+        expect_strip_at "$EXPECT" "the program's own about box active"
+        # Its OK (3000, 1560 twips, 73 x 25 px), below the small caption.
+        xdotool mousemove $((ax + 3 + 236)) $((ay + 19 + 116)) click 1
+        park_pointer
+    else
+        fail "no about box after the menu's About(&A)"
+    fi
     park_pointer
     "$WINE_RUN" "$TESTWIN" close-hemu || fail "chase: the close request found no strip"
     wait_strip_exit "$STRIP_PID" 100
