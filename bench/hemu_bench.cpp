@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/module1.h"
+#include "common/rounding.h"
 #include "platform/fake/fake_platform.h"
 #include "sources/cpu_load.h"
 #include "sources/if_row_builder.h"
 #include "sources/if_table.h"
 #include "sources/perf_block.h"
-#include "strip/application.h"
+#include "app/application.h"
 
 #ifdef HEMU_BENCH_LINUX_READINGS
 #include <fcntl.h>
@@ -93,14 +93,14 @@ public:
     }
     std::uint32_t GetIfEntry(platform::IfRowBytes& row) override {
         IfRow r(row);
-        const std::uint32_t index = r.DwIndex();
+        const std::uint32_t index = r.Index();
         if (index == 0 || index > rows_.size()) return platform::kErrorNotFound;
         row = rows_[index - 1].Bytes();
         IfRow out(row);
         in_ += 123'456;
         out_ += 23'456;
-        out.SetDwInOctets(in_);
-        out.SetDwOutOctets(out_);
+        out.SetInOctets(in_);
+        out.SetOutOctets(out_);
         row = out.Bytes();
         return platform::kNoError;
     }
@@ -117,7 +117,7 @@ struct CoreStrip {
     BlockCpuSource cpu{4};
     CountingIfSource interfaces{2};
     std::unique_ptr<Application> app;
-    fake::FakeTimer* timer2 = nullptr;
+    fake::FakeTimer* samplingTimer = nullptr;
 
     CoreStrip() {
         platform::Services s = fake.Services();
@@ -126,12 +126,12 @@ struct CoreStrip {
                                s.dialogs});
         if (!app->Start()) std::abort();
         for (auto* t : fake.toolkit.timers)
-            if (t == &app->Strip().Timer2()) timer2 = t;
-        if (!timer2) std::abort();
+            if (t == &app->SamplingTimer()) samplingTimer = t;
+        if (!samplingTimer) std::abort();
     }
     void Tick() {
         fake.toolkit.now += 1000;
-        timer2->onTick();
+        samplingTimer->onTick();
     }
 };
 
@@ -139,7 +139,7 @@ void BM_CoreSamplingTick(benchmark::State& state) {
     CoreStrip strip;
     for (auto _ : state) {
         strip.Tick();
-        benchmark::DoNotOptimize(strip.app->Strip().SendRate);
+        benchmark::DoNotOptimize(strip.app->Sampling().sendRate);
     }
 }
 BENCHMARK(BM_CoreSamplingTick);
@@ -175,7 +175,7 @@ BENCHMARK(BM_LoadInterfaceListEightRows);
 void BM_RoundValue(benchmark::State& state) {
     float v = 12.345f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RoundValue(v, 2, 0));
+        benchmark::DoNotOptimize(RoundValue(v, 2, RoundBias::Cut));
         v += 0.001f;
     }
 }
@@ -192,7 +192,7 @@ void BM_LinuxReading(benchmark::State& state) {
     posix::LinuxIfSource interfaces;
     platform::IfRowBytes row{};
     IfRow asked(row);
-    asked.SetDwIndex(LoopbackIndex());
+    asked.SetIndex(LoopbackIndex());
     for (auto _ : state) {
         meter.CollectCPUData();
         benchmark::DoNotOptimize(meter.GetCPUUsage(1));

@@ -1,7 +1,7 @@
 #pragma once
 // The notification-area icon and the window-procedure swap that lets the
 // strip see the icon's mouse events. The add/remove rules live in the core
-// (shell/mod_wnd_proc); a backend only carries out each step.
+// (tray/tray_icon); a backend only carries out each step.
 #include <cstdint>
 #include <functional>
 #include <string>

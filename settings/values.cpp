@@ -164,7 +164,7 @@ std::int64_t ReadOrFirstRun(Ini& ini, const SettingKey& key) { return ReadNumber
 
 std::int64_t ReadRanged(Ini& ini, std::string_view section, std::string_view key, std::int64_t min,
                         std::int64_t max, std::int64_t firstRun) {
-    return ReadOrFirstRun(ini, SettingKey{section, key, ValueForm::BlankSigned, firstRun, min, max, ReadRule::Range});
+    return ReadOrFirstRun(ini, SettingKey{section, key, ValueForm::BlankSigned, firstRun, min, max, ReadRule::Range, {}});
 }
 
 std::int16_t ReadInt16(Ini& ini, const SettingKey& key) {

@@ -71,6 +71,29 @@ enum class ReadRule : std::uint8_t {
     Position,    // ParsePosition
 };
 
+// Which value of the program a key holds, so that one save walks a list of
+// keys instead of naming each value by hand.
+enum class SettingId : std::uint8_t {
+    SendScale,
+    ReceiveScale,
+    SamplingInterval,
+    Chase,
+    Left,
+    Top,
+    OffsetX,
+    OffsetY,
+    TrayIcon,
+    AverageLastSlot,
+    Unit,
+    Interface,
+    BackgroundColour,
+    SendColour,
+    ReceiveColour,
+    CpuColour,
+    MemoryColour,
+    TextColour,
+};
+
 struct SettingKey {
     std::string_view section;
     std::string_view key;
@@ -79,13 +102,14 @@ struct SettingKey {
     std::int64_t min;
     std::int64_t max;
     ReadRule rule;
+    SettingId id = SettingId::SendScale;
 };
 
-inline constexpr std::string_view SectionComRange = "ComRange";
-inline constexpr std::string_view SectionTimeInterval = "TimeInterval";
-inline constexpr std::string_view SectionCoord = "Coord";
-inline constexpr std::string_view SectionCheck = "Check";
-inline constexpr std::string_view SectionColor = "Color";
+inline constexpr std::string_view kScalesSection = "ComRange";
+inline constexpr std::string_view kTimersSection = "TimeInterval";
+inline constexpr std::string_view kPlaceSection = "Coord";
+inline constexpr std::string_view kChecksSection = "Check";
+inline constexpr std::string_view kColoursSection = "Color";
 
 namespace keys {
 inline constexpr std::int64_t AnyNumberMin = std::numeric_limits<std::int64_t>::min();
@@ -94,51 +118,83 @@ inline constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min(
 inline constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 inline constexpr std::int64_t ColourMax = 0xFFFFFF;
 
-inline constexpr SettingKey SendVol{SectionComRange, "sendVol", ValueForm::BlankSigned, 10, 10, 1000, ReadRule::Range};
-inline constexpr SettingKey ReceVol{SectionComRange, "receVol", ValueForm::BlankSigned, 10, 10, 1000, ReadRule::Range};
-inline constexpr SettingKey Time2{SectionTimeInterval, "Time2", ValueForm::BlankSigned, 1000, 1, 3600000,
-                                  ReadRule::Range};
+// The rate in kB/s at which a gauge is 15 units long.
+inline constexpr SettingKey SendScale{kScalesSection, "sendVol", ValueForm::BlankSigned, 10, 10, 1000,
+                                      ReadRule::Range, SettingId::SendScale};
+inline constexpr SettingKey ReceiveScale{kScalesSection, "receVol", ValueForm::BlankSigned, 10, 10, 1000,
+                                         ReadRule::Range, SettingId::ReceiveScale};
+inline constexpr SettingKey SamplingInterval{kTimersSection, "Time2", ValueForm::BlankSigned, 1000, 1, 3600000,
+                                             ReadRule::Range, SettingId::SamplingInterval};
 // The placement interval: 1 or more means following on, less means off. A
 // missing or bad value means following on and the stored position not restored.
-inline constexpr SettingKey Time1{SectionTimeInterval, "Time1", ValueForm::ChaseFlag, 100, Int32Min, 3600000,
-                                  ReadRule::Range};
+inline constexpr SettingKey Chase{kTimersSection, "Time1", ValueForm::ChaseFlag, 100, Int32Min, 3600000,
+                                  ReadRule::Range, SettingId::Chase};
 // First-run value: the design position of the strip.
-inline constexpr SettingKey CdX{SectionCoord, "cd-x", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
-                                ReadRule::Position};
-inline constexpr SettingKey CdY{SectionCoord, "cd-y", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
-                                ReadRule::Position};
-inline constexpr SettingKey Xx{SectionCoord, "xx", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range};
-inline constexpr SettingKey Yy{SectionCoord, "yy", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range};
+inline constexpr SettingKey Left{kPlaceSection, "cd-x", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
+                                 ReadRule::Position, SettingId::Left};
+inline constexpr SettingKey Top{kPlaceSection, "cd-y", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
+                                ReadRule::Position, SettingId::Top};
+// Pixels added to the strip's place in a normal window's title bar.
+inline constexpr SettingKey OffsetX{kPlaceSection, "xx", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range,
+                                    SettingId::OffsetX};
+inline constexpr SettingKey OffsetY{kPlaceSection, "yy", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range,
+                                    SettingId::OffsetY};
 // On when the number is not zero.
-inline constexpr SettingKey TaskDisp{SectionCheck, "TaskDisp", ValueForm::Flag, 0, AnyNumberMin, AnyNumberMax,
-                                     ReadRule::Range};
-inline constexpr SettingKey SoeAve{SectionCheck, "SoeAve", ValueForm::BlankSigned, 20, 1, 59, ReadRule::Range};
-inline constexpr SettingKey Bps{SectionCheck, "bps", ValueForm::BlankSigned, 1, 1, 8, ReadRule::UnitFactor};
+inline constexpr SettingKey TrayIcon{kChecksSection, "TaskDisp", ValueForm::Flag, 0, AnyNumberMin, AnyNumberMax,
+                                     ReadRule::Range, SettingId::TrayIcon};
+// The highest slot of the averaging ring, which has one slot more.
+inline constexpr SettingKey AverageLastSlot{kChecksSection, "SoeAve", ValueForm::BlankSigned, 20, 1, 59,
+                                            ReadRule::Range, SettingId::AverageLastSlot};
+// 1 shows kilobytes per second, 8 kilobits.
+inline constexpr SettingKey Unit{kChecksSection, "bps", ValueForm::BlankSigned, 1, 1, 8, ReadRule::UnitFactor,
+                                 SettingId::Unit};
 // A position in the interface list; the caller also checks it against the list's length.
-inline constexpr SettingKey InterFace{SectionCheck, "InterFace", ValueForm::BlankSigned, 0, 0,
-                                      std::numeric_limits<std::int16_t>::max(), ReadRule::Range};
-inline constexpr SettingKey Base{SectionColor, "base", ValueForm::BlankSigned, 16711680, 0, ColourMax, ReadRule::Range};
-inline constexpr SettingKey Send{SectionColor, "send", ValueForm::BlankSigned, 16711935, 0, ColourMax, ReadRule::Range};
-inline constexpr SettingKey Rece{SectionColor, "rece", ValueForm::BlankSigned, 16776960, 0, ColourMax, ReadRule::Range};
-inline constexpr SettingKey Cpu{SectionColor, "cpu", ValueForm::BlankSigned, 65280, 0, ColourMax, ReadRule::Range};
-inline constexpr SettingKey Mem{SectionColor, "mem", ValueForm::BlankSigned, 65535, 0, ColourMax, ReadRule::Range};
-inline constexpr SettingKey Text{SectionColor, "text", ValueForm::BlankSigned, 16777215, 0, ColourMax,
-                                 ReadRule::Range};
+inline constexpr SettingKey Interface{kChecksSection, "InterFace", ValueForm::BlankSigned, 0, 0,
+                                      std::numeric_limits<std::int16_t>::max(), ReadRule::Range,
+                                      SettingId::Interface};
+// The same key as the options dialog writes it, without the leading blank;
+// both forms read back alike.
+inline constexpr SettingKey InterfacePlain{kChecksSection, "InterFace", ValueForm::PlainNumber, 0, 0,
+                                           std::numeric_limits<std::int16_t>::max(), ReadRule::Range,
+                                           SettingId::Interface};
+inline constexpr SettingKey BackgroundColour{kColoursSection, "base", ValueForm::BlankSigned, 16711680, 0, ColourMax,
+                                             ReadRule::Range, SettingId::BackgroundColour};
+inline constexpr SettingKey SendColour{kColoursSection, "send", ValueForm::BlankSigned, 16711935, 0, ColourMax,
+                                       ReadRule::Range, SettingId::SendColour};
+inline constexpr SettingKey ReceiveColour{kColoursSection, "rece", ValueForm::BlankSigned, 16776960, 0, ColourMax,
+                                          ReadRule::Range, SettingId::ReceiveColour};
+inline constexpr SettingKey CpuColour{kColoursSection, "cpu", ValueForm::BlankSigned, 65280, 0, ColourMax,
+                                      ReadRule::Range, SettingId::CpuColour};
+inline constexpr SettingKey MemoryColour{kColoursSection, "mem", ValueForm::BlankSigned, 65535, 0, ColourMax,
+                                         ReadRule::Range, SettingId::MemoryColour};
+inline constexpr SettingKey TextColour{kColoursSection, "text", ValueForm::BlankSigned, 16777215, 0, ColourMax,
+                                       ReadRule::Range, SettingId::TextColour};
 }  // namespace keys
 
 // Every key the program stores.
 inline constexpr std::array<SettingKey, 18> AllSettingKeys{
-    keys::SendVol, keys::ReceVol, keys::Time2,    keys::Time1, keys::CdX,  keys::CdY,
-    keys::Xx,      keys::Yy,      keys::TaskDisp, keys::SoeAve, keys::Bps, keys::InterFace,
-    keys::Base,    keys::Send,    keys::Rece,     keys::Cpu,   keys::Mem,  keys::Text,
+    keys::SendScale,        keys::ReceiveScale, keys::SamplingInterval, keys::Chase,      keys::Left,
+    keys::Top,              keys::OffsetX,      keys::OffsetY,          keys::TrayIcon,   keys::AverageLastSlot,
+    keys::Unit,             keys::Interface,    keys::BackgroundColour, keys::SendColour, keys::ReceiveColour,
+    keys::CpuColour,        keys::MemoryColour, keys::TextColour,
 };
 
 // The order in which shutdown stores the keys; "InterFace" is stored by the
 // interface chooser instead.
 inline constexpr std::array<SettingKey, 17> ShutdownSaveOrder{
-    keys::CdX,    keys::CdY, keys::Time1, keys::Time2, keys::TaskDisp, keys::SendVol,
-    keys::ReceVol, keys::SoeAve, keys::Xx, keys::Yy,   keys::Bps,      keys::Base,
-    keys::Send,   keys::Rece, keys::Cpu,  keys::Text,  keys::Mem,
+    keys::Left,          keys::Top,          keys::Chase,     keys::SamplingInterval, keys::TrayIcon,
+    keys::SendScale,     keys::ReceiveScale, keys::AverageLastSlot, keys::OffsetX,   keys::OffsetY,
+    keys::Unit,          keys::BackgroundColour, keys::SendColour, keys::ReceiveColour, keys::CpuColour,
+    keys::TextColour,    keys::MemoryColour,
+};
+
+// The order in which the options dialog's OK stores every key but the
+// strip's position.
+inline constexpr std::array<SettingKey, 16> OptionsSaveOrder{
+    keys::SendScale,        keys::ReceiveScale,   keys::SamplingInterval, keys::Chase,
+    keys::AverageLastSlot,  keys::OffsetX,        keys::OffsetY,          keys::InterfacePlain,
+    keys::Unit,             keys::TrayIcon,       keys::BackgroundColour, keys::SendColour,
+    keys::ReceiveColour,    keys::CpuColour,      keys::TextColour,       keys::MemoryColour,
 };
 
 // ---- Readers -------------------------------------------------------------

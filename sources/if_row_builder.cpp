@@ -8,14 +8,14 @@ namespace hemu {
 
 IfRow BuildIfRow(const IfRowValues& values) {
     IfRow row;
-    row.SetDwIndex(values.index);
-    row.SetDwType(values.type);
+    row.SetIndex(values.index);
+    row.SetType(values.type);
     std::vector<std::byte> descr(std::min(values.descr.size(), ifrow::kDescrSize));
     if (!descr.empty()) std::memcpy(descr.data(), values.descr.data(), descr.size());
-    row.SetBDescr(descr);
-    row.SetDwDescrLen(values.descrLen.value_or(static_cast<std::uint32_t>(descr.size())));
-    row.SetDwInOctets(values.inOctets);
-    row.SetDwOutOctets(values.outOctets);
+    row.SetDescr(descr);
+    row.SetDescrLen(values.descrLen.value_or(static_cast<std::uint32_t>(descr.size())));
+    row.SetInOctets(values.inOctets);
+    row.SetOutOctets(values.outOctets);
     return row;
 }
 
@@ -32,80 +32,6 @@ std::vector<std::byte> BuildIfTable(std::span<const IfRowValues> rows) {
     built.reserve(rows.size());
     for (const auto& values : rows) built.push_back(BuildIfRow(values));
     return BuildIfTable(built);
-}
-
-std::uint32_t LinuxIfType(int arphrdType, bool isWireless) {
-    switch (arphrdType) {
-        case arphrd::kEther:
-            return isWireless ? kIfTypeWireless : kIfTypeEthernet;
-        case arphrd::kIeee80211:
-        case arphrd::kIeee80211Prism:
-        case arphrd::kIeee80211Radiotap:
-            return kIfTypeWireless;
-        case arphrd::kLoopback:
-            return kIfTypeLoopback;
-        case arphrd::kPpp:
-            return kIfTypePpp;
-        case arphrd::kTunnel:
-        case arphrd::kTunnel6:
-        case arphrd::kSit:
-        case arphrd::kIpGre:
-        case arphrd::kIp6Gre:
-        case arphrd::kNone:
-            return kIfTypeTunnel;
-        default:
-            return kIfTypeOther;
-    }
-}
-
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kSpace);
-    return text.substr(first, last - first + 1);
-}
-
-// The whole trimmed text as one decimal number, or nullopt.
-template <typename T>
-std::optional<T> ParseWhole(std::string_view text) {
-    const auto t = Trimmed(text);
-    T value{};
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-std::uint32_t LowCounter(std::string_view text) {
-    const auto value = ParseWhole<std::uint64_t>(text);
-    return value ? static_cast<std::uint32_t>(*value & 0xFFFFFFFFu) : 0;
-}
-
-std::optional<IfRowValues> LinuxIfRowValues(const LinuxNetEntry& entry) {
-    const auto ifindex = ParseWhole<std::uint32_t>(entry.ifindexText);
-    if (!ifindex || *ifindex == 0) return std::nullopt;
-    IfRowValues values;
-    values.index = *ifindex;
-    // An unreadable type is no known kind: "other".
-    values.type = LinuxIfType(ParseWhole<int>(entry.typeText).value_or(-1), entry.isWireless);
-    values.descr = entry.name;
-    values.inOctets = LowCounter(entry.rxBytesText);
-    values.outOctets = LowCounter(entry.txBytesText);
-    return values;
-}
-
-std::vector<std::byte> BuildLinuxIfTable(std::span<const LinuxNetEntry> listing) {
-    std::vector<IfRowValues> rows;
-    rows.reserve(listing.size());
-    for (const auto& entry : listing)
-        if (auto values = LinuxIfRowValues(entry)) rows.push_back(std::move(*values));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const IfRowValues& a, const IfRowValues& b) { return a.index < b.index; });
-    return BuildIfTable(std::span<const IfRowValues>(rows));
 }
 
 }  // namespace hemu

@@ -27,7 +27,7 @@ bool WriteU32(std::span<std::byte> buffer, std::size_t offset, std::uint32_t val
 std::uint32_t IfRow::Get(std::size_t offset) const { return ReadU32(bytes_, offset).value_or(0); }
 void IfRow::Put(std::size_t offset, std::uint32_t v) { WriteU32(bytes_, offset, v); }
 
-void IfRow::SetBDescr(std::span<const std::byte> descr) {
+void IfRow::SetDescr(std::span<const std::byte> descr) {
     const std::size_t n = std::min(descr.size(), ifrow::kDescrSize);
     std::fill_n(bytes_.begin() + ifrow::kDescr, ifrow::kDescrSize, std::byte{0});
     if (n > 0) std::memcpy(bytes_.data() + ifrow::kDescr, descr.data(), n);
@@ -84,7 +84,7 @@ std::string FirstCharacters(const std::string& text, std::size_t count) {
 }  // namespace
 
 std::string ChooserLine(const IfRow& row, const platform::IfSource& source) {
-    std::string line = FirstCharacters(source.AnsiToText(row.BDescr()), row.DwDescrLen());
+    std::string line = FirstCharacters(source.AnsiToText(row.Descr()), row.DescrLen());
     // A dwDescrLen that counts the terminating zero (or a cut that runs into
     // the zero padding) would otherwise leave zero characters in the line,
     // which neither list control shows and which no name comparison expects.
@@ -103,7 +103,7 @@ std::int16_t LoadInterfaceList(platform::IfSource& source, std::vector<IfRow>& i
     // ParseIfTable keeps at most kMaxIfRows rows, so every position fits.
     const std::size_t n = std::min(interfaces.size(), kMaxIfRows);
     for (std::size_t k = 0; k < n; ++k) {
-        if (interfaces[k].DwType() == kIfTypeEthernet) {
+        if (interfaces[k].Type() == kIfTypeEthernet) {
             const auto position = static_cast<std::int16_t>(k);
             list.SetListIndex(position);
             return position;
@@ -114,11 +114,11 @@ std::int16_t LoadInterfaceList(platform::IfSource& source, std::vector<IfRow>& i
 
 IfEntryReading ReadIfEntry(platform::IfSource& source, std::uint32_t dwIndex) {
     IfEntryReading reading;
-    reading.row.SetDwIndex(dwIndex);
+    reading.row.SetIndex(dwIndex);
     reading.result = source.GetIfEntry(reading.row.Bytes());
     if (!reading.Ok()) {
         reading.row = IfRow{};
-        reading.row.SetDwIndex(dwIndex);
+        reading.row.SetIndex(dwIndex);
     }
     return reading;
 }

@@ -42,24 +42,24 @@ public:
     const platform::IfRowBytes& Bytes() const { return bytes_; }
     platform::IfRowBytes& Bytes() { return bytes_; }
 
-    std::uint32_t DwIndex() const { return Get(ifrow::kIndex); }
-    std::uint32_t DwType() const { return Get(ifrow::kType); }
-    std::uint32_t DwInOctets() const { return Get(ifrow::kInOctets); }
-    std::uint32_t DwOutOctets() const { return Get(ifrow::kOutOctets); }
-    std::uint32_t DwDescrLen() const { return Get(ifrow::kDescrLen); }
-    std::span<const std::byte, ifrow::kDescrSize> BDescr() const {
+    std::uint32_t Index() const { return Get(ifrow::kIndex); }
+    std::uint32_t Type() const { return Get(ifrow::kType); }
+    std::uint32_t InOctets() const { return Get(ifrow::kInOctets); }
+    std::uint32_t OutOctets() const { return Get(ifrow::kOutOctets); }
+    std::uint32_t DescrLen() const { return Get(ifrow::kDescrLen); }
+    std::span<const std::byte, ifrow::kDescrSize> Descr() const {
         return std::span<const std::byte, platform::kIfRowSize>(bytes_)
             .subspan<ifrow::kDescr, ifrow::kDescrSize>();
     }
 
-    void SetDwIndex(std::uint32_t v) { Put(ifrow::kIndex, v); }
-    void SetDwType(std::uint32_t v) { Put(ifrow::kType, v); }
-    void SetDwInOctets(std::uint32_t v) { Put(ifrow::kInOctets, v); }
-    void SetDwOutOctets(std::uint32_t v) { Put(ifrow::kOutOctets, v); }
-    void SetDwDescrLen(std::uint32_t v) { Put(ifrow::kDescrLen, v); }
+    void SetIndex(std::uint32_t v) { Put(ifrow::kIndex, v); }
+    void SetType(std::uint32_t v) { Put(ifrow::kType, v); }
+    void SetInOctets(std::uint32_t v) { Put(ifrow::kInOctets, v); }
+    void SetOutOctets(std::uint32_t v) { Put(ifrow::kOutOctets, v); }
+    void SetDescrLen(std::uint32_t v) { Put(ifrow::kDescrLen, v); }
     // Copies at most 256 bytes and zero-fills the rest of bDescr; dwDescrLen
     // is left alone.
-    void SetBDescr(std::span<const std::byte> descr);
+    void SetDescr(std::span<const std::byte> descr);
 
     friend bool operator==(const IfRow&, const IfRow&) = default;
 

@@ -48,7 +48,7 @@ platform::WindowDesc MakeStripDesc() {
     const auto black = Rgb(0, 0, 0);
 
     platform::WindowDesc d;
-    d.name = "Form1";
+    d.name = "strip";
     d.caption = "Hemu";
     d.leftTw = 300;
     d.topTw = 300;
@@ -59,35 +59,35 @@ platform::WindowDesc MakeStripDesc() {
     d.showInTaskbar = false;
     d.font = {"Small Fonts", 6.75, true};
 
-    Element image = Box("Image1", ElementKind::Image, 1260, 15, 105, 225);
-    image.toolTip = "Menu";
+    Element grip = Box("grip", ElementKind::Image, 1260, 15, 105, 225);
+    grip.toolTip = "Menu";
 
     // Front to back. Colours marked "start-up" in the design are set by the
     // colour rules before the strip is first shown; black stands in for them.
     d.elements = {
-        Line("Line5", 0, 0, 1380, 0, black),
-        Box("Shape4", kOutline, 990, 120, 270, 120),
-        Box("Shape3", kOutline, 990, 15, 270, 120),
-        Line("Line2", 990, 120, 990, 240, white),
-        Line("Line1", 990, 0, 990, 120, white),
-        Box("Shape8", kOutline, 345, 120, 270, 120),
-        Box("Shape7", kOutline, 345, 15, 270, 120),
-        Line("Line7", 345, 120, 345, 240, white),
-        Text("Label1", 600, 0, 390, 135, "0000"),
-        Text("Label3", 0, 0, 375, 135, "100%"),
-        image,
-        Line("Line6", 0, 240, 0, 0, black),
-        Line("Line4", 1365, 0, 1365, 240, black, 2),
-        Box("Shape2", kFilled, 1005, 120, 75, 135),
-        Box("Shape1", kFilled, 1005, 0, 75, 135),
-        Text("Label2", 600, 105, 390, 135, "0000"),
-        Box("Shape5", kFilled, 1005, 0, 225, 135),
-        Box("Shape6", kFilled, 1005, 120, 255, 135),
-        Line("Line3", 0, 240, 1380, 240, black),
-        Box("Shape9", kFilled, 360, 0, 30, 135),
-        Box("Shape10", kFilled, 360, 120, 120, 135),
-        Box("Shape11", kFilled, 360, 120, 135, 135),
-        Text("Label4", 0, 105, 375, 135, "100%"),
+        Line("topEdge", 0, 0, 1380, 0, black),
+        Box("receiveBox", kOutline, 990, 120, 270, 120),
+        Box("sendBox", kOutline, 990, 15, 270, 120),
+        Line("receiveAverage", 990, 120, 990, 240, white),
+        Line("sendAverage", 990, 0, 990, 120, white),
+        Box("cpuBox", kOutline, 345, 120, 270, 120),
+        Box("memoryBox", kOutline, 345, 15, 270, 120),
+        Line("cpuAverage", 345, 120, 345, 240, white),
+        Text("sendText", 600, 0, 390, 135, "0000"),
+        Text("memoryText", 0, 0, 375, 135, "100%"),
+        grip,
+        Line("leftEdge", 0, 240, 0, 0, black),
+        Line("rightEdge", 1365, 0, 1365, 240, black, 2),
+        Box("receiveBar", kFilled, 1005, 120, 75, 135),
+        Box("sendBar", kFilled, 1005, 0, 75, 135),
+        Text("receiveText", 600, 105, 390, 135, "0000"),
+        Box("sendPrevious", kFilled, 1005, 0, 225, 135),
+        Box("receivePrevious", kFilled, 1005, 120, 255, 135),
+        Line("bottomEdge", 0, 240, 1380, 240, black),
+        Box("memoryBar", kFilled, 360, 0, 30, 135),
+        Box("cpuBar", kFilled, 360, 120, 120, 135),
+        Box("cpuPrevious", kFilled, 360, 120, 135, 135),
+        Text("cpuText", 0, 105, 375, 135, "100%"),
     };
     return d;
 }
@@ -108,26 +108,6 @@ void ApplyScale(platform::WindowDesc& desc, double scaleWidth, double scaleHeigh
     }
     desc.scaleWidth = scaleWidth;
     desc.scaleHeight = scaleHeight;
-}
-
-platform::MenuDesc MakePopupMenuDesc() {
-    using platform::MenuKind;
-    platform::MenuDesc m;
-    m.name = "mnuFILE";
-    m.caption = "File(&F)";
-    m.entries = {
-        {"setting", "Option(&O)", MenuKind::Command, false},
-        {"fil3", "-", MenuKind::Separator, false},
-        {"network", "Change network interface(&C)", MenuKind::Command, false},
-        {"fil2", "-", MenuKind::Separator, false},
-        {"WinCha", "Chase a active window(&W)", MenuKind::Check, true},
-        {"TasDis", "Task tray icon(&T)", MenuKind::Check, true},
-        {"fil4", "-", MenuKind::Separator, false},
-        {"About", "About(&A)", MenuKind::Command, false},
-        {"fil", "-", MenuKind::Separator, false},
-        {"exit", "End(&X)", MenuKind::Command, false},
-    };
-    return m;
 }
 
 }  // namespace hemu

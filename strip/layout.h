@@ -14,7 +14,4 @@ platform::WindowDesc MakeStripDesc();
 // drawing scale on a window does.
 void ApplyScale(platform::WindowDesc& desc, double scaleWidth, double scaleHeight);
 
-// The popup menu `mnuFILE` as designed: both check marks set.
-platform::MenuDesc MakePopupMenuDesc();
-
 }  // namespace hemu

@@ -39,7 +39,7 @@ bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
 }
 
 // True when it moved the strip.
-bool Chase(PlacementFields& fields, const PlacementContext& ctx) {
+bool Chase(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     const platform::PixelRect wa = d.WorkArea();
     const platform::WindowHandle f = d.ForegroundWindow();
@@ -57,11 +57,11 @@ bool Chase(PlacementFields& fields, const PlacementContext& ctx) {
     const double tpy = ctx.tpy;
 
     if (placement.showCmd == kShowNormal) {
-        const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.xx * tpx;
-        const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.yy * tpy;
+        const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.offsetX * tpx;
+        const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.offsetY * tpy;
         // Exact on purpose: the stored values are whole twips, so a target
         // that is not whole counts as changed.
-        if (!(x == fields.SavedLeft && y == fields.SavedTop)) {
+        if (!(x == state.savedLeft && y == state.savedTop)) {
             const double maxLeft = tpx * wa.right - kRightLimitTw;
             const double maxTop = tpy * wa.bottom - kBottomLimitTw;
             const double left = x < 0 ? 0 : (x > maxLeft ? maxLeft : x);
@@ -71,15 +71,15 @@ bool Chase(PlacementFields& fields, const PlacementContext& ctx) {
         }
         // Unclamped, so that a strip held at a limit stays put until the
         // window itself moves.
-        fields.SavedLeft = RoundTwips(x);
-        fields.SavedTop = RoundTwips(y);
+        state.savedLeft = RoundTwips(x);
+        state.savedTop = RoundTwips(y);
     } else if (placement.showCmd == kShowMaximized) {
         const double x = tpx * wa.right - (tpx * 4 * cap + kMaximizedGapTw);
         const double y = tpy * wa.top;
-        if (!(x == fields.SavedLeft && y == fields.SavedTop)) {
+        if (!(x == state.savedLeft && y == state.savedTop)) {
             ctx.strip.Move(x, y);
-            fields.SavedLeft = RoundTwips(x);
-            fields.SavedTop = RoundTwips(y);
+            state.savedLeft = RoundTwips(x);
+            state.savedTop = RoundTwips(y);
             moved = true;
         }
     }
@@ -111,17 +111,17 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
     }
 }
 
-bool PlacementTick(PlacementFields& fields, const PlacementContext& ctx) {
+bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     if (d.ScreenSaverRunning()) {
         ctx.strip.Move(kParkedTw, kParkedTw);
         return false;
     }
-    const std::int32_t savedLeft = fields.SavedLeft;
-    const std::int32_t savedTop = fields.SavedTop;
+    const std::int32_t savedLeft = state.savedLeft;
+    const std::int32_t savedTop = state.savedTop;
     bool acted = false;
     if (ctx.stripDesc.topTw == kParkedTw) {
-        ctx.strip.Move(fields.SavedLeft, fields.SavedTop);
+        ctx.strip.Move(state.savedLeft, state.savedTop);
         acted = true;
     }
 
@@ -135,15 +135,15 @@ bool PlacementTick(PlacementFields& fields, const PlacementContext& ctx) {
         acted = true;
     }
 
-    if (fields.PlacementBusy == -1 || !ctx.chase) {
-        fields.SavedLeft = RoundTwips(ctx.stripDesc.leftTw);
-        fields.SavedTop = RoundTwips(ctx.stripDesc.topTw);
+    if (state.busy || !ctx.chase) {
+        state.savedLeft = RoundTwips(ctx.stripDesc.leftTw);
+        state.savedTop = RoundTwips(ctx.stripDesc.topTw);
     } else {
-        fields.PlacementBusy = -1;
-        acted = Chase(fields, ctx) || acted;
-        fields.PlacementBusy = 0;
+        state.busy = true;
+        acted = Chase(state, ctx) || acted;
+        state.busy = false;
     }
-    return !acted && fields.SavedLeft == savedLeft && fields.SavedTop == savedTop;
+    return !acted && state.savedLeft == savedLeft && state.savedTop == savedTop;
 }
 
 }  // namespace hemu

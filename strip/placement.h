@@ -10,14 +10,14 @@
 
 namespace hemu {
 
-struct PlacementFields {
+struct PlacementState {
     // Where the strip returns after the screen saver; in chase mode the last
     // computed target, unclamped.
-    std::int32_t SavedLeft = 0;
-    std::int32_t SavedTop = 0;
-    // -1 while a chase step runs, so that a tick from a nested message loop
+    std::int32_t savedLeft = 0;
+    std::int32_t savedTop = 0;
+    // While a chase step runs, so that a tick from a nested message loop
     // only records the position.
-    std::int16_t PlacementBusy = 0;
+    bool busy = false;
 };
 
 struct PlacementContext {
@@ -25,11 +25,11 @@ struct PlacementContext {
     platform::Window& strip;
     // The strip's own description: leftTw/topTw are its Left and Top.
     const platform::WindowDesc& stripDesc;
-    // The chase mark, read afresh by the caller on every tick.
+    // Follow the active window; read afresh by the caller on every tick.
     bool chase = false;
     // Offsets in pixels for a normal active window.
-    std::int16_t xx = 0;
-    std::int16_t yy = 0;
+    std::int16_t offsetX = 0;
+    std::int16_t offsetY = 0;
     // Screen twips per pixel.
     double tpx = 15;
     double tpy = 15;
@@ -49,6 +49,6 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
 // True when the tick neither moved, showed nor hid the strip and left the
 // saved position as it was: the next tick would then do the same, until one
 // of its answers changes.
-bool PlacementTick(PlacementFields& fields, const PlacementContext& ctx);
+bool PlacementTick(PlacementState& state, const PlacementContext& ctx);
 
 }  // namespace hemu

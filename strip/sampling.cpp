@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/module1.h"
+#include "common/rounding.h"
 
 namespace hemu::sampling {
 
@@ -28,9 +28,9 @@ float Rate(std::uint32_t now, std::uint32_t previous, double elapsedMs) {
 
 std::string RateText(float v, char decimalMark) {
     if (v >= 9999) return "9999";
-    if (v >= 100) return RoundValue(v, 0, 0).ToString(0, decimalMark);
-    if (v >= 10) return RoundValue(v, 1, 0).ToString(1, decimalMark);
-    if (v > 0) return RoundValue(v, 2, 0).ToString(2, decimalMark);
+    if (v >= 100) return RoundValue(v, 0, RoundBias::Cut).ToString(0, decimalMark);
+    if (v >= 10) return RoundValue(v, 1, RoundBias::Cut).ToString(1, decimalMark);
+    if (v > 0) return RoundValue(v, 2, RoundBias::Cut).ToString(2, decimalMark);
     return std::string("0") + decimalMark + "00";
 }
 
@@ -49,7 +49,7 @@ std::int16_t GaugeWidth(std::int16_t scale, float rate) {
     } else if (units >= 1e6) {
         return 16;
     }
-    const auto w = RoundValue(units, 0, 9);
+    const auto w = RoundValue(units, 0, RoundBias::UpUnlessNextZero);
     return w > Decimal(16) ? std::int16_t{16} : static_cast<std::int16_t>(w.ToInt64());
 }
 
@@ -62,7 +62,7 @@ std::int16_t CpuWidth(std::int16_t percent) {
 std::int16_t MemoryWidth(std::int32_t percent) {
     if (percent > -100000 && percent < 100000)
         return static_cast<std::int16_t>(FloorDiv(std::int64_t{percent} * 16 + 50, 100));
-    return static_cast<std::int16_t>(RoundValue(percent * 0.16, 0, 5).ToInt64());
+    return static_cast<std::int16_t>(RoundValue(percent * 0.16, 0, RoundBias::HalfUp).ToInt64());
 }
 
 std::int16_t MeanWidth(std::int32_t sum, std::int32_t n) {
@@ -71,7 +71,7 @@ std::int16_t MeanWidth(std::int32_t sum, std::int32_t n) {
     // half lies too far from one for its shown digits to cross it.
     if (sum > -(1 << 20) && sum < (1 << 20) && n < (1 << 15))
         return static_cast<std::int16_t>(FloorDiv(2 * std::int64_t{sum} + n, 2 * std::int64_t{n}));
-    return static_cast<std::int16_t>(RoundValue(static_cast<double>(sum) / n, 0, 5).ToInt64());
+    return static_cast<std::int16_t>(RoundValue(static_cast<double>(sum) / n, 0, RoundBias::HalfUp).ToInt64());
 }
 
 }  // namespace hemu::sampling

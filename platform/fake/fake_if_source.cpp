@@ -30,9 +30,9 @@ std::uint32_t FakeIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_
 
 std::uint32_t FakeIfSource::GetIfEntry(platform::IfRowBytes& row) {
     const IfRow asked(row);
-    entryCalls.push_back(asked.DwIndex());
+    entryCalls.push_back(asked.Index());
     const auto found = std::find_if(rows.begin(), rows.end(),
-                                    [&](const IfRowValues& r) { return r.index == asked.DwIndex(); });
+                                    [&](const IfRowValues& r) { return r.index == asked.Index(); });
     if (found == rows.end()) {
         if (scribbleOnFailure) std::fill(row.begin(), row.end(), std::byte{0xA5});
         return platform::kErrorNotFound;

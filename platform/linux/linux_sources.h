@@ -14,7 +14,7 @@
 #include "platform/if_source.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/readings.h"
-#include "sources/if_row_builder.h"
+#include "platform/linux/linux_if_rows.h"
 #include "sources/perf_block.h"
 
 namespace hemu::posix {

@@ -14,7 +14,7 @@
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/x11_desktop.h"
-#include "strip/application.h"
+#include "app/application.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         // events, which the desktop takes for windows it knows as ours. Only
         // the chase step names the strip to it, and it does not run with
         // chase mode off or without an active window.
-        if (hemuApp.Strip().Loaded()) desktop.HandleOf(hemuApp.Strip().Window());
+        if (hemuApp.Running()) desktop.HandleOf(hemuApp.Strip().Window());
     });
     return HemuApplication::exec();
 }

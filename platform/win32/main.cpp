@@ -8,7 +8,7 @@
 #include "platform/win32/win32_readings.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_toolkit.h"
-#include "strip/application.h"
+#include "app/application.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace hemu::win32;

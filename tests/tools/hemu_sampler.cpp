@@ -11,7 +11,7 @@
 
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/posix_files.h"
-#include "strip/application.h"
+#include "app/application.h"
 #include "tests/tools/headless_toolkit.h"
 
 namespace {
@@ -135,37 +135,50 @@ int main(int argc, char** argv) {
         hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
         if (!app.Start()) return 1;
         auto& chooser = app.Chooser();
+        const auto& lines = hemu::platform::FindControl(chooser.Desc(), "interfaceList")->items;
         if (!interfaceName.empty()) {
-            const auto& items = hemu::platform::FindControl(chooser.Desc(), "cboIfName")->items;
             std::size_t k = 0;
-            while (k < items.size() && items[k] != interfaceName) ++k;
-            if (k == items.size()) {
+            while (k < lines.size() && lines[k] != interfaceName) ++k;
+            if (k == lines.size()) {
                 std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
                 return 1;
             }
-            chooser.SetListIndex(static_cast<std::int16_t>(k));
+            app.SelectInterface(static_cast<std::int16_t>(k));
         }
 
         long tick = 0;
-        auto& strip = app.Strip();
         status = toolkit.Run([&](hemu::platform::Timer& timer) {
-            if (&timer != &strip.Timer2()) return;
+            if (&timer != &app.SamplingTimer()) return;
             ++tick;
+            const auto& sampling = app.Sampling();
+            const auto& r = sampling.readout;
             std::string out = "{\"tick\":" + std::to_string(tick);
-            for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
-                out += ",\"" + std::string(name) + "\":" + Json(strip.Element(name).text);
-            for (const char* name : {"Shape1", "Shape2", "Shape5", "Shape6", "Shape9", "Shape10", "Shape11"})
-                out += ",\"" + std::string(name) + "\":" + Number(strip.Element(name).width);
-            for (const char* name : {"Line1", "Line2", "Line7"})
-                out += ",\"" + std::string(name) + "\":" + Number(strip.Element(name).x1);
-            out += ",\"SendRate\":" + Number(strip.SendRate);
-            out += ",\"ReceiveRate\":" + Number(strip.ReceiveRate);
-            const auto& list = *hemu::platform::FindControl(chooser.Desc(), "cboIfName");
-            const std::string selected =
-                list.listIndex >= 0 && static_cast<std::size_t>(list.listIndex) < list.items.size()
-                    ? list.items[static_cast<std::size_t>(list.listIndex)]
-                    : std::string();
-            out += ",\"interface\":" + Json(selected);
+            auto text = [&](const char* key, const std::string& value) {
+                out += ",\"" + std::string(key) + "\":" + Json(value);
+            };
+            auto number = [&](const char* key, double value) {
+                out += ",\"" + std::string(key) + "\":" + Number(value);
+            };
+            text("memoryText", r.memoryText);
+            text("cpuText", r.cpuText);
+            text("sendText", r.sendText);
+            text("receiveText", r.receiveText);
+            number("memoryBar", r.memoryBar);
+            number("cpuBar", r.cpuBar);
+            number("sendBar", r.sendBar);
+            number("receiveBar", r.receiveBar);
+            number("cpuPrevious", r.cpuPrevious);
+            number("sendPrevious", r.sendPrevious);
+            number("receivePrevious", r.receivePrevious);
+            number("cpuAverage", r.cpuAverage);
+            number("sendAverage", r.sendAverage);
+            number("receiveAverage", r.receiveAverage);
+            number("sendRate", sampling.sendRate);
+            number("receiveRate", sampling.receiveRate);
+            const auto position = app.CurrentSettings().interfacePosition;
+            text("interface", position >= 0 && static_cast<std::size_t>(position) < lines.size()
+                                  ? lines[static_cast<std::size_t>(position)]
+                                  : std::string());
             // The sampling clock right after the tick, so a reader can tell
             // the span each rate covers.
             out += ",\"micros\":" + std::to_string(readings.MonotonicMicros()) + "}\n";

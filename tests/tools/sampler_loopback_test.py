@@ -67,7 +67,7 @@ def main():
     if len(ticks) != TICKS:
         failures.append(f"{len(ticks)} ticks printed, {TICKS} asked for")
     for t in ticks:
-        for key in ("Label3", "Label4"):
+        for key in ("memoryText", "cpuText"):
             if not t[key].endswith("%"):
                 failures.append(f"tick {t['tick']}: {key} is {t[key]!r}")
         if t["interface"] != "lo":
@@ -77,10 +77,10 @@ def main():
         if after["tick"] <= 2:
             continue
         span_ms = (after["micros"] - before["micros"]) / 1000.0
-        measured += after["ReceiveRate"] * span_ms   # bytes per ms times ms
+        measured += after["receiveRate"] * span_ms   # bytes per ms times ms
     moved = received[0]
     error = abs(measured - moved) / moved if moved else 1.0
-    print(f"bytes moved {moved}, sum of ReceiveRate x elapsed {measured:.0f}, "
+    print(f"bytes moved {moved}, sum of receiveRate x elapsed {measured:.0f}, "
           f"off by {error * 100:.2f} %")
     if moved != PAYLOAD:
         failures.append(f"only {moved} of {PAYLOAD} bytes arrived")

@@ -1,4 +1,4 @@
-#include "common/module1.h"
+#include "common/shade.h"
 
 namespace hemu {
 
@@ -14,12 +14,12 @@ std::int32_t DivideHalfEven(std::int32_t c, std::int32_t factor) {
     return quotient;
 }
 
-std::int32_t ShadeChannel(std::int32_t c, std::int16_t factor, std::int16_t mode) {
-    if (mode == kShadeDarken) {
+std::int32_t ShadeChannel(std::int32_t c, std::int16_t factor, ShadeMode mode) {
+    if (mode == ShadeMode::Darken) {
         if (factor >= 1) {
             c = DivideHalfEven(c, factor);
         }
-    } else if (mode == kShadeLighten) {
+    } else if (mode == ShadeMode::Lighten) {
         if (c < 60) {
             c = 64;
         }
@@ -32,28 +32,13 @@ std::int32_t ShadeChannel(std::int32_t c, std::int16_t factor, std::int16_t mode
 
 }  // namespace
 
-std::int32_t ShadeColor(std::int32_t colour, std::int16_t factor, std::int16_t mode) {
+std::int32_t ShadeColor(std::int32_t colour, std::int16_t factor, ShadeMode mode) {
     const auto bits = static_cast<std::uint32_t>(colour);
     const std::int64_t red = ShadeChannel(static_cast<std::int32_t>(bits & 0xFFu), factor, mode);
     const std::int64_t green = ShadeChannel(static_cast<std::int32_t>((bits >> 8) & 0xFFu), factor, mode);
     const std::int64_t blue = ShadeChannel(static_cast<std::int32_t>((bits >> 16) & 0xFFu), factor, mode);
     // Negative channels can push the sum just past 32 bits; reduce it modulo 2^32.
     return static_cast<std::int32_t>(red + 256 * green + 65536 * blue);
-}
-
-Decimal RoundValue(const Decimal& value, std::int16_t digits, std::int16_t bias) {
-    // One decimal more than kept, so the bias acts on the first dropped digit.
-    const Decimal scale = Decimal::Pow10(digits + 1);
-    const Decimal shifted = (value * scale + Decimal(bias)).DivideByPow10(1);
-    return shifted.Floor().DivideByPow10(digits);
-}
-
-Decimal RoundValue(float value, std::int16_t digits, std::int16_t bias) {
-    return RoundValue(FromFloat(value), digits, bias);
-}
-
-Decimal RoundValue(double value, std::int16_t digits, std::int16_t bias) {
-    return RoundValue(FromDouble(value), digits, bias);
 }
 
 }  // namespace hemu

@@ -9,16 +9,16 @@
 
 namespace hemu {
 
-platform::WindowDesc MakeAboutDesc(const std::string& address);
+platform::WindowDesc MakeAboutBoxDesc(const std::string& address);
 
-class AboutFrm : public platform::WindowEvents {
+class AboutBox : public platform::WindowEvents {
 public:
     // `address` goes into the copyable text line; `onUnload` runs once the
     // box has gone.
-    AboutFrm(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload);
-    ~AboutFrm() override;
-    AboutFrm(const AboutFrm&) = delete;
-    AboutFrm& operator=(const AboutFrm&) = delete;
+    AboutBox(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload);
+    ~AboutBox() override;
+    AboutBox(const AboutBox&) = delete;
+    AboutBox& operator=(const AboutBox&) = delete;
 
     void Show();
     bool Loaded() const { return loaded_; }

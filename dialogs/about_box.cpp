@@ -1,4 +1,4 @@
-#include "shell/about_frm.h"
+#include "dialogs/about_box.h"
 
 namespace hemu {
 
@@ -23,50 +23,50 @@ Control Make(const char* name, ControlKind kind, double left, double top, double
 
 }  // namespace
 
-platform::WindowDesc MakeAboutDesc(const std::string& address) {
-    platform::WindowDesc d = platform::DialogDesc("AboutFrm", "Hemuについて", 4905, 2100);
+platform::WindowDesc MakeAboutBoxDesc(const std::string& address) {
+    platform::WindowDesc d = platform::DialogDesc("about", "Hemuについて", 4905, 2100);
     d.systemPlaced = true;
     d.toolFrame = true;
     d.controls.reserve(5);
-    d.controls.push_back(Make("Image1", ControlKind::Picture, 240, 360, 540, 540, "", -1));
-    d.controls.push_back(Make("Label8", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));
+    d.controls.push_back(Make("icon", ControlKind::Picture, 240, 360, 540, 540, "", -1));
+    d.controls.push_back(Make("title", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));
     d.controls.back().font = {"ＭＳ Ｐゴシック", 12, true};
     // Names no person: the program and the terms it comes under.
-    d.controls.push_back(Make("Label9", ControlKind::Label, 1320, 840, 1695, 375, "Hemu: MIT License", -1));
+    d.controls.push_back(Make("licence", ControlKind::Label, 1320, 840, 1695, 375, "Hemu: MIT License", -1));
     d.controls.back().font = {"ＭＳ Ｐゴシック", 11.25, false};
     // The project has no home address yet; the settings file's place is
     // what users come here to find.
-    d.controls.push_back(Make("Text1", ControlKind::ReadOnlyText, 840, 1200, 3375, 255, address, 0));
+    d.controls.push_back(Make("settingsPath", ControlKind::ReadOnlyText, 840, 1200, 3375, 255, address, 0));
     d.controls.back().colour = platform::kMenuBarColour;
-    d.controls.push_back(Make("Command1", ControlKind::Button, 3000, 1560, 1095, 375, "OK", 1));
+    d.controls.push_back(Make("okButton", ControlKind::Button, 3000, 1560, 1095, 375, "OK", 1));
     return d;
 }
 
-AboutFrm::AboutFrm(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload)
-    : desc_(MakeAboutDesc(address)), onUnload_(std::move(onUnload)) {
+AboutBox::AboutBox(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload)
+    : desc_(MakeAboutBoxDesc(address)), onUnload_(std::move(onUnload)) {
     window_ = toolkit.CreateWindow(desc_, *this);
 }
 
-AboutFrm::~AboutFrm() {
+AboutBox::~AboutBox() {
     if (window_) window_->Destroy();
 }
 
-void AboutFrm::Show() { window_->Show(); }
+void AboutBox::Show() { window_->Show(); }
 
-void AboutFrm::BringToFront() { window_->BringToFront(); }
+void AboutBox::BringToFront() { window_->BringToFront(); }
 
-void AboutFrm::Unload() {
+void AboutBox::Unload() {
     if (!loaded_) return;
     loaded_ = false;
     window_->Destroy();
     if (onUnload_) onUnload_();
 }
 
-void AboutFrm::OnClick(const std::string& control) {
-    if (control == "Command1") Unload();
+void AboutBox::OnClick(const std::string& control) {
+    if (control == "okButton") Unload();
 }
 
-bool AboutFrm::OnQueryUnload(platform::CloseReason) {
+bool AboutBox::OnQueryUnload(platform::CloseReason) {
     // Closing by the title bar is the same as OK; the window goes at once.
     Unload();
     return true;

@@ -1,4 +1,4 @@
-#include "shell/mod_wnd_proc.h"
+#include "tray/tray_icon.h"
 
 namespace hemu {
 
@@ -6,19 +6,19 @@ namespace {
 constexpr const char* kTooltip = "Hemu";
 }
 
-void ModWndProc::AddTrayIcon(platform::Window& strip) {
+void TrayIcon::Show(platform::Window& strip) {
     shell_.NotifyIconAdd(strip, kTooltip);
     if (installed_) return;
     const platform::WindowProc replaced = shell_.SetWindowProc(strip, shell_.TrayProc());
     // Should the tray procedure already be in place, keep the predecessor
     // we saved: storing it would make it call itself for ever.
-    if (replaced != shell_.TrayProc()) prevWindowProc_ = replaced;
+    if (replaced != shell_.TrayProc()) previousProc_ = replaced;
     installed_ = true;
 }
 
-void ModWndProc::RemoveTrayIcon(platform::Window& strip) {
+void TrayIcon::Hide(platform::Window& strip) {
     shell_.NotifyIconDelete(strip);
-    if (prevWindowProc_ != 0) shell_.SetWindowProc(strip, prevWindowProc_);
+    if (previousProc_ != 0) shell_.SetWindowProc(strip, previousProc_);
     installed_ = false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The options dialog. The controls themselves hold the working copy of the
-// settings; nothing reaches the strip, the settings variables or the file
-// until OK.
+// The options dialog. It edits a copy of the options and hands it back on
+// OK; it never touches the strip, its timers, the averaging history or the
+// settings file itself.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,10 +11,9 @@
 #include "platform/dialogs.h"
 #include "platform/toolkit.h"
 #include "platform/ui.h"
+#include "settings/settings.h"
 
 namespace hemu {
-
-class Application;
 
 // The interval list: what each line says and the sampling interval it sets.
 struct IntervalChoice {
@@ -53,44 +52,54 @@ struct EnglishCaption {
     std::string_view caption;
 };
 inline constexpr std::array<EnglishCaption, 15> kEnglishCaptions{{
-    {"Label5", "Sent"},
-    {"Label6", "Received"},
-    {"Frame1", "Interval"},
-    {"Frame2", "sampling"},
-    {"Frame3", "Colors"},
-    {"Frame5", "Unit"},
-    {"Label8", "Base"},
-    {"Label9", "Received"},
-    {"Label12", "Sent"},
-    {"Label13", "CPU"},
-    {"Label19", "Memory"},
-    {"Label14", "Font"},
-    {"Frame4", "Position"},
-    {"Label18", "Width"},
-    {"Label17", "Height"},
+    {"sendScaleCaption", "Sent"},
+    {"receiveScaleCaption", "Received"},
+    {"intervalFrame", "Interval"},
+    {"averageFrame", "sampling"},
+    {"colourFrame", "Colors"},
+    {"unitFrame", "Unit"},
+    {"backgroundColourCaption", "Base"},
+    {"receiveColourCaption", "Received"},
+    {"sendColourCaption", "Sent"},
+    {"cpuColourCaption", "CPU"},
+    {"memoryColourCaption", "Memory"},
+    {"textColourCaption", "Font"},
+    {"positionFrame", "Position"},
+    {"offsetXCaption", "Width"},
+    {"offsetYCaption", "Height"},
 }};
 
-// Sentinels of Form2::PickColor.
+// Sentinels of OptionsDialog::PickColour.
 inline constexpr std::int64_t kColourCancelled = -1;
 inline constexpr std::int64_t kColourAboveWhite = -2;
 
 // The dialog as designed, with its Japanese captions, before it is filled.
-platform::WindowDesc MakeForm2Desc();
+platform::WindowDesc MakeOptionsDialogDesc();
 
-class Form2 : public platform::WindowEvents {
+class OptionsEvents {
 public:
-    // Builds the dialog, hidden and not yet filled.
-    Form2(Application& app, platform::Dialogs& dialogs);
-    ~Form2() override;
-    Form2(const Form2&) = delete;
-    Form2& operator=(const Form2&) = delete;
+    virtual ~OptionsEvents() = default;
+    // OK, once the dialog has hidden itself; the dialog unloads after.
+    virtual void OnOptionsApplied(const Options& edited) = 0;
+    // Cancel or the title-bar close; the dialog unloads after.
+    virtual void OnOptionsCancelled() = 0;
+};
 
-    // The first call chooses the captions, fills every control from the
-    // live state and shows the dialog with the focus on Cancel. While the
+class OptionsDialog : public platform::WindowEvents {
+public:
+    // Builds the dialog, hidden and not yet filled. `decimalMark` separates
+    // the decimals of the bit-rate captions.
+    OptionsDialog(platform::Toolkit& toolkit, platform::Dialogs& dialogs, char decimalMark, OptionsEvents& events);
+    ~OptionsDialog() override;
+    OptionsDialog(const OptionsDialog&) = delete;
+    OptionsDialog& operator=(const OptionsDialog&) = delete;
+
+    // The first call chooses the captions, fills every control from
+    // `current` and shows the dialog with the focus on Cancel. While the
     // dialog is open a further call only brings it to the front, keeping
     // the user's edits. Nothing happens once it has been unloaded: every
-    // opening is a new Form2.
-    void Show();
+    // opening is a new dialog.
+    void Show(const Options& current);
     void BringToFront();
     // Destroys the window without applying anything. Safe to call again, and
     // from inside a nested loop of the dialog's own handlers (the colour
@@ -100,15 +109,11 @@ public:
     // True from construction until OK, Cancel, the title-bar close or Unload.
     bool Loaded() const { return loaded_; }
 
-    // The list position for the sampling timer's current interval, and the
-    // interval of the list's selected position.
-    std::int16_t IntervalToListIndex() const;
-    std::int32_t ListIndexToInterval() const;
+    // The options as the controls now show them.
+    Options Edited() const;
     // The system colour dialog, modal to `owner`: the chosen colour, or
     // kColourCancelled, or kColourAboveWhite for a result beyond 0xFFFFFF.
-    std::int64_t PickColor(platform::Window& owner);
-    // Stores every setting except the strip position, from the live state.
-    void SaveAllSettings();
+    std::int64_t PickColour(platform::Window& owner);
 
     platform::WindowDesc& Desc() { return desc_; }
     const platform::WindowDesc& Desc() const { return desc_; }
@@ -123,7 +128,7 @@ public:
     bool OnQueryUnload(platform::CloseReason reason) override;
 
 private:
-    void Load();
+    void Fill(const Options& current);
     void ChooseLanguage();
     // Sets a scroll bar in code, kept within its range, and runs its change
     // handler as a user's change would.
@@ -135,10 +140,13 @@ private:
     void Cancel();
     void SetCaption(std::string_view name, std::string text);
 
-    Application& app_;
     platform::Dialogs& dialogs_;
+    OptionsEvents& events_;
+    char decimalMark_;
     platform::WindowDesc desc_;
     std::unique_ptr<platform::Window> window_;
+    // What Show filled the controls from; Edited starts from it.
+    Options shown_;
     bool loaded_ = true;
     bool opened_ = false;
 };

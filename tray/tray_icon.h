@@ -7,25 +7,25 @@
 
 namespace hemu {
 
-class ModWndProc {
+class TrayIcon {
 public:
-    explicit ModWndProc(platform::Shell& shell) : shell_(shell) {}
+    explicit TrayIcon(platform::Shell& shell) : shell_(shell) {}
 
     // Shows the icon and routes the strip's messages through the tray
     // procedure. Callers only ask while the icon is off; a repeated call
     // shows the icon again but never saves the tray procedure as its own
     // predecessor.
-    void AddTrayIcon(platform::Window& strip);
+    void Show(platform::Window& strip);
     // Removes the icon and puts the saved procedure back. Safe in any
     // state: twice in a row, or when the icon was never shown.
-    void RemoveTrayIcon(platform::Window& strip);
+    void Hide(platform::Window& strip);
 
-    platform::WindowProc PrevWindowProc() const { return prevWindowProc_; }
-    bool TrayProcInstalled() const { return installed_; }
+    platform::WindowProc PreviousProc() const { return previousProc_; }
+    bool ProcInstalled() const { return installed_; }
 
 private:
     platform::Shell& shell_;
-    platform::WindowProc prevWindowProc_ = 0;
+    platform::WindowProc previousProc_ = 0;
     bool installed_ = false;
 };
 

@@ -1,0 +1,110 @@
+#pragma once
+// The application: the one owner of the program's state (the settings, the
+// sampling state with its averaging history, the placement state), of the
+// timers and of every window. Windows draw what it gives them and report
+// events back; nothing here is global, so tests can run any number of these
+// side by side.
+#include <memory>
+#include <optional>
+
+#include "app/popup_menu.h"
+#include "app/sampling_cycle.h"
+#include "dialogs/about_box.h"
+#include "dialogs/interface_chooser.h"
+#include "dialogs/options_dialog.h"
+#include "platform/platform.h"
+#include "settings/ini.h"
+#include "settings/settings.h"
+#include "strip/placement.h"
+#include "strip/strip_window.h"
+#include "tray/tray_icon.h"
+
+namespace hemu {
+
+class Application : public StripEvents, public OptionsEvents, public ChooserEvents {
+public:
+    explicit Application(platform::Services services);
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates the strip and runs its start-up. false: another copy runs, and
+    // this one must exit with status 0 at once, having shown and written
+    // nothing.
+    bool Start();
+
+    platform::Services& Services() { return services_; }
+    Ini& SettingsFile() { return ini_; }
+    // The live settings; the strip's position in them is brought up to date
+    // by SaveAtShutdown.
+    Settings& CurrentSettings() { return settings_; }
+    SamplingState& Sampling() { return sampling_; }
+    PlacementState& Placement() { return placement_; }
+    StripWindow& Strip() { return *strip_; }
+    platform::Timer& PlacementTimer() { return *placementTimer_; }
+    platform::Timer& SamplingTimer() { return *samplingTimer_; }
+    // The interface chooser, created hidden at start-up.
+    InterfaceChooser& Chooser();
+    TrayIcon& Tray() { return tray_; }
+    // The options dialog while it is open, else nullptr.
+    OptionsDialog* OpenOptionsDialog();
+    AboutBox* OpenAboutBox() { return about_ && about_->Loaded() ? about_.get() : nullptr; }
+    // The popup menu as it would show now.
+    platform::MenuDesc PopupMenu() const { return MakePopupMenu(settings_.chase, settings_.trayIcon); }
+    // From the end of a successful start-up until End.
+    bool Running() const { return running_; }
+
+    // The popup menu at the pointer, for the grip and the tray icon: the
+    // strip comes to the front, pending events run once, and the chosen
+    // entry's command runs after the menu has closed.
+    void ShowPopupMenu();
+    void RunMenuCommand(MenuCommand command);
+    // End: tray icon, options dialog, chooser, strip. The process ends once
+    // no window is left; an open about box keeps it until it closes.
+    void End();
+    // The shutdown save: every key but "InterFace", in its order and form.
+    void SaveAtShutdown();
+
+    // Monitors the interface of chooser line `position`, as a choice in the
+    // chooser does.
+    void SelectInterface(std::int16_t position);
+
+    // The ticks, for backends' tools and tests that drive them by hand.
+    void PlacementTick();
+    void SamplingTick();
+
+private:
+    void ReadStartupSettings(bool firstRun);
+    void LoadSources(bool firstRun);
+    void StoreInterfaceChoice();
+    void UnloadStrip();
+    void QuitWhenNothingLoaded();
+
+    // StripEvents
+    void OnGripRightPress() override;
+    void OnGripDoubleClick() override;
+    void OnStripCloseRequest() override;
+    // OptionsEvents
+    void OnOptionsApplied(const hemu::Options& edited) override;
+    void OnOptionsCancelled() override;
+    // ChooserEvents
+    void OnInterfaceSelected(std::int16_t position) override;
+    void OnChooserClosed() override;
+
+    platform::Services services_;
+    Ini ini_;
+    Settings settings_;
+    SamplingState sampling_;
+    PlacementState placement_;
+    TrayIcon tray_;
+    std::unique_ptr<OptionsDialog> options_;
+    std::unique_ptr<AboutBox> about_;
+    bool running_ = false;
+    bool ended_ = false;
+    std::unique_ptr<InterfaceChooser> chooser_;
+    std::unique_ptr<StripWindow> strip_;
+    std::unique_ptr<platform::Timer> samplingTimer_;
+    std::unique_ptr<platform::Timer> placementTimer_;
+};
+
+}  // namespace hemu

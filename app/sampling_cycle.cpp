@@ -1,0 +1,102 @@
+#include "app/sampling_cycle.h"
+
+#include <string>
+
+#include "strip/sampling.h"
+
+namespace hemu {
+
+void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position) {
+    state.sendRate = 0;
+    state.receiveRate = 0;
+    auto& base = state.baseline;
+    if (position < 0 || static_cast<std::size_t>(position) >= state.interfaces.size()) {
+        base.valid = false;
+        return;
+    }
+    const std::uint32_t ifIndex = state.interfaces[static_cast<std::size_t>(position)].Index();
+    const auto reading = ReadIfEntry(sources.interfaces, ifIndex);
+    const std::int64_t now = sources.readings.MonotonicMicros();
+    if (!reading.Ok()) {
+        base.valid = false;
+        base.inOctets = 0;
+        base.outOctets = 0;
+        return;
+    }
+    const auto in = reading.row.InOctets();
+    const auto out = reading.row.OutOctets();
+    if (base.valid && base.ifIndex == ifIndex && base.position == position) {
+        const double elapsedMs = static_cast<double>(now - base.micros) / 1000.0;
+        state.sendRate = sampling::Rate(out, base.outOctets, elapsedMs);
+        state.receiveRate = sampling::Rate(in, base.inOctets, elapsedMs);
+    }
+    base = {true, ifIndex, position, now, in, out};
+}
+
+bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,
+                     std::int16_t interfacePosition) {
+    if (state.busy) return false;
+    state.busy = true;
+
+    // Readings first, arithmetic after.
+    const std::int32_t memory = sources.readings.MemoryLoad();
+    ReadInterfaceRates(state, sources, interfacePosition);
+    state.cpuMeter->CollectCPUData();
+    const auto cpu = static_cast<std::int16_t>(state.cpuMeter->GetMachineUsage());
+
+    if (state.sendRate > sampling::kRateLimit || state.receiveRate > sampling::kRateLimit) {
+        state.sendRate = 0;
+        state.receiveRate = 0;
+    }
+    StripReadout& out = state.readout;
+    const char mark = sources.readings.DecimalMark();
+    auto rateText = [&](std::string& text, float& rate) {
+        const float v = static_cast<float>(options.unitFactor) * rate;
+        if (!(v > 0)) rate = 0;
+        text = sampling::RateText(v, mark);
+    };
+    rateText(out.sendText, state.sendRate);
+    rateText(out.receiveText, state.receiveRate);
+
+    auto& h = state.history;
+    const auto p = static_cast<std::size_t>(h.position);
+    h.send[p] = sampling::GaugeWidth(options.sendScale, state.sendRate);
+    h.receive[p] = sampling::GaugeWidth(options.receiveScale, state.receiveRate);
+    // Any traffic at all shows: a bar of 1 unit would vanish in its frame.
+    if (h.send[p] == 1 || (state.sendRate > 0 && state.sendRate < 1)) h.send[p] = 2;
+    out.sendBar = h.send[p];
+    if (h.receive[p] == 1) h.receive[p] = 2;
+    out.receiveBar = h.receive[p];
+
+    out.cpuText = std::to_string(cpu) + "%";
+    h.cpu[p] = sampling::CpuWidth(cpu);
+    out.cpuBar = h.cpu[p];
+
+    const std::size_t q = p == 0 ? h.send.size() - 1 : p - 1;
+    out.sendPrevious = h.send[q];
+    out.receivePrevious = h.receive[q];
+    out.cpuPrevious = h.cpu[q];
+
+    out.memoryText = std::to_string(memory) + "%";
+    out.memoryBar = sampling::MemoryWidth(memory);
+
+    h.sendSum += h.send[p];
+    h.receiveSum += h.receive[p];
+    h.cpuSum += h.cpu[p];
+
+    const auto n = static_cast<std::int32_t>(h.send.size());
+    out.sendAverage = sampling::MeanWidth(h.sendSum, n) + 62;
+    out.receiveAverage = sampling::MeanWidth(h.receiveSum, n) + 62;
+    out.cpuAverage = static_cast<double>(h.cpuSum) / n > 15 ? 37 : sampling::MeanWidth(h.cpuSum, n) + 22;
+
+    h.position = static_cast<std::int16_t>(p + 1 < h.send.size() ? p + 1 : 0);
+    const auto next = static_cast<std::size_t>(h.position);
+    h.sendSum -= h.send[next];
+    h.receiveSum -= h.receive[next];
+    h.cpuSum -= h.cpu[next];
+
+    state.busy = false;
+    return true;
+}
+
+}  // namespace hemu

@@ -1,0 +1,57 @@
+#pragma once
+// One tick of the sampling timer: the readings of memory, the monitored
+// interface and the CPU, then what the strip shows for them. The state lives
+// in the application; the tick only reads the platform and updates it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/averaging.h"
+#include "platform/if_source.h"
+#include "platform/readings.h"
+#include "settings/settings.h"
+#include "sources/cpu_load.h"
+#include "sources/if_table.h"
+#include "strip/strip_window.h"
+
+namespace hemu {
+
+// The reading the next rates are measured from: which row, and when.
+struct InterfaceBaseline {
+    bool valid = false;
+    std::uint32_t ifIndex = 0;
+    std::int16_t position = -1;
+    std::int64_t micros = 0;
+    std::uint32_t inOctets = 0;
+    std::uint32_t outOctets = 0;
+};
+
+struct SamplingState {
+    // The machine's interface rows; chooser line k names row k.
+    std::vector<IfRow> interfaces;
+    std::unique_ptr<CPULoad> cpuMeter;
+    InterfaceBaseline baseline;
+    // The last rates, in kilobytes per second.
+    float sendRate = 0;
+    float receiveRate = 0;
+    // While a tick runs, so that a tick from a nested message loop does nothing.
+    bool busy = false;
+    AveragingHistory history;
+    StripReadout readout;
+};
+
+struct SamplingSources {
+    platform::Readings& readings;
+    platform::IfSource& interfaces;
+};
+
+// Send and receive rates of the row at `position` since the last reading of
+// that same row. A reading with nothing to compare with (the first one, a
+// new interface, the one after a failure) only becomes the baseline.
+void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position);
+
+// The whole tick; false when it did nothing (one already running).
+bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,
+                     std::int16_t interfacePosition);
+
+}  // namespace hemu

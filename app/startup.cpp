@@ -1,0 +1,143 @@
+// The start-up sequence of the application: settings read once from the
+// file, then the strip shown from them in the order the window system needs
+// (hidden while coloured, pinned on top last), then the readings set up.
+#include <optional>
+
+#include "app/application.h"
+#include "settings/values.h"
+
+namespace hemu {
+
+namespace {
+
+constexpr std::int32_t kPlacementMs = 100;
+
+std::int32_t ColourOrFirstRun(Ini& ini, const SettingKey& key) {
+    return static_cast<std::int32_t>(ReadOrFirstRun(ini, key));
+}
+
+}  // namespace
+
+void Application::ReadStartupSettings(bool firstRun) {
+    Options& o = settings_.options;
+    if (firstRun) {
+        o.samplingIntervalMs = static_cast<std::int32_t>(keys::SamplingInterval.firstRun);
+        o.averageLastSlot = static_cast<std::int16_t>(keys::AverageLastSlot.firstRun);
+        o.sendScale = static_cast<std::int16_t>(keys::SendScale.firstRun);
+        o.receiveScale = static_cast<std::int16_t>(keys::ReceiveScale.firstRun);
+        settings_.trayIcon = false;
+    } else {
+        o.sendScale = ReadInt16(ini_, keys::SendScale);
+        o.receiveScale = ReadInt16(ini_, keys::ReceiveScale);
+        o.samplingIntervalMs = ReadInt32(ini_, keys::SamplingInterval);
+        settings_.trayIcon = ReadOrFirstRun(ini_, keys::TrayIcon) != 0;
+        o.averageLastSlot = ReadInt16(ini_, keys::AverageLastSlot);
+    }
+
+    // A "base" that is absent or not a colour gives the whole first-run set.
+    const auto base = firstRun ? std::nullopt : ReadNumber(ini_, keys::BackgroundColour);
+    auto colour = [&](const SettingKey& key) {
+        return base ? ColourOrFirstRun(ini_, key) : static_cast<std::int32_t>(key.firstRun);
+    };
+    o.colours = {base ? static_cast<std::int32_t>(*base) : static_cast<std::int32_t>(keys::BackgroundColour.firstRun),
+                 colour(keys::SendColour),
+                 colour(keys::ReceiveColour),
+                 colour(keys::CpuColour),
+                 colour(keys::MemoryColour),
+                 colour(keys::TextColour)};
+
+    // The offsets count only when "xx" is there at all.
+    o.offsetX = 0;
+    o.offsetY = 0;
+    if (!ini_.ReadSetting(keys::OffsetX.section, keys::OffsetX.key).empty()) {
+        o.offsetX = ReadInt16(ini_, keys::OffsetX);
+        o.offsetY = ReadInt16(ini_, keys::OffsetY);
+    }
+    // Only kilobytes (1) and kilobits (8) exist; any other stored factor
+    // counts as kilobits, as the options dialog shows it.
+    o.unitFactor = ReadInt16(ini_, keys::Unit);
+}
+
+bool Application::Start() {
+    strip_ = std::make_unique<StripWindow>(services_.toolkit, *this);
+    // Both timers exist with the strip; the event loop delivers their ticks
+    // only after Start has returned.
+    samplingTimer_ = services_.toolkit.CreateTimer([this] { SamplingTick(); });
+    samplingTimer_->SetInterval(1000);
+    placementTimer_ = services_.toolkit.CreateTimer([this] { PlacementTick(); });
+    placementTimer_->SetInterval(300);
+
+    // Decided once: nothing writes the file before the interface choice is stored.
+    const bool firstRun = !ini_.SettingsFileExists();
+    strip_->UseDrawingScale();
+    if (!services_.process.AcquireSingleInstance()) return false;
+    strip_->ShowNoRates();
+    sampling_.busy = false;
+    placement_.busy = false;
+
+    ReadStartupSettings(firstRun);
+    const Options& o = settings_.options;
+    samplingTimer_->SetInterval(o.samplingIntervalMs);
+
+    auto& window = strip_->Window();
+    window.Hide();
+    strip_->ApplyColours(o.colours);
+    window.Show();
+
+    sampling_.history.Reset(o.averageLastSlot);
+
+    // A "Time1" that is not a number counts as absent: following on, the
+    // design place kept.
+    placementTimer_->SetInterval(kPlacementMs);
+    settings_.chase = true;
+    if (const auto placementMs = ReadNumber(ini_, keys::Chase)) {
+        placementTimer_->SetInterval(static_cast<std::int32_t>(*placementMs < 0 ? 0 : *placementMs));
+        const auto x = ReadNumber(ini_, keys::Left);
+        const auto y = ReadNumber(ini_, keys::Top);
+        strip_->Move(x ? static_cast<double>(*x) : strip_->LeftTw(), y ? static_cast<double>(*y) : strip_->TopTw());
+        if (placementTimer_->Interval() < 1) {
+            settings_.chase = false;
+            placementTimer_->SetInterval(kPlacementMs);
+        }
+    }
+    settings_.leftTw = strip_->LeftTw();
+    settings_.topTw = strip_->TopTw();
+
+    if (settings_.trayIcon) tray_.Show(window);
+    strip_->SetGripPointer();
+    window.Refresh();
+    window.MakeTopmost();
+
+    LoadSources(firstRun);
+
+    services_.shell.SetTrayRightPressHandler([this] {
+        if (Running()) ShowPopupMenu();
+    });
+    services_.toolkit.SetEndSessionHandler([this] {
+        End();
+        // The session goes whatever is still open.
+        services_.toolkit.Quit(0);
+    });
+    running_ = true;
+    return true;
+}
+
+void Application::LoadSources(bool firstRun) {
+    auto& chooser = Chooser();
+    LoadInterfaceList(services_.interfaces, sampling_.interfaces, chooser);
+    const auto rows = static_cast<std::int64_t>(sampling_.interfaces.size());
+    if (firstRun) {
+        // The list has just picked the first Ethernet row. Position 0 is most
+        // often the loopback, which would show a quiet strip to a new user,
+        // so it is only the choice when there is no Ethernet row.
+        if (chooser.ListIndex() < 0) chooser.SetListIndex(0);
+    } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
+               stored && *stored >= 0 && *stored < rows) {
+        chooser.SetListIndex(static_cast<std::int16_t>(*stored));
+    }
+    settings_.interfacePosition = chooser.ListIndex();
+    StoreInterfaceChoice();
+    sampling_.cpuMeter = std::make_unique<CPULoad>(services_.cpu);
+}
+
+}  // namespace hemu

@@ -1,0 +1,54 @@
+#pragma once
+// The program's settings as one value. The application owns the live copy;
+// the options dialog edits a copy of `options` and hands it back; start-up
+// fills it from the settings file and the saves write it back.
+#include <cstdint>
+
+namespace hemu {
+
+// 0x00BBGGRR, as the platform's colours.
+struct StripColours {
+    std::int32_t background = 0;
+    std::int32_t send = 0;
+    std::int32_t receive = 0;
+    std::int32_t cpu = 0;
+    std::int32_t memory = 0;
+    std::int32_t text = 0;
+
+    friend bool operator==(const StripColours&, const StripColours&) = default;
+};
+
+// What the options dialog shows and changes.
+struct Options {
+    std::int16_t sendScale = 0;     // send rate (kB/s) at which the send bar is 15 units long
+    std::int16_t receiveScale = 0;  // the same for the receive bar
+    // Highest slot index of the averaging ring, which has one slot more
+    // than this: the dialog shows the slot count.
+    std::int16_t averageLastSlot = 0;
+    std::int16_t unitFactor = 0;  // 1 shows kilobytes per second, 8 kilobits
+    std::int16_t offsetX = 0;     // pixels added across when following a normal window
+    std::int16_t offsetY = 0;     // pixels added down when following a normal window
+    // 0 stops sampling: an interval list with nothing selected gives that.
+    std::int32_t samplingIntervalMs = 0;
+    StripColours colours;
+
+    bool ShowsKilobytes() const { return unitFactor == 1; }
+
+    friend bool operator==(const Options&, const Options&) = default;
+};
+
+struct Settings {
+    Options options;
+    // The strip's place in twips; the strip window reports it after the
+    // window system or the placement timer moved it.
+    double leftTw = 0;
+    double topTw = 0;
+    // Follow the active window.
+    bool chase = true;
+    bool trayIcon = false;
+    // The chooser line (the interface table row) whose rates are shown; -1
+    // for none.
+    std::int16_t interfacePosition = -1;
+};
+
+}  // namespace hemu

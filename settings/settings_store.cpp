@@ -1,0 +1,54 @@
+#include "settings/settings_store.h"
+
+namespace hemu {
+namespace {
+
+// The number a key holds, for the keys stored as whole numbers.
+std::int64_t StoredNumber(const Settings& s, SettingId id) {
+    const Options& o = s.options;
+    switch (id) {
+        case SettingId::SendScale: return o.sendScale;
+        case SettingId::ReceiveScale: return o.receiveScale;
+        case SettingId::SamplingInterval: return o.samplingIntervalMs;
+        case SettingId::Chase: return s.chase ? 1 : 0;
+        case SettingId::OffsetX: return o.offsetX;
+        case SettingId::OffsetY: return o.offsetY;
+        case SettingId::TrayIcon: return s.trayIcon ? 1 : 0;
+        case SettingId::AverageLastSlot: return o.averageLastSlot;
+        case SettingId::Unit: return o.unitFactor;
+        case SettingId::Interface: return s.interfacePosition;
+        case SettingId::BackgroundColour: return o.colours.background;
+        case SettingId::SendColour: return o.colours.send;
+        case SettingId::ReceiveColour: return o.colours.receive;
+        case SettingId::CpuColour: return o.colours.cpu;
+        case SettingId::MemoryColour: return o.colours.memory;
+        case SettingId::TextColour: return o.colours.text;
+        case SettingId::Left:
+        case SettingId::Top: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string StoredText(const Settings& settings, const SettingKey& key) {
+    if (key.rule == ReadRule::Position) {
+        // The position as the single-precision number the window system keeps.
+        const double twips = key.id == SettingId::Left ? settings.leftTw : settings.topTw;
+        return BlankSigned(static_cast<double>(static_cast<float>(twips)));
+    }
+    const std::int64_t value = StoredNumber(settings, key.id);
+    switch (key.form) {
+        case ValueForm::BlankSigned: return BlankSigned(value);
+        case ValueForm::PlainNumber: return PlainNumber(value);
+        case ValueForm::Flag: return Flag(value != 0);
+        case ValueForm::ChaseFlag: return ChaseFlag(value != 0);
+    }
+    return BlankSigned(value);
+}
+
+void SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
+    for (const SettingKey& key : order) ini.WriteSetting(key.section, key.key, StoredText(settings, key));
+}
+
+}  // namespace hemu
