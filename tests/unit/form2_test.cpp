@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/module1.h"
 #include "platform/fake/fake_dialogs.h"
-#include "platform/fake/fake_platform.h"
 #include "settings/form2.h"
-#include "strip/application.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
@@ -77,20 +75,13 @@ TEST(Form2Design, FocusOrderAndParents) {
 
 // ---- The dialog on the fake ----------------------------------------------
 
-class Form2Test : public ::testing::Test {
+class Form2Test : public AppTest {
 protected:
-    void SetUp() override {
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
-    }
-    void StartWith(const std::string& ini) {
-        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
-        app = std::make_unique<Application>(fake.Services());
-        ASSERT_TRUE(app->Start());
-    }
+    void SetUp() override { UseTwoInterfaces(); }
     // What "Option(&O)" does: the placement timer stops, the dialog opens.
-    Form2& Open() {
-        app->Strip().Timer1().SetInterval(0);
-        dlg = std::make_unique<Form2>(*app, dialogs);
+    OptionsDialog& Open() {
+        Strip().Timer1().SetInterval(0);
+        dlg = std::make_unique<OptionsDialog>(*app, dialogs);
         dlg->Show();
         return *dlg;
     }
@@ -104,27 +95,14 @@ protected:
         dlg->OnClick(option);
     }
     std::string Caption(const char* name) { return dlg->Control(name).caption; }
-    std::string& IniText() { return fake.files.files[fake.IniPath()]; }
-    bool IniHas(const std::string& line) { return IniText().find(line + "\r\n") != std::string::npos; }
-    Form1& Strip() { return app->Strip(); }
     fake::FakeWindow& DialogWindow() { return static_cast<fake::FakeWindow&>(dlg->Window()); }
-    // The calls recorded since `from`.
-    std::vector<std::string> CallsSince(std::size_t from) {
-        const auto& c = fake.toolkit.calls;
-        return {c.begin() + static_cast<std::ptrdiff_t>(from), c.end()};
-    }
-    static bool Has(const std::vector<std::string>& calls, const std::string& call) {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
 
-    fake::FakePlatform fake;
     fake::FakeDialogs& dialogs = fake.dialogs;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Form2> dlg;
+    std::unique_ptr<OptionsDialog> dlg;
 };
 
 TEST_F(Form2Test, FirstRunOpensWithTheDefaults) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     EXPECT_EQ(dlg->Control("VScroll1").value, 10);
     EXPECT_EQ(Caption("Label1"), "10");
@@ -155,9 +133,9 @@ TEST_F(Form2Test, FirstRunOpensWithTheDefaults) {
 }
 
 TEST_F(Form2Test, StoredValuesOpenAsStored) {
-    StartWith(
+    ASSERT_TRUE(StartApp(
         "[ComRange]\r\nsendVol= 1000\r\nreceVol= 130\r\n[TimeInterval]\r\nTime2= 7000\r\n"
-        "[Coord]\r\nxx=-100\r\nyy= 37\r\n[Check]\r\nSoeAve= 1\r\n");
+        "[Coord]\r\nxx=-100\r\nyy= 37\r\n[Check]\r\nSoeAve= 1\r\n"));
     Open();
     // 1000 is where the bar stands before it is filled: the labels still show it.
     EXPECT_EQ(Caption("Label1"), "1000");
@@ -171,7 +149,7 @@ TEST_F(Form2Test, StoredValuesOpenAsStored) {
 }
 
 TEST_F(Form2Test, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     app->Vars().xx = 150;
     app->Vars().sendVol = 5;
     Open();
@@ -184,7 +162,7 @@ TEST_F(Form2Test, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
 }
 
 TEST_F(Form2Test, ScrollChangesRewriteTheirLabels) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     struct Case {
         const char* bar;
@@ -219,7 +197,7 @@ TEST_F(Form2Test, IntervalOutsideTheListOpensAsTheFirstEntry) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         fake.files.files.clear();
-        StartWith("[TimeInterval]\r\nTime2= 1500\r\n");
+        ASSERT_TRUE(StartApp("[TimeInterval]\r\nTime2= 1500\r\n"));
         ASSERT_EQ(Strip().Timer2().Interval(), 1500);
         Open();
         EXPECT_EQ(dlg->Control("Combo1").listIndex, 0);
@@ -227,7 +205,7 @@ TEST_F(Form2Test, IntervalOutsideTheListOpensAsTheFirstEntry) {
         dlg->OnClick(ok ? "Command1" : "Command2");
         EXPECT_EQ(Strip().Timer2().Interval(), ok ? 500 : 1500);
         if (ok) {
-            EXPECT_TRUE(IniHas("Time2= 500"));
+            EXPECT_TRUE(IniHasLine("Time2= 500"));
         } else {
             EXPECT_EQ(IniText(), before);
         }
@@ -246,12 +224,12 @@ TEST_F(Form2Test, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         fake.files.files.clear();
-        StartWith(std::string("[Check]\r\nbps=") + c.stored + "\r\n");
+        ASSERT_TRUE(StartApp(std::string("[Check]\r\nbps=") + c.stored + "\r\n"));
         Open();
         EXPECT_EQ(dlg->Control("Option1").checked, c.kiloBytes);
         EXPECT_EQ(dlg->Control("Option2").checked, !c.kiloBytes);
         dlg->OnClick("Command1");
-        EXPECT_TRUE(IniHas(c.saved));
+        EXPECT_TRUE(IniHasLine(c.saved));
         EXPECT_EQ(app->Vars().bps, c.kiloBytes ? 1 : 8);
         dlg.reset();
         app.reset();
@@ -259,7 +237,7 @@ TEST_F(Form2Test, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
 }
 
 TEST_F(Form2Test, ChoosingTheOtherUnitClearsTheFirst) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     Choose("Option2");
     EXPECT_FALSE(dlg->Control("Option1").checked);
@@ -271,7 +249,7 @@ class Form2HistoryTest : public Form2Test {
 protected:
     void SetUp() override {
         Form2Test::SetUp();
-        StartWith("");
+        ASSERT_TRUE(StartApp());
         auto& h = app->Averages();
         h.send[3] = 7;
         h.receive[3] = 5;
@@ -313,7 +291,7 @@ TEST_F(Form2HistoryTest, OkWithAnotherCountEmptiesTheRing) {
     EXPECT_EQ(h.cpuSum, 0);
     EXPECT_EQ(h.pos, 0);
     EXPECT_EQ(Strip().Timer2().Interval(), 2000) << "restarted at the chosen interval";
-    EXPECT_TRUE(IniHas("SoeAve= 29"));
+    EXPECT_TRUE(IniHasLine("SoeAve= 29"));
 }
 
 TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
@@ -327,7 +305,7 @@ TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box ? c.box : "none");
         fake.files.files.clear();
-        StartWith("");
+        ASSERT_TRUE(StartApp());
         Open();
         Scroll("VScroll1", 300);
         Scroll("VScroll4", 5);
@@ -339,31 +317,31 @@ TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
         }
         auto& s = Strip();
         const Colour background = s.Desc().background;
-        const std::size_t from = fake.toolkit.calls.size();
+        const auto from = CallsSoFar();
         dlg->OnClick("Command1");
         const auto calls = CallsSince(from);
-        EXPECT_EQ(Has(calls, "hide Form1"), c.box != nullptr);
+        EXPECT_EQ(HasCall(calls, "hide Form1"), c.box != nullptr);
         EXPECT_TRUE(s.Window().IsVisible());
         auto is = [&](const char* box, Colour design) { return c.box && std::string(c.box) == box ? picked : design; };
         const Colour bg = is("Picture1", background);
         EXPECT_EQ(s.Desc().background, bg);
-        EXPECT_EQ(s.Element("Line5").colour, ShadeColor(bg, 2, 2));
-        EXPECT_EQ(s.Element("Line3").colour, ShadeColor(bg, 2, 1));
-        EXPECT_EQ(s.Element("Shape7").colour, ShadeColor(bg, 2, 1));
+        EXPECT_EQ(StripElement("Line5").colour, ShadeColor(bg, 2, 2));
+        EXPECT_EQ(StripElement("Line3").colour, ShadeColor(bg, 2, 1));
+        EXPECT_EQ(StripElement("Shape7").colour, ShadeColor(bg, 2, 1));
         const Colour rece = is("Picture2", Rgb(0, 255, 255));
-        EXPECT_EQ(s.Element("Shape2").colour, rece);
-        EXPECT_EQ(s.Element("Shape6").colour, ShadeColor(rece, 2, 1));
+        EXPECT_EQ(StripElement("Shape2").colour, rece);
+        EXPECT_EQ(StripElement("Shape6").colour, ShadeColor(rece, 2, 1));
         const Colour send = is("Picture3", Rgb(255, 0, 255));
-        EXPECT_EQ(s.Element("Shape1").colour, send);
-        EXPECT_EQ(s.Element("Shape5").colour, ShadeColor(send, 2, 1));
+        EXPECT_EQ(StripElement("Shape1").colour, send);
+        EXPECT_EQ(StripElement("Shape5").colour, ShadeColor(send, 2, 1));
         const Colour cpu = is("Picture4", Rgb(0, 255, 0));
-        EXPECT_EQ(s.Element("Shape10").colour, cpu);
-        EXPECT_EQ(s.Element("Shape11").colour, ShadeColor(cpu, 2, 1));
+        EXPECT_EQ(StripElement("Shape10").colour, cpu);
+        EXPECT_EQ(StripElement("Shape11").colour, ShadeColor(cpu, 2, 1));
         for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
-            EXPECT_EQ(s.Element(label).colour, is("Picture5", Rgb(255, 255, 255))) << label;
-        EXPECT_EQ(s.Element("Shape9").colour, is("Picture6", Rgb(255, 255, 0)));
+            EXPECT_EQ(StripElement(label).colour, is("Picture5", Rgb(255, 255, 255))) << label;
+        EXPECT_EQ(StripElement("Shape9").colour, is("Picture6", Rgb(255, 255, 0)));
         if (c.key) {
-            EXPECT_TRUE(IniHas(std::string(c.key) + "= " + std::to_string(picked)));
+            EXPECT_TRUE(IniHasLine(std::string(c.key) + "= " + std::to_string(picked)));
         }
         dlg.reset();
         app.reset();
@@ -380,7 +358,7 @@ TEST_F(Form2Test, ColourDialogAnswers) {
                           {0xFFFFFF, 0xFFFFFF},
                           {0, 0},
                           {Rgb(1, 2, 3), Rgb(1, 2, 3)}};
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -398,14 +376,14 @@ TEST_F(Form2Test, ColourDialogAnswers) {
 }
 
 TEST_F(Form2Test, CancelDropsPickedColoursAndEdits) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     const std::string before = IniText();
     dialogs.colourAnswers = {Rgb(1, 2, 3)};
     dlg->OnClick("Picture1");
     Scroll("VScroll1", 900);
     Scroll("VScroll3", 40);
-    const std::size_t from = fake.toolkit.calls.size();
+    const auto from = CallsSoFar();
     dlg->OnClick("Command2");
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(app->Vars().sendVol, 10);
@@ -413,22 +391,22 @@ TEST_F(Form2Test, CancelDropsPickedColoursAndEdits) {
     EXPECT_EQ(IniText(), before);
     EXPECT_EQ(Strip().Timer1().Interval(), 100);
     const auto calls = CallsSince(from);
-    EXPECT_TRUE(Has(calls, "topmost Form1"));
-    EXPECT_TRUE(Has(calls, "destroy Form2"));
-    EXPECT_FALSE(Has(calls, "hide Form1"));
+    EXPECT_TRUE(HasCall(calls, "topmost Form1"));
+    EXPECT_TRUE(HasCall(calls, "destroy Form2"));
+    EXPECT_FALSE(HasCall(calls, "hide Form1"));
     EXPECT_FALSE(dlg->Loaded());
 }
 
 TEST_F(Form2Test, OkAppliesStoresAndHandsBackThePlacementTimer) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
-    const std::size_t from = fake.toolkit.calls.size();
+    const auto from = CallsSoFar();
     dlg->OnClick("Command1");
     const auto calls = CallsSince(from);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "hide Form2");
     EXPECT_EQ(calls.back(), "destroy Form2");
-    EXPECT_TRUE(Has(calls, "topmost Form1"));
+    EXPECT_TRUE(HasCall(calls, "topmost Form1"));
     EXPECT_EQ(Strip().Timer1().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
@@ -438,7 +416,7 @@ TEST_F(Form2Test, OkAppliesStoresAndHandsBackThePlacementTimer) {
 }
 
 TEST_F(Form2Test, SavedFileAfterOk) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     // Dropping start-up's file shows the order of the writes in the order
     // in which sections and keys first appear.
     fake.files.files.clear();
@@ -460,17 +438,17 @@ TEST_F(Form2Test, SavedFileAfterOk) {
 }
 
 TEST_F(Form2Test, SavedModesFollowTheMenuMarks) {
-    StartWith("");
-    app->Menu().mnuFILE.Find("WinCha")->checked = false;
-    app->Menu().mnuFILE.Find("TasDis")->checked = true;
+    ASSERT_TRUE(StartApp());
+    SetMenuChecked("WinCha", false);
+    SetMenuChecked("TasDis", true);
     Open();
     dlg->OnClick("Command1");
-    EXPECT_TRUE(IniHas("Time1=0"));
-    EXPECT_TRUE(IniHas("TaskDisp=1"));
+    EXPECT_TRUE(IniHasLine("Time1=0"));
+    EXPECT_TRUE(IniHasLine("TaskDisp=1"));
 }
 
 TEST_F(Form2Test, FailedWritesDoNotStopOk) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     Scroll("VScroll1", 40);
     fake.files.failWrites = true;
@@ -496,7 +474,7 @@ TEST_F(Form2Test, CaptionsByLanguage) {
         SCOPED_TRACE(ja ? "Japanese" : "English");
         fake.files.files.clear();
         dialogs.japanese = ja;
-        StartWith("");
+        ASSERT_TRUE(StartApp());
         Open();
         if (ja) {
             for (const auto& [name, caption] : japanese) EXPECT_EQ(Caption(name.c_str()), caption) << name;
@@ -516,14 +494,14 @@ TEST_F(Form2Test, CaptionsByLanguage) {
 }
 
 TEST_F(Form2Test, ShowingAgainOnlyBringsItToTheFront) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     Scroll("VScroll1", 700);
     dialogs.japanese = true;
-    const std::size_t from = fake.toolkit.calls.size();
+    const auto from = CallsSoFar();
     dlg->Show();
     dlg->BringToFront();
-    EXPECT_EQ(CallsSince(from), (std::vector<std::string>{"front Form2", "front Form2"}));
+    EXPECT_EQ(CallsSince(from), (Calls{"front Form2", "front Form2"}));
     EXPECT_EQ(dlg->Control("VScroll1").value, 700);
     EXPECT_EQ(Caption("Label1"), "700");
     EXPECT_EQ(Caption("Label5"), "Sent") << "the language is chosen once";
@@ -540,7 +518,7 @@ TEST_F(Form2Test, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reason));
         fake.files.files.clear();
-        StartWith("");
+        ASSERT_TRUE(StartApp());
         Open();
         Scroll("VScroll1", 600);
         const std::string before = IniText();
@@ -556,7 +534,7 @@ TEST_F(Form2Test, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
 }
 
 TEST_F(Form2Test, UnloadWhileTheColourDialogIsOpen) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Open();
     dialogs.colourAnswers = {Rgb(5, 5, 5)};
     // End runs from the strip's menu while the colour dialog waits.
@@ -565,7 +543,7 @@ TEST_F(Form2Test, UnloadWhileTheColourDialogIsOpen) {
     EXPECT_FALSE(dlg->Loaded());
     EXPECT_EQ(dlg->Control("Picture1").colour, Rgb(0, 0, 255));
     dlg->Unload();  // End unloads once more: nothing happens
-    EXPECT_EQ(std::count(fake.toolkit.calls.begin(), fake.toolkit.calls.end(), "destroy Form2"), 1);
+    EXPECT_EQ(CallCount("destroy Form2"), 1);
 }
 
 }  // namespace

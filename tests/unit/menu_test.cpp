@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "shell/about_frm.h"
 #include "shell/mod_wnd_proc.h"
-#include "strip/application.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
 
 using platform::CloseReason;
 using platform::MouseButton;
-using Calls = std::vector<std::string>;
 
 constexpr auto kOwnProc = fake::FakeShell::kOwnProc;
 constexpr auto kTrayProc = fake::FakeShell::kTrayProc;
@@ -26,44 +21,11 @@ constexpr auto kTrayProc = fake::FakeShell::kTrayProc;
 const std::string kSetTrayProc = "set proc " + std::to_string(kTrayProc);
 const Calls kPopup{"foreground Form1", "doevents", "popup mnuFILE"};
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public AppTest {
 protected:
-    void SetUp() override {
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
-    }
-    void StartWith(const std::string& ini = "") {
-        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
-        app = std::make_unique<Application>(fake.Services());
-        ASSERT_TRUE(app->Start());
-        Mark();
-    }
-    void Mark() { mark = fake.toolkit.calls.size(); }
-    Calls Since() const {
-        const auto& c = fake.toolkit.calls;
-        return {c.begin() + static_cast<std::ptrdiff_t>(mark), c.end()};
-    }
-    long Count(const std::string& call) const {
-        const auto& c = fake.toolkit.calls;
-        return static_cast<long>(std::count(c.begin(), c.end(), call));
-    }
-    long IndexSince(const std::string& call) const {
-        const auto c = Since();
-        const auto it = std::find(c.begin(), c.end(), call);
-        return it == c.end() ? -1 : static_cast<long>(it - c.begin());
-    }
-    bool Checked(const char* entry) { return app->Menu().mnuFILE.Find(entry)->checked; }
-    Form1& Strip() { return app->Strip(); }
-    fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
+    void SetUp() override { UseTwoInterfaces(); }
     platform::WindowProc StripProc() { return fake.shell.ProcOf(Strip().Window()); }
     void Choose(const char* entry) { app->RunMenuCommand(entry); }
-    void DragStripTo(double leftTw, double topTw) {
-        Window("Form1").dragTo = std::make_pair(leftTw, topTw);
-        Strip().OnMouseDown("Image1", MouseButton::Left);
-    }
-
-    fake::FakePlatform fake;
-    std::unique_ptr<Application> app;
-    std::size_t mark = 0;
 };
 
 // ---- Tray icon --------------------------------------------------------------
@@ -72,7 +34,7 @@ class TrayToggleTest : public MenuTest, public ::testing::WithParamInterface<boo
 
 TEST_P(TrayToggleTest, OffAndOnTwiceSavesTheStripsOwnProcedure) {
     const bool onAtStart = GetParam();
-    StartWith(onAtStart ? "[Check]\r\nTaskDisp=1\r\n" : "");
+    ASSERT_TRUE(StartApp(onAtStart ? "[Check]\r\nTaskDisp=1\r\n" : ""));
     bool shown = onAtStart;
     long installs = onAtStart ? 1 : 0;
     for (int step = 0; step < 4; ++step) {
@@ -80,18 +42,18 @@ TEST_P(TrayToggleTest, OffAndOnTwiceSavesTheStripsOwnProcedure) {
         Choose("TasDis");
         shown = !shown;
         if (shown) ++installs;
-        EXPECT_EQ(Checked("TasDis"), shown);
+        EXPECT_EQ(MenuChecked("TasDis"), shown);
         EXPECT_EQ(fake.shell.trayShown, shown);
         EXPECT_EQ(StripProc(), shown ? kTrayProc : kOwnProc);
         EXPECT_EQ(app->Tray().PrevWindowProc(), kOwnProc);
-        EXPECT_EQ(Count(kSetTrayProc), installs) << "replaced once per showing";
+        EXPECT_EQ(CallCount(kSetTrayProc), installs) << "replaced once per showing";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(IconAtStart, TrayToggleTest, ::testing::Bool());
 
 TEST_F(MenuTest, TrayTooltipIsTheProgramsName) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     Choose("TasDis");
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
 }
@@ -104,12 +66,7 @@ protected:
         window = tk.CreateWindow(desc, events);
         tk.calls.clear();
     }
-    Calls SetProcCalls() const {
-        Calls out;
-        for (const auto& c : tk.calls)
-            if (c.rfind("set proc", 0) == 0) out.push_back(c);
-        return out;
-    }
+    Calls SetProcCalls() const { return CallsStartingWith(tk.calls, "set proc"); }
 
     fake::FakeToolkit tk;
     fake::FakeShell shell{tk};
@@ -167,32 +124,30 @@ TEST_F(MenuTest, IconPressesOnlyTheRightButtonOpensTheMenu) {
         {MouseButton::Left, {}},
         {MouseButton::Middle, {}},
     };
-    StartWith("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
     for (const auto& [button, calls] : cases) {
         SCOPED_TRACE(static_cast<int>(button));
-        Mark();
+        const auto from = CallsSoFar();
         fake.shell.PressIcon(button);
-        EXPECT_EQ(Since(), calls);
+        EXPECT_EQ(CallsSince(from), calls);
     }
 }
 
 TEST_F(MenuTest, TheIconsMenuRunsTheChosenCommandAfterItCloses) {
-    StartWith("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
     fake.toolkit.menuChoices = {"WinCha"};
     fake.shell.PressIcon(MouseButton::Right);
-    EXPECT_FALSE(Checked("WinCha"));
+    EXPECT_FALSE(MenuChecked("WinCha"));
 
     fake.toolkit.menuChoices = {"setting"};
-    Mark();
+    const auto from = CallsSoFar();
     fake.shell.PressIcon(MouseButton::Right);
-    const long popup = IndexSince("popup mnuFILE");
-    ASSERT_GE(popup, 0);
-    EXPECT_LT(popup, IndexSince("create Form2"));
+    ExpectCallsInOrder(CallsSince(from), {"popup mnuFILE", "create Form2"});
     EXPECT_NE(app->Options(), nullptr);
 }
 
 TEST_F(MenuTest, EndFromTheIconsMenu) {
-    StartWith("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
     fake.toolkit.menuChoices = {"exit"};
     fake.shell.PressIcon(MouseButton::Right);
     EXPECT_FALSE(Strip().Loaded());
@@ -210,7 +165,7 @@ TEST_F(MenuTest, OptionPausesPlacementAndOpensOneDialog) {
         {"Cancel", [](fake::FakeWindow& w) { w.Events().OnClick("Command2"); }},
         {"title bar", [](fake::FakeWindow& w) { w.Events().OnQueryUnload(CloseReason::User); }},
     };
-    StartWith();
+    ASSERT_TRUE(StartApp());
     long created = 0;
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
@@ -221,10 +176,10 @@ TEST_F(MenuTest, OptionPausesPlacementAndOpensOneDialog) {
         ASSERT_NE(app->Options(), nullptr);
         EXPECT_TRUE(Window("Form2").IsVisible());
 
-        Mark();
+        const auto from = CallsSoFar();
         Choose("setting");
-        EXPECT_EQ(Count("create Form2"), created) << "no second dialog";
-        EXPECT_GE(IndexSince("front Form2"), 0);
+        EXPECT_EQ(CallCount("create Form2"), created) << "no second dialog";
+        EXPECT_GE(CallIndex("front Form2", from), 0);
         EXPECT_EQ(Strip().Timer1().Interval(), 0);
 
         close(Window("Form2"));
@@ -243,7 +198,7 @@ TEST_F(MenuTest, ChangeNetworkInterfacePlacesTheChooserWithoutCorrection) {
         {9000, 4500, 7000, 4750},
         {1000, -400, -1000, -150},
     };
-    StartWith();
+    ASSERT_TRUE(StartApp());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stripLeft);
         DragStripTo(c.stripLeft, c.stripTop);
@@ -259,13 +214,13 @@ TEST_F(MenuTest, ChangeNetworkInterfacePlacesTheChooserWithoutCorrection) {
 }
 
 TEST_F(MenuTest, ChaseToggleOnlyFlipsTheMark) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     const double left = Strip().Desc().leftTw, top = Strip().Desc().topTw;
     for (const bool expected : {false, true, false}) {
-        Mark();
+        const auto from = CallsSoFar();
         Choose("WinCha");
-        EXPECT_EQ(Checked("WinCha"), expected);
-        for (const auto& call : Since()) EXPECT_NE(call.rfind("move Form1", 0), 0u) << call;
+        EXPECT_EQ(MenuChecked("WinCha"), expected);
+        EXPECT_EQ(CallsStartingWith(CallsSince(from), "move Form1"), Calls{});
         EXPECT_EQ(Strip().Desc().leftTw, left);
         EXPECT_EQ(Strip().Desc().topTw, top);
         EXPECT_EQ(Strip().Timer1().Interval(), 100);
@@ -278,10 +233,10 @@ TEST_F(MenuTest, ChaseToggleOnlyFlipsTheMark) {
 
 TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     fake.files.folder = "D:\\Tools\\Hemu";
-    StartWith();
+    ASSERT_TRUE(StartApp());
     Choose("About");
     ASSERT_NE(app->About(), nullptr);
-    EXPECT_EQ(Count("create AboutFrm"), 1);
+    EXPECT_EQ(CallCount("create AboutFrm"), 1);
     auto& box = Window("AboutFrm");
     EXPECT_TRUE(box.IsVisible());
     auto* text = platform::FindControl(box.Desc(), "Text1");
@@ -292,11 +247,11 @@ TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     EXPECT_TRUE(box.Desc().systemPlaced && !box.Desc().centred) << "placed by the window system";
     EXPECT_TRUE(box.Desc().toolFrame);
 
-    Mark();
+    const auto from = CallsSoFar();
     Choose("About");
     // A second box would have replaced the first, and `box` with it.
-    ASSERT_EQ(Count("create AboutFrm"), 1) << "no second box";
-    EXPECT_GE(IndexSince("front AboutFrm"), 0);
+    ASSERT_EQ(CallCount("create AboutFrm"), 1) << "no second box";
+    EXPECT_GE(CallIndex("front AboutFrm", from), 0);
 
     box.Events().OnClick("Command1");
     EXPECT_TRUE(box.destroyed);
@@ -305,13 +260,13 @@ TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     EXPECT_EQ(fake.toolkit.quitStatus, -1) << "the strip is still running";
 
     Choose("About");
-    EXPECT_EQ(Count("create AboutFrm"), 2) << "loaded afresh";
+    EXPECT_EQ(CallCount("create AboutFrm"), 2) << "loaded afresh";
     EXPECT_NE(app->About(), nullptr);
     EXPECT_TRUE(Window("AboutFrm").IsVisible());
 }
 
 TEST_F(MenuTest, AboutBoxIgnoresOtherClicks) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     Choose("About");
     for (const char* control : {"Text1", "Image1", "Label8", "Label9"}) {
         Window("AboutFrm").Events().OnClick(control);
@@ -320,7 +275,7 @@ TEST_F(MenuTest, AboutBoxIgnoresOtherClicks) {
 }
 
 TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
-    StartWith("[Check]\r\nTaskDisp=1\r\n");
+    ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
     struct Source {
         const char* name;
         std::function<void()> press;
@@ -332,11 +287,11 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
     for (const auto& s : sources) {
         SCOPED_TRACE(s.name);
         const int writes = fake.files.writes;
-        Mark();
+        const auto from = CallsSoFar();
         s.press();
-        EXPECT_EQ(Since(), kPopup);
-        EXPECT_TRUE(Checked("WinCha"));
-        EXPECT_TRUE(Checked("TasDis"));
+        EXPECT_EQ(CallsSince(from), kPopup);
+        EXPECT_TRUE(MenuChecked("WinCha"));
+        EXPECT_TRUE(MenuChecked("TasDis"));
         EXPECT_TRUE(fake.shell.trayShown);
         EXPECT_EQ(Strip().Timer1().Interval(), 100);
         EXPECT_EQ(fake.files.writes, writes);
@@ -345,11 +300,11 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
 }
 
 TEST_F(MenuTest, NamesWithoutACommandRunNothing) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     for (const char* entry : {"", "fil", "fil3", "mnuFILE", "End(&X)", "EXIT"}) {
-        Mark();
+        const auto from = CallsSoFar();
         Choose(entry);
-        EXPECT_TRUE(Since().empty()) << entry;
+        EXPECT_TRUE(CallsSince(from).empty()) << entry;
         EXPECT_TRUE(Strip().Loaded()) << entry;
     }
 }
@@ -374,19 +329,19 @@ TEST_F(MenuTest, OnlyTheGripAnswersTheMouse) {
         {"Line1", MouseButton::Left, {}},
         {"Form1", MouseButton::Right, {}},
     };
-    StartWith();
+    ASSERT_TRUE(StartApp());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " " + std::to_string(static_cast<int>(c.button)));
-        Mark();
+        const auto from = CallsSoFar();
         Strip().OnMouseDown(c.element, c.button);
-        EXPECT_EQ(Since(), c.calls);
+        EXPECT_EQ(CallsSince(from), c.calls);
     }
 }
 
 TEST_F(MenuTest, DroppedStripIsRecordedByTheNextTickWithChaseOff) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     Choose("WinCha");
-    ASSERT_FALSE(Checked("WinCha"));
+    ASSERT_FALSE(MenuChecked("WinCha"));
     fake.toolkit.Advance(100);
     ASSERT_EQ(Strip().Placement.SavedLeft, 300);
 
@@ -395,18 +350,18 @@ TEST_F(MenuTest, DroppedStripIsRecordedByTheNextTickWithChaseOff) {
     EXPECT_EQ(Strip().Desc().topTw, 4500);
     EXPECT_EQ(Strip().Placement.SavedLeft, 300) << "the press itself stores nothing";
 
-    Mark();
+    const auto from = CallsSoFar();
     fake.toolkit.Advance(100);
     EXPECT_EQ(Strip().Placement.SavedLeft, 6000);
     EXPECT_EQ(Strip().Placement.SavedTop, 4500);
-    for (const auto& call : Since()) EXPECT_NE(call.rfind("move Form1", 0), 0u) << call;
+    EXPECT_EQ(CallsStartingWith(CallsSince(from), "move Form1"), Calls{});
 }
 
 TEST_F(MenuTest, GripMenuRunsTheChosenCommand) {
-    StartWith();
+    ASSERT_TRUE(StartApp());
     fake.toolkit.menuChoices = {"TasDis"};
     Strip().OnMouseDown("Image1", MouseButton::Right);
-    EXPECT_TRUE(Checked("TasDis"));
+    EXPECT_TRUE(MenuChecked("TasDis"));
     EXPECT_TRUE(fake.shell.trayShown);
 
     fake.toolkit.menuChoices = {"exit"};
@@ -415,10 +370,10 @@ TEST_F(MenuTest, GripMenuRunsTheChosenCommand) {
     EXPECT_EQ(fake.toolkit.quitStatus, 0);
 
     // A strip that has gone answers no more presses.
-    Mark();
+    const auto from = CallsSoFar();
     Strip().OnMouseDown("Image1", MouseButton::Right);
     Strip().OnMouseDown("Image1", MouseButton::Left);
-    EXPECT_TRUE(Since().empty());
+    EXPECT_TRUE(CallsSince(from).empty());
 }
 
 }  // namespace

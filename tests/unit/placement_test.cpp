@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_platform.h"
 #include "strip/placement.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
@@ -46,15 +47,9 @@ public:
         tk.calls.clear();
         desk.calls.clear();
     }
-    std::vector<std::string> Moves() const {
-        std::vector<std::string> m;
-        for (const auto& c : tk.calls)
-            if (c.rfind("move ", 0) == 0) m.push_back(c);
-        return m;
-    }
+    Calls Moves() const { return CallsStartingWith(tk.calls, "move "); }
     std::ptrdiff_t DeskCount(const std::string& prefix) const {
-        return std::count_if(desk.calls.begin(), desk.calls.end(),
-                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+        return std::ssize(CallsStartingWith(desk.calls, prefix));
     }
     // Chase mode with one normal active window whose target is (9720, 1575)
     // in the default work area at 15 twips per pixel.
@@ -74,8 +69,6 @@ public:
     std::int16_t xx = 0, yy = 0;
     double tpx = 15, tpy = 15;
 };
-
-using Calls = std::vector<std::string>;
 
 TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
     struct Case {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/fake/fake_platform.h"
 #include "sources/perf_block.h"
-#include "strip/application.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
@@ -14,17 +13,11 @@ constexpr std::int64_t kEpoch = 133'000'000'000'000'000;  // a FILETIME in 2022
 
 // The strip on the fake with two interfaces (Ethernet, then loopback) and a
 // scripted CPU block per tick.
-class SamplingCycleTest : public ::testing::Test {
+class SamplingCycleTest : public AppTest {
 protected:
     void SetUp() override {
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
+        UseTwoInterfaces();
         fake.cpu.processorCount = 2;
-    }
-
-    void StartWith(const std::string& ini) {
-        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
-        app = std::make_unique<Application>(fake.Services());
-        ASSERT_TRUE(app->Start());
     }
 
     // Queues the CPU block the next tick reads: idle time of each processor
@@ -44,68 +37,66 @@ protected:
         fake.toolkit.Advance(ms);
     }
 
-    std::string Text(const char* e) { return app->Strip().Element(e).text; }
-    double Width(const char* e) { return app->Strip().Element(e).width; }
-    double X(const char* e) { return app->Strip().Element(e).x1; }
+    std::string Text(const char* e) { return StripElement(e).text; }
+    double Width(const char* e) { return StripElement(e).width; }
+    double X(const char* e) { return StripElement(e).x1; }
 
-    fake::FakePlatform fake;
-    std::unique_ptr<Application> app;
     std::int64_t cpuMs = 0;
 };
 
 TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstEthernetRowAndStoresIt) {
     fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0},
                             {3, 6, "eth1", std::nullopt, 0, 0}};
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), 1);
     EXPECT_EQ(app->Chooser().ListCount(), 3);
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
-    EXPECT_NE(app->Strip().CpuMeter, nullptr);
+    EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
+    EXPECT_NE(Strip().CpuMeter, nullptr);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
 }
 
 TEST_F(SamplingCycleTest, FirstRunWithoutEthernetSelectsTheFirstRow) {
     fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 71, "wlan0", std::nullopt, 0, 0}};
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), 0);
 }
 
 TEST_F(SamplingCycleTest, LaterRunKeepsAStoredPositionInRange) {
-    StartWith("[Check]\nInterFace=1\n");
+    ASSERT_TRUE(StartApp("[Check]\nInterFace=1\n"));
     EXPECT_EQ(app->Chooser().ListIndex(), 1);
 }
 
 TEST_F(SamplingCycleTest, StoredPositionOutOfRangeKeepsThePreselectionAndWritesItBack) {
     fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
-    StartWith("[Check]\nInterFace= 7\n");
+    ASSERT_TRUE(StartApp("[Check]\nInterFace= 7\n"));
     EXPECT_EQ(app->Chooser().ListIndex(), 1) << "the first Ethernet row";
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
+    EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
 }
 
 TEST_F(SamplingCycleTest, FirstReadingOnlyStoresTheCounters) {
     Row(0).inOctets = 20'000'000;
     Row(0).outOctets = 3'000'000;
     fake.readings.memoryLoad = 57;
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     EXPECT_EQ(Text("Label1"), "0.00");
     EXPECT_EQ(Text("Label2"), "0.00");
-    EXPECT_EQ(app->Strip().PrevInOctets, 20'000'000);
-    EXPECT_EQ(app->Strip().PrevOutOctets, 3'000'000);
+    EXPECT_EQ(Strip().PrevInOctets, 20'000'000);
+    EXPECT_EQ(Strip().PrevOutOctets, 3'000'000);
     EXPECT_EQ(Text("Label3"), "57%");
     EXPECT_EQ(Width("Shape9"), 9);
     EXPECT_EQ(Text("Label4"), "0%") << "no earlier CPU snapshot";
 }
 
 TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     Row(0).inOctets += 2'000'000;
     Row(0).outOctets += 500'000;
     Tick();
     EXPECT_EQ(Text("Label2"), "2000");
     EXPECT_EQ(Text("Label1"), "500");
-    EXPECT_FLOAT_EQ(app->Strip().ReceiveRate, 2000);
+    EXPECT_FLOAT_EQ(Strip().ReceiveRate, 2000);
     EXPECT_EQ(Width("Shape1"), 16);
     EXPECT_EQ(Width("Shape2"), 16);
 
@@ -113,13 +104,13 @@ TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
     Row(0).inOctets += 2'000'000;
     fake.readings.clockSkewMicros += 1'000'000;
     Tick();
-    EXPECT_FLOAT_EQ(app->Strip().ReceiveRate, 1000);
+    EXPECT_FLOAT_EQ(Strip().ReceiveRate, 1000);
 }
 
 TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
     Row(0).inOctets = 0xFFFFFF00u;
     Row(0).outOctets = 0x7FFFFFF0u;
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     Row(0).inOctets = 0x100u;
     Row(0).outOctets = 0x80000010u;
@@ -131,7 +122,7 @@ TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
 }
 
 TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     Row(0).inOctets += 15'000'500;
     Row(0).outOctets += 1'000;
@@ -145,7 +136,7 @@ TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
 }
 
 TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
-    StartWith("[Check]\nbps= 8\n");
+    ASSERT_TRUE(StartApp("[Check]\nbps= 8\n"));
     Tick();
     Row(0).inOctets += 20'000;
     Tick();
@@ -156,7 +147,7 @@ TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
 
 TEST_F(SamplingCycleTest, ANewInterfaceStartsFromAFirstReading) {
     Row(1).inOctets = 9'000'000;
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     app->Chooser().SetListIndex(1);
     Tick();
@@ -167,13 +158,13 @@ TEST_F(SamplingCycleTest, ANewInterfaceStartsFromAFirstReading) {
 }
 
 TEST_F(SamplingCycleTest, AVanishedInterfaceReadsZeroAndThenStartsAfresh) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();
     auto saved = fake.interfaces.rows;
     fake.interfaces.rows.erase(fake.interfaces.rows.begin());
     Tick();
     EXPECT_EQ(Text("Label1"), "0.00");
-    EXPECT_EQ(app->Strip().PrevInOctets, 0);
+    EXPECT_EQ(Strip().PrevInOctets, 0);
     saved[0].inOctets = 4'000'000;
     fake.interfaces.rows = saved;
     Tick();
@@ -187,9 +178,9 @@ TEST_F(SamplingCycleTest, AVanishedInterfaceReadsZeroAndThenStartsAfresh) {
 TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
     fake.interfaces.rows.clear();
     fake.readings.memoryLoad = 100;
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), -1);
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace=-1"), std::string::npos);
+    EXPECT_NE(IniText().find("InterFace=-1"), std::string::npos);
     Tick();
     Tick();
     EXPECT_EQ(Text("Label1"), "0.00");
@@ -200,7 +191,7 @@ TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
 }
 
 TEST_F(SamplingCycleTest, CpuIsTheWholeMachine) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     QueueCpu(0, 0, 1000);
     fake.toolkit.Advance(1000);
     // Processor 0 idle the whole second, processor 1 busy the whole second.
@@ -212,7 +203,7 @@ TEST_F(SamplingCycleTest, CpuIsTheWholeMachine) {
 }
 
 TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     Tick();  // baseline
     EXPECT_EQ(X("Line1"), 62);
     for (int i = 0; i < 21; ++i) {
@@ -223,14 +214,14 @@ TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
         }
     }
     EXPECT_EQ(X("Line1"), 78);
-    EXPECT_EQ(X("Line1"), app->Strip().Element("Line1").x2);
+    EXPECT_EQ(X("Line1"), StripElement("Line1").x2);
     EXPECT_EQ(Width("Shape5"), 16) << "previous sample";
     EXPECT_EQ(app->Averages().pos, 1) << "22 ticks through 21 slots";
 }
 
 TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {
-    StartWith("");
-    app->Strip().SamplingBusy = -1;
+    ASSERT_TRUE(StartApp());
+    Strip().SamplingBusy = -1;
     fake.readings.memoryLoad = 80;
     fake.toolkit.Advance(1000);
     EXPECT_EQ(Text("Label3"), "100%");
@@ -238,10 +229,10 @@ TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {
 }
 
 TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {
-    StartWith("");
+    ASSERT_TRUE(StartApp());
     auto& chooser = app->Chooser();
     fake.toolkit.menuChoices.push_back("network");
-    app->Strip().OnMouseDown("Image1", platform::MouseButton::Right);
+    Strip().OnMouseDown("Image1", platform::MouseButton::Right);
     EXPECT_TRUE(chooser.Window().IsVisible());
     EXPECT_EQ(chooser.Desc().leftTw, 300 - 2000);
     EXPECT_EQ(chooser.Desc().topTw, 300 + 250);
@@ -249,24 +240,22 @@ TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {
     chooser.SetListIndex(1);
     chooser.OnClick("Command1");
     EXPECT_FALSE(chooser.Window().IsVisible());
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 1"), std::string::npos);
+    EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
 
     chooser.ShowAt(0, 0);
     chooser.SetListIndex(0);
     EXPECT_TRUE(chooser.OnQueryUnload(platform::CloseReason::User)) << "the user's close only hides it";
     EXPECT_FALSE(chooser.Window().IsVisible());
-    EXPECT_NE(fake.files.files[fake.IniPath()].find("InterFace= 0"), std::string::npos);
+    EXPECT_NE(IniText().find("InterFace= 0"), std::string::npos);
     EXPECT_FALSE(chooser.OnQueryUnload(platform::CloseReason::Code));
 }
 
 TEST_F(SamplingCycleTest, GripMenuClosedWithoutChoiceRunsNothing) {
-    StartWith("");
-    app->Strip().OnMouseDown("Image1", platform::MouseButton::Right);
-    app->Strip().OnMouseDown("Image1", platform::MouseButton::Middle);
+    ASSERT_TRUE(StartApp());
+    Strip().OnMouseDown("Image1", platform::MouseButton::Right);
+    Strip().OnMouseDown("Image1", platform::MouseButton::Middle);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
-    long popups = 0;
-    for (const auto& c : fake.toolkit.calls) popups += c == "popup mnuFILE";
-    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(CallCount("popup mnuFILE"), 1);
 }
 
 }  // namespace

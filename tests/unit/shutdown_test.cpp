@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "strip/application.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
 
 using platform::CloseReason;
-using platform::MouseButton;
 
 // The settings file as the fake holds it, with every replacement kept, so a
 // test can replay the order of the writes. Chosen replacements can be refused
@@ -99,42 +98,21 @@ std::string StaleFile() {
            "[Color]\r\nbase=stale\r\nsend=stale\r\nrece=stale\r\ncpu=stale\r\ntext=stale\r\nmem=stale\r\n";
 }
 
-// One run of the program on the fake.
-class Session {
+// One run of the program on the fake, its settings file seen through
+// SnapshotFiles.
+class Session : public AppOnFake {
 public:
     explicit Session(const std::string& ini = "") {
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
-        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
-        app = std::make_unique<Application>(platform::Services{fake.toolkit, fake.shell, files, fake.process,
-                                                               fake.readings, fake.cpu, fake.interfaces,
-                                                               fake.desktop, fake.dialogs});
-        started = app->Start();
+        UseTwoInterfaces();
+        started = StartApp(ini, &files);
     }
-
-    std::string& Text() { return fake.files.files[fake.IniPath()]; }
+    // The program goes before the files it was handed.
+    ~Session() { app.reset(); }
     std::optional<std::string> Value(std::string_view section, std::string_view key) {
-        return Raw(Text(), section, key);
-    }
-    fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
-    Form1& Strip() { return app->Strip(); }
-    // Where the user drops the strip after a drag on its grip.
-    void DragStripTo(double leftTw, double topTw) {
-        Window("Form1").dragTo = std::make_pair(leftTw, topTw);
-        Strip().OnMouseDown("Image1", MouseButton::Left);
-    }
-    long CallIndex(const std::string& call, std::size_t from = 0) const {
-        const auto& c = fake.toolkit.calls;
-        const auto it = std::find(c.begin() + static_cast<std::ptrdiff_t>(from), c.end(), call);
-        return it == c.end() ? -1 : static_cast<long>(it - c.begin());
-    }
-    long CallCount(const std::string& call) const {
-        const auto& c = fake.toolkit.calls;
-        return static_cast<long>(std::count(c.begin(), c.end(), call));
+        return Raw(IniText(), section, key);
     }
 
-    fake::FakePlatform fake;
     SnapshotFiles files{fake.files};
-    std::unique_ptr<Application> app;
     bool started = false;
 };
 
@@ -143,7 +121,7 @@ public:
 TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
     Session s;
     ASSERT_TRUE(s.started);
-    s.Text() = StaleFile();
+    s.IniText() = StaleFile();
     const std::size_t from = s.files.snapshots.size();
     s.app->RunMenuCommand("exit");
 
@@ -250,7 +228,7 @@ TEST(ShutdownSave, ValueForms) {
 TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
     Session s;
     ASSERT_TRUE(s.started);
-    s.Text() = StaleFile();
+    s.IniText() = StaleFile();
     // With every key stale each write replaces the file once: InterFace is
     // the first, "Time1" the fourth.
     s.files.refuse = {s.files.replacements + 3};
@@ -265,15 +243,12 @@ TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
 TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
     Session s("[Check]\r\nTaskDisp=1\r\n");
     ASSERT_TRUE(s.started);
-    s.Text() = StaleFile();
+    s.IniText() = StaleFile();
     s.fake.files.failWrites = true;
-    const std::size_t from = s.fake.toolkit.calls.size();
+    const auto from = s.CallsSoFar();
     s.app->RunMenuCommand("exit");
-    EXPECT_EQ(s.Text(), StaleFile());
-    const auto& calls = s.fake.toolkit.calls;
-    const auto attempts = std::count(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(),
-                                     "write " + s.fake.IniPath());
-    EXPECT_EQ(attempts, 18) << "every write is tried although each one fails";
+    EXPECT_EQ(s.IniText(), StaleFile());
+    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 18) << "every write is tried although each one fails";
     EXPECT_FALSE(s.fake.shell.trayShown);
     EXPECT_TRUE(s.Window("Form1").destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
@@ -288,26 +263,17 @@ TEST(End, TakesEverythingDownInOrder) {
     s.app->RunMenuCommand("network");
     ASSERT_NE(s.app->Options(), nullptr);
     ASSERT_TRUE(s.fake.shell.trayShown);
-    s.Text() = StaleFile();
-    const std::size_t from = s.fake.toolkit.calls.size();
+    s.IniText() = StaleFile();
+    const auto from = s.CallsSoFar();
     s.app->RunMenuCommand("exit");
 
-    const long trayOff = s.CallIndex("tray remove", from);
-    const long dialog = s.CallIndex("destroy Form2", from);
-    const long chooser = s.CallIndex("destroy Form3", from);
-    const long strip = s.CallIndex("destroy Form1", from);
-    const long quit = s.CallIndex("quit 0", from);
-    ASSERT_GE(trayOff, 0);
-    EXPECT_LT(trayOff, dialog);
-    EXPECT_LT(dialog, chooser);
-    EXPECT_LT(chooser, strip);
-    EXPECT_LT(strip, quit);
-    EXPECT_EQ(static_cast<std::size_t>(quit), s.fake.toolkit.calls.size() - 1) << "quits last";
+    const auto since = s.CallsSince(from);
+    ExpectCallsInOrder(since, {"tray remove", "destroy Form2", "destroy Form3", "destroy Form1", "quit 0"});
+    EXPECT_EQ(s.CallIndex("quit 0", from), static_cast<long>(s.CallsSoFar()) - 1) << "quits last";
     EXPECT_EQ(s.CallCount("quit 0"), 1);
 
     // The chooser stores its choice before the strip saves.
-    const long firstWrite = s.CallIndex("write " + s.fake.IniPath(), from);
-    EXPECT_LT(dialog, firstWrite);
+    ExpectCallsInOrder(since, {"destroy Form2", "write " + s.fake.IniPath()});
     EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
 
@@ -321,12 +287,12 @@ TEST(End, TakesEverythingDownInOrder) {
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
 
     // Nothing ticks any more, and a second End finds nothing to do.
-    const std::size_t after = s.fake.toolkit.calls.size();
+    const std::size_t after = s.CallsSoFar();
     const int writes = s.fake.files.writes;
     s.fake.toolkit.Advance(10000);
     s.app->End();
     s.app->RunMenuCommand("exit");
-    EXPECT_EQ(s.fake.toolkit.calls.size(), after);
+    EXPECT_EQ(s.CallsSoFar(), after);
     EXPECT_EQ(s.fake.files.writes, writes);
 }
 
@@ -356,7 +322,7 @@ TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
         ASSERT_TRUE(s.started);
         ASSERT_TRUE(s.fake.toolkit.endSession) << "start-up sets the end-session handler";
         way(s);
-        for (const auto& call : s.fake.toolkit.calls) EXPECT_NE(call.rfind("set proc", 0), 0u) << call;
+        EXPECT_EQ(CallsStartingWith(s.fake.toolkit.calls, "set proc"), Calls{});
         EXPECT_FALSE(s.Strip().Loaded());
         EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
         EXPECT_EQ(s.Value("Coord", "cd-x"), " 300");
@@ -395,10 +361,10 @@ TEST(End, DoubleClickElsewhereThanTheGripDoesNothing) {
         SCOPED_TRACE(element);
         Session s;
         ASSERT_TRUE(s.started);
-        const std::size_t calls = s.fake.toolkit.calls.size();
+        const std::size_t calls = s.CallsSoFar();
         s.Strip().OnDblClick(element);
         EXPECT_TRUE(s.Strip().Loaded());
-        EXPECT_EQ(s.fake.toolkit.calls.size(), calls);
+        EXPECT_EQ(s.CallsSoFar(), calls);
         EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
     }
 }

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "strip/application.h"
+#include "tests/unit/fixture.h"
 
 namespace hemu {
 namespace {
@@ -13,35 +10,18 @@ namespace {
 using platform::Colour;
 using platform::Rgb;
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public AppTest {
 protected:
-    void WriteIni(const std::string& text) { fake.files.files[fake.IniPath()] = text; }
-
-    bool Start() {
-        app = std::make_unique<Application>(fake.Services());
-        return app->Start();
-    }
-    Form1& Strip() { return app->Strip(); }
-    Colour ColourOf(const char* element) { return Strip().Element(element).colour; }
-    bool Checked(const char* entry) { return app->Menu().mnuFILE.Find(entry)->checked; }
-    // Index of the first recorded call equal to `call`, or -1.
-    long CallIndex(const std::string& call) {
-        const auto& c = fake.toolkit.calls;
-        const auto it = std::find(c.begin(), c.end(), call);
-        return it == c.end() ? -1 : static_cast<long>(it - c.begin());
-    }
-
-    fake::FakePlatform fake;
-    std::unique_ptr<Application> app;
+    Colour ColourOf(const char* element) { return StripElement(element).colour; }
 };
 
 TEST_F(StartupTest, FirstRunTakesTheDefaults) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp());
     auto& s = Strip();
     EXPECT_EQ(s.Timer2().Interval(), 1000);
     EXPECT_EQ(s.Timer1().Interval(), 100);
-    EXPECT_TRUE(Checked("WinCha"));
-    EXPECT_FALSE(Checked("TasDis"));
+    EXPECT_TRUE(MenuChecked("WinCha"));
+    EXPECT_FALSE(MenuChecked("TasDis"));
     EXPECT_FALSE(fake.shell.trayShown);
     const auto& v = app->Vars();
     EXPECT_EQ(v.SoeAve, 20);
@@ -58,25 +38,21 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     EXPECT_EQ(CallIndex("move Form1 300 300"), -1) << "the design place needs no move";
 
     // The window: hidden while coloured, then shown, then pinned on top.
-    const long hide = CallIndex("hide Form1"), show = CallIndex("show Form1"),
-               top = CallIndex("topmost Form1");
-    ASSERT_GE(hide, 0);
-    EXPECT_LT(hide, show);
-    EXPECT_LT(show, top);
+    ExpectCallsInOrder(fake.toolkit.calls, {"hide Form1", "show Form1", "topmost Form1"});
     EXPECT_TRUE(s.Window().IsVisible());
 
-    EXPECT_EQ(s.Element("Label1").text, "0");
-    EXPECT_EQ(s.Element("Label2").text, "0");
-    EXPECT_EQ(s.Element("Label3").text, "100%");
-    EXPECT_EQ(s.Element("Label4").text, "100%");
-    EXPECT_EQ(s.Element("Image1").pointer, platform::Pointer::Crosshair);
+    EXPECT_EQ(StripElement("Label1").text, "0");
+    EXPECT_EQ(StripElement("Label2").text, "0");
+    EXPECT_EQ(StripElement("Label3").text, "100%");
+    EXPECT_EQ(StripElement("Label4").text, "100%");
+    EXPECT_EQ(StripElement("Image1").pointer, platform::Pointer::Crosshair);
     EXPECT_EQ(s.PrevInOctets, 0);
     EXPECT_EQ(s.SamplingBusy, 0);
     EXPECT_EQ(s.Placement.PlacementBusy, 0);
 }
 
 TEST_F(StartupTest, DefaultColourSet) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp());
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(ColourOf("Line5"), Rgb(128, 128, 255));
     EXPECT_EQ(ColourOf("Line6"), Rgb(128, 128, 255));
@@ -96,8 +72,7 @@ TEST_F(StartupTest, DefaultColourSet) {
 }
 
 TEST_F(StartupTest, ColoursFromTheFile) {
-    WriteIni("[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
     EXPECT_EQ(ColourOf("Line5"), Rgb(128, 255, 128));
     EXPECT_EQ(ColourOf("Line3"), Rgb(0, 128, 0));
@@ -113,8 +88,7 @@ TEST_F(StartupTest, ColoursFromTheFile) {
 }
 
 TEST_F(StartupTest, BaseWithoutMemoryGivesYellowMemoryBar) {
-    WriteIni("[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n"));
     EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
     EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 0));
     EXPECT_EQ(Strip().Desc().background, 0);
@@ -123,8 +97,7 @@ TEST_F(StartupTest, BaseWithoutMemoryGivesYellowMemoryBar) {
 }
 
 TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
-    WriteIni("[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
     EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
@@ -132,9 +105,8 @@ TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
 }
 
 TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
-    WriteIni("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n");
-    ASSERT_TRUE(Start());
-    EXPECT_FALSE(Checked("WinCha"));
+    ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
+    EXPECT_FALSE(MenuChecked("WinCha"));
     EXPECT_EQ(Strip().Timer1().Interval(), 100);
     EXPECT_EQ(Strip().Desc().leftTw, 4500);
     EXPECT_EQ(Strip().Desc().topTw, 1500);
@@ -142,43 +114,39 @@ TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
 }
 
 TEST_F(StartupTest, Time1HundredKeepsFollowingOnAndRestoresThePlace) {
-    WriteIni("[TimeInterval]\nTime1=100\n[Coord]\ncd-x=-300\ncd-y= 7000\n");
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Checked("WinCha"));
+    ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=100\n[Coord]\ncd-x=-300\ncd-y= 7000\n"));
+    EXPECT_TRUE(MenuChecked("WinCha"));
     EXPECT_EQ(Strip().Timer1().Interval(), 100);
     EXPECT_EQ(Strip().Desc().leftTw, -300);
     EXPECT_EQ(Strip().Desc().topTw, 7000);
 }
 
 TEST_F(StartupTest, WithoutTime1ThePlaceIsNotRestored) {
-    WriteIni("[Coord]\ncd-x= 4500\ncd-y= 1500\n");
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Checked("WinCha"));
+    ASSERT_TRUE(StartApp("[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
+    EXPECT_TRUE(MenuChecked("WinCha"));
     EXPECT_EQ(Strip().Desc().leftTw, 300);
     EXPECT_EQ(Strip().Desc().topTw, 300);
 }
 
 TEST_F(StartupTest, TaskDispOneAddsTheTrayIconBeforePinningOnTop) {
-    WriteIni("[Check]\nTaskDisp=1\n");
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Checked("TasDis"));
+    ASSERT_TRUE(StartApp("[Check]\nTaskDisp=1\n"));
+    EXPECT_TRUE(MenuChecked("TasDis"));
     EXPECT_TRUE(fake.shell.trayShown);
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
-    EXPECT_LT(CallIndex("tray add"), CallIndex("topmost Form1"));
+    ExpectCallsInOrder(fake.toolkit.calls, {"tray add", "topmost Form1"});
 }
 
 TEST_F(StartupTest, TaskDispZeroAddsNoTrayIcon) {
-    WriteIni("[Check]\nTaskDisp=0\n");
-    ASSERT_TRUE(Start());
-    EXPECT_FALSE(Checked("TasDis"));
+    ASSERT_TRUE(StartApp("[Check]\nTaskDisp=0\n"));
+    EXPECT_FALSE(MenuChecked("TasDis"));
     EXPECT_EQ(CallIndex("tray add"), -1);
 }
 
 TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
     fake.process.anotherCopyRunning = true;
-    WriteIni("[Check]\nTaskDisp=1\n");
+    IniText() = "[Check]\nTaskDisp=1\n";
     const auto before = fake.files.files;
-    EXPECT_FALSE(Start());
+    EXPECT_FALSE(StartApp());
     EXPECT_EQ(CallIndex("show Form1"), -1);
     EXPECT_EQ(CallIndex("tray add"), -1);
     EXPECT_EQ(fake.files.writes, 0);
@@ -186,16 +154,14 @@ TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
 }
 
 TEST_F(StartupTest, OffsetsAndUnit) {
-    WriteIni("[Coord]\nxx=-40\nyy= 12\n[Check]\nbps= 8\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Coord]\nxx=-40\nyy= 12\n[Check]\nbps= 8\n"));
     EXPECT_EQ(app->Vars().xx, -40);
     EXPECT_EQ(app->Vars().yy, 12);
     EXPECT_EQ(app->Vars().bps, 8);
 }
 
 TEST_F(StartupTest, WithoutXxBothOffsetsAreZero) {
-    WriteIni("[Coord]\nyy= 12\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Coord]\nyy= 12\n"));
     EXPECT_EQ(app->Vars().xx, 0);
     EXPECT_EQ(app->Vars().yy, 0);
 }
@@ -212,8 +178,7 @@ class StartupBadValues : public StartupTest, public ::testing::WithParamInterfac
 
 TEST_P(StartupBadValues, FallBackToFirstRunValues) {
     const auto& c = GetParam();
-    WriteIni(c.ini);
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp(c.ini));
     const auto& v = app->Vars();
     EXPECT_EQ(v.sendVol, c.sendVol);
     EXPECT_EQ(v.receVol, c.receVol);
@@ -245,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"[comrange]\nSENDVOL = 250\n[CHECK]\nsoeave= 1\n", 250, 10, 1, 1, 0, 0, 1000}));
 
 TEST_F(StartupTest, BadColoursTakeEachKeysDefault) {
-    WriteIni("[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
     EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
     EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 255, 255));
@@ -255,25 +219,21 @@ TEST_F(StartupTest, BadColoursTakeEachKeysDefault) {
 }
 
 TEST_F(StartupTest, BadBaseGivesTheWholeDefaultSet) {
-    WriteIni("[Color]\nbase=blue\nsend= 255\n");
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartApp("[Color]\nbase=blue\nsend= 255\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
 }
 
 TEST_F(StartupTest, BadTime1CountsAsAbsentAndBadCoordinatesKeepTheDesignPlace) {
-    WriteIni("[TimeInterval]\nTime1=often\n[Coord]\ncd-x= 4500\ncd-y= 1500\n");
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Checked("WinCha"));
+    ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=often\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
+    EXPECT_TRUE(MenuChecked("WinCha"));
     EXPECT_EQ(Strip().Desc().leftTw, 300);
 
-    fake::FakePlatform other;
-    other.files.files[other.IniPath()] = "[TimeInterval]\nTime1=0\n[Coord]\ncd-x=left\ncd-y= 1500\n";
-    Application a(other.Services());
-    ASSERT_TRUE(a.Start());
-    EXPECT_FALSE(a.Menu().mnuFILE.Find("WinCha")->checked);
-    EXPECT_EQ(a.Strip().Desc().leftTw, 300);
-    EXPECT_EQ(a.Strip().Desc().topTw, 1500);
+    AppOnFake other;
+    ASSERT_TRUE(other.StartApp("[TimeInterval]\nTime1=0\n[Coord]\ncd-x=left\ncd-y= 1500\n"));
+    EXPECT_FALSE(other.MenuChecked("WinCha"));
+    EXPECT_EQ(other.Strip().Desc().leftTw, 300);
+    EXPECT_EQ(other.Strip().Desc().topTw, 1500);
 }
 
 }  // namespace
