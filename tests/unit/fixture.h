@@ -17,13 +17,10 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "strip/application.h"
+#include "app/application.h"
 
 namespace hemu {
 
-// The program's windows under the names the tests know them by.
-using StripWindow = Form1;
-using OptionsDialog = Form2;
 using Calls = std::vector<std::string>;
 
 // The calls of `calls` that begin with `prefix`, in their order.
@@ -85,14 +82,13 @@ public:
     StripWindow& Strip() { return app->Strip(); }
     platform::Element& StripElement(const char* name) { return Strip().Element(name); }
     fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
-    bool MenuChecked(const char* entry) { return app->Menu().mnuFILE.Find(entry)->checked; }
-    void SetMenuChecked(const char* entry, bool checked) {
-        app->Menu().mnuFILE.Find(entry)->checked = checked;
-    }
+    // A check mark of the popup menu as it would show now ("chase", "trayIcon").
+    bool MenuChecked(const char* entry) { return app->PopupMenu().Find(entry)->checked; }
+    Settings& CurrentSettings() { return app->CurrentSettings(); }
     // Where the user drops the strip after a drag on its grip.
     void DragStripTo(double leftTw, double topTw) {
-        Window("Form1").dragTo = std::make_pair(leftTw, topTw);
-        Strip().OnMouseDown("Image1", platform::MouseButton::Left);
+        Window("strip").dragTo = std::make_pair(leftTw, topTw);
+        Strip().OnMouseDown("grip", platform::MouseButton::Left);
     }
 
     // The toolkit's record of calls. CallsSoFar marks a place in it for the
