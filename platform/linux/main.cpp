@@ -13,6 +13,7 @@
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
+#include "platform/linux/qt_window.h"
 #include "platform/linux/x11_desktop.h"
 #include "app/application.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux/qt_toolkit.h"
+#include "platform/linux/qt_window.h"
 
 namespace hemu::qt {
 

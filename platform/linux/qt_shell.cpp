@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <utility>
 
-#include "platform/linux/qt_toolkit.h"
+#include "platform/linux/qt_window.h"
 
 namespace hemu::qt {
 

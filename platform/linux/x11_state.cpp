@@ -76,4 +76,20 @@ void RequestWmState(QWidget& window, WmState state) {
     XFlush(dpy);
 }
 
+void CancelSystemMove(QWidget& window) {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    constexpr long kMoveResizeCancel = 11;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = static_cast<::Window>(window.winId());
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_MOVERESIZE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[2] = kMoveResizeCancel;
+    ev.xclient.data.l[3] = Button1;
+    ev.xclient.data.l[4] = 1;  // from an ordinary application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
 }  // namespace hemu::qt

@@ -1,6 +1,6 @@
 #pragma once
-// Window-manager hints that Qt has no API for. Each call does nothing when
-// the program does not run on X11.
+// Window-manager hints and requests that Qt has no API for. Each call does
+// nothing when the program does not run on X11.
 class QWidget;
 
 namespace hemu::qt {
@@ -15,5 +15,8 @@ void PresetWmState(QWidget& window, WmState state);
 
 // For a mapped window: asks the window manager to add the state now.
 void RequestWmState(QWidget& window, WmState state);
+
+// Asks the window manager to stop a move it runs for `window`.
+void CancelSystemMove(QWidget& window);
 
 }  // namespace hemu::qt

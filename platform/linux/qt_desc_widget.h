@@ -1,0 +1,101 @@
+#pragma once
+// The strip's widget: paints a window description and turns the mouse on
+// its images into the core's events. Dragging and double-clicks are handled
+// here because the window manager's move takes the pointer from Qt.
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/pixels.h"
+#include "platform/toolkit.h"
+
+namespace hemu::qt {
+
+class QtToolkit;
+
+// Draws a window description and turns mouse input on its image elements
+// into events. Nothing else on it reacts to the mouse.
+class DescWidget : public QWidget {
+public:
+    DescWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    // Follows the description: size, title and pointer shape.
+    void Sync();
+    // Hides the window and deletes it: now, or once its own handler has
+    // returned when the core unloads a window from one of its events. From
+    // here on the description and the events may be gone and are not touched.
+    void Dispose();
+    // From a left press: the window manager moves the window with the
+    // pointer, or, where it cannot, the window follows the pointer itself
+    // until the button is released.
+    void BeginDrag();
+    // The core placed the window: its description holds the position again.
+    void EndFollowing() { following_ = false; }
+    // Asks for a paint unless the picture would be the one last asked for:
+    // most samples of an idle machine draw the same strip again.
+    void Repaint();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    PixelScale Scale() const;
+    const platform::Element* ImageAt(QPoint p) const;
+    // Whether a left press ends a double-click; remembers it otherwise.
+    bool SecondLeftPress(const QMouseEvent& e);
+    void UpdatePointer();
+
+    // What one paint draws, down to the texts, to tell a repeat.
+    struct Picture {
+        struct Op {
+            DrawOp op;
+            std::string text;
+        };
+        std::vector<Op> ops;
+        platform::Colour background = 0;
+        QSize size;
+        bool operator==(const Picture& other) const;
+    };
+    Picture CurrentPicture() const;
+
+    QtToolkit& toolkit_;
+    platform::WindowDesc& desc_;
+    platform::WindowEvents& events_;
+    QFont font_;
+    std::optional<Picture> requested_;
+    // Where the pointer is while it is over the window, so that a changed
+    // description can update the pointer shape without asking the server.
+    std::optional<QPoint> pointerPos_;
+    bool crosshair_ = false;
+    // Where the last press was, on the screen: the start of a drag.
+    QPoint pressGlobal_;
+    // The time and screen position of a left press that may begin a
+    // double-click.
+    std::optional<std::pair<quint64, QPoint>> lastLeftPress_;
+    // A drag moves the window without the core: its description follows
+    // the real position until the core places the window again.
+    bool following_ = false;
+    // The window manager was asked to move the window, from here.
+    bool systemMove_ = false;
+    QPoint dragFrom_;
+    // The pointer's offset from the window's corner during a drag that the
+    // window manager does not run.
+    std::optional<QPoint> manualDrag_;
+    int dispatching_ = 0;
+    bool disposed_ = false;
+};
+
+}  // namespace hemu::qt

@@ -1,0 +1,351 @@
+// Building, syncing and sizing a dialog's controls. What the core sets is
+// applied with signals blocked, so only the user's actions become events.
+
+#include "platform/linux/qt_dialog_widget.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/qt_convert.h"
+#include "platform/linux/qt_dialog_controls.h"
+#include "platform/linux/qt_fonts.h"
+#include "platform/linux/qt_toolkit.h"
+
+namespace hemu::qt {
+namespace {
+
+// The client area of a dialog whose outer size the description gives: the
+// frame and caption of a fixed-frame dialog at 96 dpi (3-pixel borders, a
+// 19-pixel caption). The controls were placed for that area, so it stays the
+// same whatever frame this window manager draws around it.
+constexpr int kDialogBorderPx = 3;
+constexpr int kDialogCaptionPx = 19;
+
+}  // namespace
+
+DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
+    : QWidget(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      toolkit_(toolkit),
+      desc_(desc),
+      events_(events) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+    setFont(DialogFont(desc_));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(desc_.background));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    Build();
+    Sync();
+}
+
+template <typename F>
+void DialogWidget::Dispatch(F&& f) {
+    if (disposed_) return;
+    ++dispatching_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{dispatching_};
+    f();
+}
+
+void DialogWidget::Build() {
+    using platform::ControlKind;
+    std::vector<std::pair<int, QWidget*>> focusOrder;
+    for (const auto& c : desc_.controls) {
+        const std::string name = c.name;
+        QWidget* w = nullptr;
+        bool focusable = true;
+        switch (c.kind) {
+            case ControlKind::DropDownList: {
+                auto* list = new QComboBox(this);
+                // No edit field, so no typing; lines stay in the order given.
+                list->setEditable(false);
+                QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {
+                    Dispatch([&] {
+                        if (auto* control = platform::FindControl(desc_, name)) control->listIndex = index;
+                        events_.OnChange(name);
+                    });
+                });
+                w = list;
+                break;
+            }
+            case ControlKind::Button: {
+                auto* button = new QPushButton(this);
+                // Enter elsewhere in the dialog does not press it.
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                QObject::connect(button, &QPushButton::clicked, this,
+                                 [this, name] { Dispatch([&] { events_.OnClick(name); }); });
+                w = button;
+                break;
+            }
+            case ControlKind::Frame: {
+                w = new FrameBox(this);
+                focusable = false;
+                break;
+            }
+            case ControlKind::VScroll: {
+                // An up/down control: the larger end of the range sits at the
+                // top, so the upper arrow, Up and Page Up raise the value. Qt
+                // puts its minimum at the top, so the bar holds the negated
+                // value, and every arrow, key and click works the right way
+                // round without further mapping.
+                auto* bar = new QScrollBar(Qt::Vertical, this);
+                // A drag of the thumb changes the value once, on release.
+                bar->setTracking(false);
+                QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int negated) {
+                    Dispatch([&] {
+                        if (auto* control = platform::FindControl(desc_, name)) control->value = -negated;
+                        events_.OnChange(name);
+                    });
+                });
+                w = bar;
+                break;
+            }
+            case ControlKind::OptionButton: {
+                // Exclusive among the option buttons of one parent widget.
+                auto* option = new QRadioButton(this);
+                QObject::connect(option, &QRadioButton::clicked, this,
+                                 [this, name] { Dispatch([&] { OptionClicked(name); }); });
+                w = option;
+                break;
+            }
+            case ControlKind::ColourBox: {
+                w = new ColourBox(this, [this, name] { Dispatch([&] { events_.OnClick(name); }); });
+                break;
+            }
+            case ControlKind::ReadOnlyText: {
+                // Selectable and copyable, but not editable.
+                auto* text = new QLineEdit(this);
+                text->setReadOnly(true);
+                text->setFrame(false);
+                text->setTextMargins(0, 0, 0, 0);
+                w = text;
+                break;
+            }
+            case ControlKind::Picture: {
+                // The program icon at its natural size in a one-pixel border.
+                auto* picture = new QLabel(this);
+                picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+                picture->setLineWidth(1);
+                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                picture->setPixmap(QPixmap(QStringLiteral(":/icons/hemu-32.png")));
+                w = picture;
+                focusable = false;
+                break;
+            }
+            case ControlKind::Label: {
+                auto* label = new QLabel(this);
+                label->setWordWrap(true);
+                w = label;
+                focusable = false;
+                break;
+            }
+        }
+        // Named as in the description, for accessibility tools and tests.
+        w->setObjectName(Q(name));
+        if (!c.font.face.empty() || c.font.points > 0) w->setFont(ControlFont(font(), c.font));
+        if (focusable && c.tabIndex >= 0) {
+            w->setFocusPolicy(Qt::StrongFocus);
+            focusOrder.emplace_back(c.tabIndex, w);
+        } else {
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+        controls_[name] = w;
+    }
+    // Controls inside a frame are its children, placed from its corner; the
+    // frame may come after them in the description.
+    for (const auto& c : desc_.controls) {
+        if (c.parent.empty()) continue;
+        const auto frame = controls_.find(c.parent);
+        if (frame != controls_.end()) controls_[c.name]->setParent(frame->second);
+    }
+    std::stable_sort(focusOrder.begin(), focusOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+    if (!focusOrder.empty()) focusOrder.front().second->setFocus();
+}
+
+void DialogWidget::OptionClicked(const std::string& name) {
+    const platform::Control* clicked = platform::FindControl(desc_, name);
+    if (!clicked) return;
+    // Qt has already moved the check within the group; the description of
+    // every option of that parent follows.
+    const std::string parent = clicked->parent;
+    for (auto& c : desc_.controls) {
+        if (c.kind != platform::ControlKind::OptionButton || c.parent != parent) continue;
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        if (const auto* option = qobject_cast<QRadioButton*>(it->second)) c.checked = option->isChecked();
+    }
+    events_.OnClick(name);
+}
+
+void DialogWidget::Sync() {
+    if (disposed_) return;
+    setWindowTitle(Q(desc_.caption));
+    const PixelScale s = toolkit_.Scale();
+    const int outerW = Px(desc_.widthTw, s.twipsPerPixelX);
+    const int outerH = Px(desc_.heightTw, s.twipsPerPixelY);
+    // The designed size is the outer one, drawn for a thinner frame than
+    // today's: where the controls would be cut off, the client area grows
+    // to hold them with the margin the design keeps on the left.
+    double margin = 120, right = 0, bottom = 0;
+    for (const auto& c : desc_.controls) {
+        if (!c.parent.empty()) continue;
+        margin = std::min(margin, std::max(0.0, c.left));
+        right = std::max(right, c.left + c.width);
+        bottom = std::max(bottom, c.top + c.height);
+    }
+    const int needW = Px(right + margin, s.twipsPerPixelX);
+    const int needH = Px(bottom + margin, s.twipsPerPixelY);
+    setFixedSize(std::max({1, outerW - 2 * kDialogBorderPx, needW}),
+                 std::max({1, outerH - 2 * kDialogBorderPx - kDialogCaptionPx, needH}));
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        QWidget* w = it->second;
+        // What the core sets is not the user's doing: no change or click
+        // event may come of it.
+        const QSignalBlocker quiet(w);
+        w->setGeometry(Px(c.left, s.twipsPerPixelX), Px(c.top, s.twipsPerPixelY), Px(c.width, s.twipsPerPixelX),
+                       Px(c.height, s.twipsPerPixelY));
+        w->setVisible(c.visible);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (c.kind == platform::ControlKind::Picture) continue;
+            label->setAlignment((c.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+            label->setText(Q(c.caption));
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            button->setText(Q(c.caption));
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            auto& shown = shownItems_[c.name];
+            if (shown != c.items) {
+                list->clear();
+                for (const auto& item : c.items) list->addItem(Q(item));
+                shown = c.items;
+            }
+            const int index = c.listIndex >= 0 && c.listIndex < list->count() ? c.listIndex : -1;
+            if (list->currentIndex() != index) list->setCurrentIndex(index);
+        } else if (auto* frame = dynamic_cast<FrameBox*>(w)) {
+            frame->SetCaption(Q(c.caption));
+        } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
+            const int lo = std::min(c.min, c.max);
+            const int hi = std::max(c.min, c.max);
+            bar->setRange(-hi, -lo);
+            bar->setSingleStep(std::max(1, c.smallChange));
+            bar->setPageStep(std::max(1, c.largeChange));
+            bar->setValue(-c.value);
+        } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+            option->setText(Q(c.caption));
+            // An exclusive button refuses to be cleared, and the core may
+            // clear one before it sets its sibling.
+            option->setAutoExclusive(false);
+            option->setChecked(c.checked);
+            option->setAutoExclusive(true);
+        } else if (auto* text = qobject_cast<QLineEdit*>(w)) {
+            QPalette pal = text->palette();
+            pal.setColor(QPalette::Base, ToQColor(c.colour));
+            text->setPalette(pal);
+            // Set only on a change, so a selection the user made stays.
+            if (text->text() != Q(c.caption)) {
+                text->setText(Q(c.caption));
+                text->setCursorPosition(0);
+            }
+        } else if (auto* box = dynamic_cast<ColourBox*>(w)) {
+            box->SetColour(ToQColor(c.colour));
+        }
+    }
+}
+
+void DialogWidget::FitText() {
+    // The design's faces are seldom installed, and a stand-in drawn at the
+    // design size is wider: "Memory" would lose its last letters. As the
+    // strip does with its texts, the size goes down until every caption
+    // fits, one size for all the controls in the window's font.
+    if (fitted_ || disposed_) return;
+    fitted_ = true;
+    const PixelScale s = toolkit_.Scale();
+    const auto boxOf = [&](const platform::Control& c) {
+        return QSize(Px(c.width, s.twipsPerPixelX), Px(c.height, s.twipsPerPixelY));
+    };
+    const auto ownFont = [](const platform::Control& c) { return !c.font.face.empty() || c.font.points > 0; };
+    const QFont shared = Fitted(font(), [&](const QFont& f) {
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            if (it != controls_.end() && !ownFont(c) && !CaptionFits(*it->second, f, c, boxOf(c))) return false;
+        }
+        return true;
+    });
+    if (shared != font()) setFont(shared);
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end() || !ownFont(c)) continue;
+        QWidget& w = *it->second;
+        const QFont own = Fitted(w.font(), [&](const QFont& f) { return CaptionFits(w, f, c, boxOf(c)); });
+        if (own != w.font()) w.setFont(own);
+    }
+}
+
+void DialogWidget::FocusControl(const std::string& name) {
+    wantedFocus_ = name;
+    const auto it = controls_.find(name);
+    if (it != controls_.end()) it->second->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWidget::FocusFirst() {
+    if (!wantedFocus_.empty()) {
+        const auto it = controls_.find(wantedFocus_);
+        if (it != controls_.end()) {
+            it->second->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    QWidget* first = nullptr;
+    int best = 0;
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end() || c.tabIndex < 0 || it->second->focusPolicy() == Qt::NoFocus) continue;
+        if (!it->second->isVisible() && isVisible()) continue;
+        if (!first || c.tabIndex < best) {
+            first = it->second;
+            best = c.tabIndex;
+        }
+    }
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* e) {
+    bool cancel = true;
+    Dispatch([&] { cancel = events_.OnQueryUnload(platform::CloseReason::User); });
+    if (cancel)
+        e->ignore();
+    else
+        e->accept();
+}
+
+void DialogWidget::Dispose() {
+    hide();
+    disposed_ = true;
+    // A button's own signal may be what unloads the dialog; its widgets
+    // must outlive that signal.
+    if (dispatching_ > 0)
+        deleteLater();
+    else
+        delete this;
+}
+
+}  // namespace hemu::qt

@@ -1,0 +1,59 @@
+#pragma once
+// A dialog's window: builds Qt's own widgets for the described controls,
+// keeps them in step with the description, and turns the user's clicks and
+// changes into the core's events. The core may unload the dialog from one
+// of those events, so deletes wait until its handler has returned.
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace hemu::qt {
+
+class QtToolkit;
+
+// A dialog description: a fixed-size top-level window with a caption and a
+// close button, and its controls as native widgets.
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    // Follows the description: title, captions, list lines and positions.
+    void Sync();
+    // Puts the keyboard focus on the control the core asked for, else on
+    // the first control of the focus order.
+    void FocusFirst();
+    // Gives a control the keyboard focus now, and again when the window is
+    // shown.
+    void FocusControl(const std::string& name);
+    // Once, before the window is first shown: makes the text smaller where
+    // a caption would not fit its box in the face this system draws with.
+    void FitText();
+    // As DescWidget::Dispose.
+    void Dispose();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Runs one event into the core, counting it so a dispose from inside
+    // it defers the delete until the handler has returned.
+    template <typename F>
+    void Dispatch(F&& f);
+    void Build();
+    void OptionClicked(const std::string& name);
+
+    QtToolkit& toolkit_;
+    platform::WindowDesc& desc_;
+    platform::WindowEvents& events_;
+    std::map<std::string, QWidget*> controls_;
+    // The list lines each drop-down list shows, to rebuild only on a change.
+    std::map<std::string, std::vector<std::string>> shownItems_;
+    std::string wantedFocus_;
+    bool fitted_ = false;
+    int dispatching_ = 0;
+    bool disposed_ = false;
+};
+
+}  // namespace hemu::qt

@@ -1,0 +1,115 @@
+// Timer ticks, their settling, and the event filter that wakes settled
+// timers when one of the program's windows sees an event.
+
+#include "platform/linux/qt_timers.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <utility>
+
+#include "platform/linux/qt_toolkit.h"
+
+namespace hemu::qt {
+
+void SettledTimers::WakeAll() {
+    auto timers = std::move(held);
+    held.clear();
+    for (QtTimer* timer : timers) timer->Wake();
+}
+
+void SettledTimers::Forget(QtTimer* timer) { std::erase(held, timer); }
+
+QtTimer::QtTimer(std::function<void()> onTick, std::shared_ptr<SettledTimers> settled)
+    : settled_(std::move(settled)) {
+    QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(onTick)] { tick(); });
+}
+
+QtTimer::~QtTimer() {
+    if (held_) settled_->Forget(this);
+}
+
+void QtTimer::Settle() {
+    if (held_ || interval_ <= 0 || !settled_->quiet || !settled_->quiet()) return;
+    timer_.stop();
+    held_ = true;
+    settled_->held.push_back(this);
+}
+
+void QtTimer::Wake() {
+    if (!held_) return;
+    held_ = false;
+    settled_->Forget(this);
+    if (interval_ > 0) timer_.start(interval_);
+}
+
+void QtTimer::SetInterval(std::int32_t ms) {
+    if (held_) {
+        held_ = false;
+        settled_->Forget(this);
+    }
+    interval_ = ms;
+    // Setting an interval starts the count afresh.
+    if (ms > 0)
+        timer_.start(ms);
+    else
+        timer_.stop();
+}
+
+namespace {
+
+// Wakes the held timers on any event that can change what a tick sees of
+// the program's own windows; paints and timer events, the only ones of an
+// idle program, pass untouched.
+class WakeFilter : public QObject {
+public:
+    explicit WakeFilter(std::shared_ptr<SettledTimers> settled) : settled_(std::move(settled)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!settled_->held.empty()) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Close:
+            case QEvent::Enter:
+            case QEvent::Leave:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::WindowStateChange:
+            case QEvent::ScreenChangeInternal:
+                settled_->WakeAll();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::shared_ptr<SettledTimers> settled_;
+};
+
+}  // namespace
+
+void QtToolkit::HoldSettledTimers(std::function<bool()> quiet) {
+    settled_->quiet = std::move(quiet);
+    if (!wakeFilter_) {
+        wakeFilter_ = std::make_unique<WakeFilter>(settled_);
+        QCoreApplication::instance()->installEventFilter(wakeFilter_.get());
+    }
+}
+
+void QtToolkit::WakeTimers() { settled_->WakeAll(); }
+
+}  // namespace hemu::qt

@@ -1,0 +1,114 @@
+// Where the core's windows go on the screen and how they are shown; the
+// widgets inside them paint and take input on their own.
+
+#include "platform/linux/qt_window.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/linux/qt_toolkit.h"
+#include "platform/linux/x11_state.h"
+
+namespace hemu::qt {
+
+QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
+    : toolkit_(toolkit), desc_(desc) {
+    if (desc_.dialog)
+        dialog_ = std::make_unique<DialogWidget>(toolkit, desc, events);
+    else
+        strip_ = std::make_unique<DescWidget>(toolkit, desc, events);
+    // Unmoved, a window is left to the window manager's placement.
+    if (!desc_.systemPlaced) Move(desc_.leftTw, desc_.topTw);
+}
+
+QtWindow::~QtWindow() { Destroy(); }
+
+void QtWindow::Refresh() {
+    if (strip_) {
+        strip_->Sync();
+        strip_->Repaint();
+    } else if (dialog_) {
+        dialog_->Sync();
+    }
+}
+
+void QtWindow::Show() {
+    QWidget* w = Widget();
+    if (!w || w->isVisible()) return;
+    if (dialog_ && !placed_) dialog_->FitText();
+    if (desc_.centred && !placed_) {
+        // The outer frame in the middle of the screen, in whole pixels.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const double tx = toolkit_.TwipsPerPixelX(), ty = toolkit_.TwipsPerPixelY();
+            const int outerW = static_cast<int>(std::lround(desc_.widthTw / tx));
+            const int outerH = static_cast<int>(std::lround(desc_.heightTw / ty));
+            Move((area.x() + (area.width() - outerW) / 2) * tx, (area.y() + (area.height() - outerH) / 2) * ty);
+        }
+    }
+    placed_ = true;
+    // The window manager forgets a window's states when it is withdrawn, so
+    // they are set again before every map.
+    PresetWmState(*w, WmState::SkipTaskbar);
+    w->show();
+    if (dialog_) {
+        // The user asked for the dialog: it takes the keyboard, on its list.
+        dialog_->raise();
+        dialog_->activateWindow();
+        dialog_->FocusFirst();
+    }
+}
+
+void QtWindow::Hide() {
+    if (QWidget* w = Widget()) w->hide();
+}
+
+bool QtWindow::IsVisible() const {
+    const QWidget* w = Widget();
+    return w && w->isVisible();
+}
+
+void QtWindow::Move(double leftTw, double topTw) {
+    desc_.leftTw = leftTw;
+    desc_.topTw = topTw;
+    if (strip_) strip_->EndFollowing();
+    QWidget* w = Widget();
+    if (!w) return;
+    // A top-level's position is its frame's; the strip's frame is its
+    // client area.
+    w->move(static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX())),
+            static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY())));
+}
+
+void QtWindow::MakeTopmost() {
+    QWidget* w = Widget();
+    if (!w) return;
+    w->raise();
+    // A window manager may drop the state (another program asks it to, or
+    // the user toggles it); asking again puts the strip back on top.
+    if (w->isVisible()) RequestWmState(*w, WmState::KeepAbove);
+}
+
+void QtWindow::Destroy() {
+    if (strip_) strip_.release()->Dispose();
+    if (dialog_) dialog_.release()->Dispose();
+}
+
+void QtWindow::BringToFront() {
+    QWidget* w = Widget();
+    if (!w) return;
+    w->raise();
+    w->activateWindow();
+}
+
+void QtWindow::SetFocus(const std::string& control) {
+    if (dialog_) dialog_->FocusControl(control);
+}
+
+void QtWindow::BeginDrag() {
+    if (strip_) strip_->BeginDrag();
+}
+
+}  // namespace hemu::qt
