@@ -166,7 +166,7 @@ struct MenuEntry {
 };
 
 struct MenuDesc {
-    std::string name;     // the submenu, e.g. "mnuFILE"
+    std::string name;     // the submenu, e.g. "popup"
     std::string caption;  // its own caption
     std::vector<MenuEntry> entries;  // in display order
 

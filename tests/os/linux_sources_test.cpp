@@ -254,7 +254,7 @@ protected:
     }
     std::uint32_t Entry(LinuxIfSource& source, std::uint32_t index, hemu::IfRow& row) {
         row = hemu::IfRow{};
-        row.SetDwIndex(index);
+        row.SetIndex(index);
         return source.GetIfEntry(row.Bytes());
     }
 
@@ -272,11 +272,11 @@ TEST_F(LinuxIfSourceFixture, TableInIndexOrderWithTypesNamesAndLowCounters) {
     const Want want[] = {{1, 24, "lo", 10, 11}, {2, 71, "wlan0", 20, 21}, {3, 6, "eth0", 5, 7}};
     ASSERT_EQ(rows.size(), std::size(want));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].DwIndex(), want[i].index) << i;
-        EXPECT_EQ(rows[i].DwType(), want[i].type) << i;
+        EXPECT_EQ(rows[i].Index(), want[i].index) << i;
+        EXPECT_EQ(rows[i].Type(), want[i].type) << i;
         EXPECT_EQ(hemu::ChooserLine(rows[i], source), want[i].name) << i;
-        EXPECT_EQ(rows[i].DwInOctets(), want[i].in) << i;
-        EXPECT_EQ(rows[i].DwOutOctets(), want[i].out) << i;
+        EXPECT_EQ(rows[i].InOctets(), want[i].in) << i;
+        EXPECT_EQ(rows[i].OutOctets(), want[i].out) << i;
     }
 }
 
@@ -295,20 +295,20 @@ TEST_F(LinuxIfSourceFixture, EntryFollowsTheCountersAndFailsForUnknownIndex) {
     Table(source);
     hemu::IfRow row;
     ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.DwInOctets(), 5u);
-    EXPECT_EQ(row.DwOutOctets(), 7u);
-    EXPECT_EQ(row.DwType(), 6u);
+    EXPECT_EQ(row.InOctets(), 5u);
+    EXPECT_EQ(row.OutOctets(), 7u);
+    EXPECT_EQ(row.Type(), 6u);
     Write(dir_.Path() / "eth0/statistics/rx_bytes", "4294967295\n");
     Write(dir_.Path() / "eth0/statistics/tx_bytes", "8\n");
     ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.DwInOctets(), 4294967295u);
-    EXPECT_EQ(row.DwOutOctets(), 8u);
+    EXPECT_EQ(row.InOctets(), 4294967295u);
+    EXPECT_EQ(row.OutOctets(), 8u);
 
     EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
     // A device added after the listing is found by its index.
     Device("usb0", 9, 1, 30, 31);
     ASSERT_EQ(Entry(source, 9, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.DwInOctets(), 30u);
+    EXPECT_EQ(row.InOctets(), 30u);
     // One whose counter files are gone no longer answers.
     fs::remove_all(dir_.Path() / "usb0");
     hemu::IfRow fresh;
@@ -322,12 +322,12 @@ TEST(LinuxIfSource, RealMachineHasLoopbackAndItsCountersMove) {
     ASSERT_TRUE(rows.has_value());
     const hemu::IfRow* lo = nullptr;
     for (const auto& r : *rows)
-        if (r.DwType() == hemu::kIfTypeLoopback) lo = &r;
+        if (r.Type() == hemu::kIfTypeLoopback) lo = &r;
     ASSERT_NE(lo, nullptr);
     EXPECT_EQ(hemu::ChooserLine(*lo, source), "lo");
-    const auto reading = hemu::ReadIfEntry(source, lo->DwIndex());
+    const auto reading = hemu::ReadIfEntry(source, lo->Index());
     ASSERT_TRUE(reading.Ok());
-    EXPECT_EQ(reading.row.DwIndex(), lo->DwIndex());
+    EXPECT_EQ(reading.row.Index(), lo->Index());
 }
 
 }  // namespace

@@ -323,20 +323,20 @@ TEST(Win32IfSourceTest, TableHoldsTheMachinesInterfaces) {
     bool loopback = false;
     std::uint32_t lastIndex = 0;
     for (const IfRow& row : *rows) {
-        EXPECT_GT(row.DwIndex(), lastIndex) << "rows must come in ascending dwIndex";
-        lastIndex = row.DwIndex();
+        EXPECT_GT(row.Index(), lastIndex) << "rows must come in ascending dwIndex";
+        lastIndex = row.Index();
         const std::string line = ChooserLine(row, src);
         EXPECT_FALSE(line.empty());
-        EXPECT_EQ(line.size(), row.DwDescrLen()) << line;
-        if (row.DwType() == kIfTypeLoopback) loopback = true;
+        EXPECT_EQ(line.size(), row.DescrLen()) << line;
+        if (row.Type() == kIfTypeLoopback) loopback = true;
     }
     EXPECT_TRUE(loopback);
 
     // Each row can be read again by its index; one that does not exist fails.
-    for (const IfRow& row : *rows) EXPECT_TRUE(ReadIfEntry(src, row.DwIndex()).Ok()) << row.DwIndex();
+    for (const IfRow& row : *rows) EXPECT_TRUE(ReadIfEntry(src, row.Index()).Ok()) << row.Index();
     const IfEntryReading gone = ReadIfEntry(src, lastIndex + 1000);
     EXPECT_FALSE(gone.Ok());
-    EXPECT_EQ(gone.row.DwInOctets(), 0u);
+    EXPECT_EQ(gone.row.InOctets(), 0u);
 }
 
 TEST(Win32IfSourceTest, AnsiTextKeepsEveryByte) {
