@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/win32/text.h"
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
 

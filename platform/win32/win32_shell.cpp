@@ -7,7 +7,7 @@
 #include "platform/win32/guard.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/text.h"
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
 namespace {

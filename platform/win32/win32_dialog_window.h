@@ -1,0 +1,107 @@
+#pragma once
+// A dialog: a fixed frame owned by the toolkit's hidden window, holding
+// child controls realised from the description's controls and kept in step
+// with it, with keyboard focus that comes back where it was and fonts that
+// fall back to a Japanese face for Japanese captions.
+//
+// Its members are defined in three files by concern: the window and its
+// messages (win32_dialog_window.cpp), the child controls
+// (win32_dialog_controls.cpp) and the fonts (win32_dialog_fonts.cpp).
+#include "platform/win32/win32.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/win32_window.h"
+
+namespace hemu::win32 {
+
+class Win32DialogWindow final : public Win32Window {
+public:
+    Win32DialogWindow(Win32Toolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    ~Win32DialogWindow() override;
+
+    void Refresh() override;
+    void Show() override;
+    void Hide() override;
+    void SetFocus(const std::string& control) override;
+
+private:
+    // A face as described, or, when it lacks glyphs the captions use (a
+    // Latin face and Japanese captions), one that has them.
+    struct FontChoice {
+        UniqueFont preferred;
+        UniqueFont fallback;
+        bool exact = false;  // `preferred` is the described face itself
+        HFONT For(HDC dc, const std::wstring& text);
+        void Reset(HFONT f) {
+            preferred.Reset(f);
+            fallback.Reset();
+        }
+    };
+
+    struct ControlWindow {
+        HWND hwnd = nullptr;    // a child: destroyed with hwnd_
+        std::size_t index = 0;  // into desc_.controls
+        // What the child shows, as last set: Refresh changes only what the
+        // description changed, so it fires nothing and keeps selections.
+        std::vector<std::string> items;
+        std::string caption;
+        int value = 0, min = 0, max = 0;
+        bool checked = false;
+        platform::Colour colour = -1;
+        bool rightAligned = false;
+        bool synced = false;  // false until the first SyncControls
+        UniqueBrush brush;    // a read-only text's background
+        // A label with a font of its own.
+        std::unique_ptr<FontChoice> ownFont;
+        HFONT font = nullptr;  // as last given to the child
+    };
+
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void NativeWindowGone() override;
+    void Paint();
+
+    // win32_dialog_controls.cpp
+    void CreateControls();
+    void SyncControls();
+    // Check marks from the description; Tab reaches a group of options
+    // only at its checked one.
+    void SyncOptions();
+    // The control's top-left corner in the dialog's client area, in twips,
+    // through the frames it sits in.
+    void ControlPlace(std::size_t index, double& leftTw, double& topTw) const;
+    bool ControlShown(std::size_t index) const;
+    ControlWindow* FindChild(HWND hwnd);
+    static bool IsOption(const platform::Control& c);
+
+    // The controls' messages.
+    void ControlCommand(WPARAM wp, LPARAM lp);
+    void ControlScroll(WPARAM wp, LPARAM lp);
+    LRESULT ControlColour(HDC dc, HWND control);
+    void DrawPicture(const DRAWITEMSTRUCT& item);
+
+    // win32_dialog_fonts.cpp
+    void ChooseDialogFont(HDC dc);
+    std::unique_ptr<FontChoice> LabelFont(HDC dc, const platform::Control& label) const;
+    void SyncFonts();
+    // With the described face missing, a substitute a pixel smaller at a
+    // time (to three quarters) until every label's text fits its box.
+    void FitDialogFont();
+    static void FitFont(FontChoice& font, HDC dc, const std::vector<const ControlWindow*>& labels);
+
+    void RestoreFocus();
+    void FocusFirstControl();
+
+    FontChoice dialogFont_;
+    std::vector<ControlWindow> controls_;
+    UniqueBrush background_;  // behind the dialog's labels
+    bool fitted_ = false;     // FitDialogFont ran (at the first Show)
+    // Where the keyboard was when the dialog lost the activation.
+    HWND lastFocus_ = nullptr;
+};
+
+}  // namespace hemu::win32
