@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/popup_menu.h"
 #include "platform/fake/fake_platform.h"
-#include "shell/mod_wnd_proc.h"
+#include "tray/tray_icon.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -19,13 +21,13 @@ constexpr auto kOwnProc = fake::FakeShell::kOwnProc;
 constexpr auto kTrayProc = fake::FakeShell::kTrayProc;
 
 const std::string kSetTrayProc = "set proc " + std::to_string(kTrayProc);
-const Calls kPopup{"foreground Form1", "doevents", "popup mnuFILE"};
+const Calls kPopup{"foreground strip", "doevents", "popup popup"};
 
 class MenuTest : public AppTest {
 protected:
     void SetUp() override { UseTwoInterfaces(); }
     platform::WindowProc StripProc() { return fake.shell.ProcOf(Strip().Window()); }
-    void Choose(const char* entry) { app->RunMenuCommand(entry); }
+    void Choose(MenuCommand command) { app->RunMenuCommand(command); }
 };
 
 // ---- Tray icon --------------------------------------------------------------
@@ -39,13 +41,13 @@ TEST_P(TrayToggleTest, OffAndOnTwiceSavesTheStripsOwnProcedure) {
     long installs = onAtStart ? 1 : 0;
     for (int step = 0; step < 4; ++step) {
         SCOPED_TRACE(step);
-        Choose("TasDis");
+        Choose(MenuCommand::ToggleTrayIcon);
         shown = !shown;
         if (shown) ++installs;
-        EXPECT_EQ(MenuChecked("TasDis"), shown);
+        EXPECT_EQ(MenuChecked("trayIcon"), shown);
         EXPECT_EQ(fake.shell.trayShown, shown);
         EXPECT_EQ(StripProc(), shown ? kTrayProc : kOwnProc);
-        EXPECT_EQ(app->Tray().PrevWindowProc(), kOwnProc);
+        EXPECT_EQ(app->Tray().PreviousProc(), kOwnProc);
         EXPECT_EQ(CallCount(kSetTrayProc), installs) << "replaced once per showing";
     }
 }
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(IconAtStart, TrayToggleTest, ::testing::Bool());
 
 TEST_F(MenuTest, TrayTooltipIsTheProgramsName) {
     ASSERT_TRUE(StartApp());
-    Choose("TasDis");
+    Choose(MenuCommand::ToggleTrayIcon);
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
 }
 
@@ -62,7 +64,7 @@ TEST_F(MenuTest, TrayTooltipIsTheProgramsName) {
 class TrayRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        desc.name = "Form1";
+        desc.name = "strip";
         window = tk.CreateWindow(desc, events);
         tk.calls.clear();
     }
@@ -73,37 +75,37 @@ protected:
     platform::WindowDesc desc;
     platform::WindowEvents events;
     std::unique_ptr<platform::Window> window;
-    ModWndProc tray{shell};
+    TrayIcon tray{shell};
 };
 
 TEST_F(TrayRulesTest, RemovingWhenNeverShownLeavesTheProcedureUntouched) {
-    tray.RemoveTrayIcon(*window);
-    tray.RemoveTrayIcon(*window);
+    tray.Hide(*window);
+    tray.Hide(*window);
     EXPECT_TRUE(SetProcCalls().empty());
     EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
     EXPECT_FALSE(shell.trayShown);
 }
 
 TEST_F(TrayRulesTest, SecondRemovalChangesNothing) {
-    tray.AddTrayIcon(*window);
-    tray.RemoveTrayIcon(*window);
+    tray.Show(*window);
+    tray.Hide(*window);
     const auto proc = shell.ProcOf(*window);
-    const auto prev = tray.PrevWindowProc();
+    const auto prev = tray.PreviousProc();
     const bool shown = shell.trayShown;
-    tray.RemoveTrayIcon(*window);
+    tray.Hide(*window);
     EXPECT_EQ(shell.ProcOf(*window), proc);
     EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
-    EXPECT_EQ(tray.PrevWindowProc(), prev);
+    EXPECT_EQ(tray.PreviousProc(), prev);
     EXPECT_EQ(shell.trayShown, shown);
-    EXPECT_FALSE(tray.TrayProcInstalled());
+    EXPECT_FALSE(tray.ProcInstalled());
 }
 
 TEST_F(TrayRulesTest, RepeatedAddNeverMakesTheTrayProcedureItsOwnPredecessor) {
-    tray.AddTrayIcon(*window);
-    tray.AddTrayIcon(*window);
-    EXPECT_EQ(tray.PrevWindowProc(), kOwnProc);
+    tray.Show(*window);
+    tray.Show(*window);
+    EXPECT_EQ(tray.PreviousProc(), kOwnProc);
     EXPECT_EQ(shell.ProcOf(*window), kTrayProc);
-    tray.RemoveTrayIcon(*window);
+    tray.Hide(*window);
     EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
     EXPECT_FALSE(shell.trayShown);
 }
@@ -112,9 +114,9 @@ TEST_F(TrayRulesTest, AnotherProcedureInPlaceIsTheOneRestored) {
     // Whatever stood before the tray procedure comes back, not a fixed one.
     constexpr platform::WindowProc kOther = 0x3000;
     shell.SetWindowProc(*window, kOther);
-    tray.AddTrayIcon(*window);
-    EXPECT_EQ(tray.PrevWindowProc(), kOther);
-    tray.RemoveTrayIcon(*window);
+    tray.Show(*window);
+    EXPECT_EQ(tray.PreviousProc(), kOther);
+    tray.Hide(*window);
     EXPECT_EQ(shell.ProcOf(*window), kOther);
 }
 
@@ -135,22 +137,22 @@ TEST_F(MenuTest, IconPressesOnlyTheRightButtonOpensTheMenu) {
 
 TEST_F(MenuTest, TheIconsMenuRunsTheChosenCommandAfterItCloses) {
     ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
-    fake.toolkit.menuChoices = {"WinCha"};
+    fake.toolkit.menuChoices = {"chase"};
     fake.shell.PressIcon(MouseButton::Right);
-    EXPECT_FALSE(MenuChecked("WinCha"));
+    EXPECT_FALSE(MenuChecked("chase"));
 
-    fake.toolkit.menuChoices = {"setting"};
+    fake.toolkit.menuChoices = {"options"};
     const auto from = CallsSoFar();
     fake.shell.PressIcon(MouseButton::Right);
-    ExpectCallsInOrder(CallsSince(from), {"popup mnuFILE", "create Form2"});
-    EXPECT_NE(app->Options(), nullptr);
+    ExpectCallsInOrder(CallsSince(from), {"popup popup", "create options"});
+    EXPECT_NE(app->OpenOptionsDialog(), nullptr);
 }
 
 TEST_F(MenuTest, EndFromTheIconsMenu) {
     ASSERT_TRUE(StartApp("[Check]\r\nTaskDisp=1\r\n"));
-    fake.toolkit.menuChoices = {"exit"};
+    fake.toolkit.menuChoices = {"end"};
     fake.shell.PressIcon(MouseButton::Right);
-    EXPECT_FALSE(Strip().Loaded());
+    EXPECT_FALSE(app->Running());
     EXPECT_FALSE(fake.shell.trayShown);
     EXPECT_EQ(StripProc(), kOwnProc);
     EXPECT_EQ(fake.toolkit.quitStatus, 0);
@@ -161,30 +163,30 @@ TEST_F(MenuTest, EndFromTheIconsMenu) {
 TEST_F(MenuTest, OptionPausesPlacementAndOpensOneDialog) {
     // Each way the dialog can close sets the placement timer going again.
     const std::pair<const char*, void (*)(fake::FakeWindow&)> closings[] = {
-        {"OK", [](fake::FakeWindow& w) { w.Events().OnClick("Command1"); }},
-        {"Cancel", [](fake::FakeWindow& w) { w.Events().OnClick("Command2"); }},
+        {"OK", [](fake::FakeWindow& w) { w.Events().OnClick("okButton"); }},
+        {"Cancel", [](fake::FakeWindow& w) { w.Events().OnClick("cancelButton"); }},
         {"title bar", [](fake::FakeWindow& w) { w.Events().OnQueryUnload(CloseReason::User); }},
     };
     ASSERT_TRUE(StartApp());
     long created = 0;
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
-        Choose("setting");
+        Choose(MenuCommand::Options);
         ++created;
-        EXPECT_EQ(Strip().Timer1().Interval(), 0);
-        EXPECT_EQ(Strip().Timer2().Interval(), 1000) << "sampling goes on";
-        ASSERT_NE(app->Options(), nullptr);
-        EXPECT_TRUE(Window("Form2").IsVisible());
+        EXPECT_EQ(app->PlacementTimer().Interval(), 0);
+        EXPECT_EQ(app->SamplingTimer().Interval(), 1000) << "sampling goes on";
+        ASSERT_NE(app->OpenOptionsDialog(), nullptr);
+        EXPECT_TRUE(Window("options").IsVisible());
 
         const auto from = CallsSoFar();
-        Choose("setting");
-        EXPECT_EQ(CallCount("create Form2"), created) << "no second dialog";
-        EXPECT_GE(CallIndex("front Form2", from), 0);
-        EXPECT_EQ(Strip().Timer1().Interval(), 0);
+        Choose(MenuCommand::Options);
+        EXPECT_EQ(CallCount("create options"), created) << "no second dialog";
+        EXPECT_GE(CallIndex("front options", from), 0);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 0);
 
-        close(Window("Form2"));
-        EXPECT_EQ(app->Options(), nullptr);
-        EXPECT_EQ(Strip().Timer1().Interval(), 100);
+        close(Window("options"));
+        EXPECT_EQ(app->OpenOptionsDialog(), nullptr);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     }
 }
 
@@ -202,7 +204,7 @@ TEST_F(MenuTest, ChangeNetworkInterfacePlacesTheChooserWithoutCorrection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stripLeft);
         DragStripTo(c.stripLeft, c.stripTop);
-        Choose("network");
+        Choose(MenuCommand::ChooseInterface);
         auto& chooser = app->Chooser();
         EXPECT_EQ(chooser.Desc().leftTw, c.left);
         EXPECT_EQ(chooser.Desc().topTw, c.top);
@@ -218,59 +220,59 @@ TEST_F(MenuTest, ChaseToggleOnlyFlipsTheMark) {
     const double left = Strip().Desc().leftTw, top = Strip().Desc().topTw;
     for (const bool expected : {false, true, false}) {
         const auto from = CallsSoFar();
-        Choose("WinCha");
-        EXPECT_EQ(MenuChecked("WinCha"), expected);
-        EXPECT_EQ(CallsStartingWith(CallsSince(from), "move Form1"), Calls{});
+        Choose(MenuCommand::ToggleChase);
+        EXPECT_EQ(MenuChecked("chase"), expected);
+        EXPECT_EQ(CallsStartingWith(CallsSince(from), "move strip"), Calls{});
         EXPECT_EQ(Strip().Desc().leftTw, left);
         EXPECT_EQ(Strip().Desc().topTw, top);
-        EXPECT_EQ(Strip().Timer1().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     }
     // Off: the next tick records where the strip stands.
     fake.toolkit.Advance(100);
-    EXPECT_EQ(Strip().Placement.SavedLeft, 300);
-    EXPECT_EQ(Strip().Placement.SavedTop, 300);
+    EXPECT_EQ(app->Placement().savedLeft, 300);
+    EXPECT_EQ(app->Placement().savedTop, 300);
 }
 
 TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     fake.files.folder = "D:\\Tools\\Hemu";
     ASSERT_TRUE(StartApp());
-    Choose("About");
-    ASSERT_NE(app->About(), nullptr);
-    EXPECT_EQ(CallCount("create AboutFrm"), 1);
-    auto& box = Window("AboutFrm");
+    Choose(MenuCommand::About);
+    ASSERT_NE(app->OpenAboutBox(), nullptr);
+    EXPECT_EQ(CallCount("create about"), 1);
+    auto& box = Window("about");
     EXPECT_TRUE(box.IsVisible());
-    auto* text = platform::FindControl(box.Desc(), "Text1");
+    auto* text = platform::FindControl(box.Desc(), "settingsPath");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->caption, "D:\\Tools\\Hemu\\Hemu.ini");
     EXPECT_EQ(text->kind, platform::ControlKind::ReadOnlyText) << "selectable, not editable";
-    EXPECT_EQ(platform::FindControl(box.Desc(), "Label8")->caption, "Hemu  ver 1.66");
+    EXPECT_EQ(platform::FindControl(box.Desc(), "title")->caption, "Hemu  ver 1.66");
     EXPECT_TRUE(box.Desc().systemPlaced && !box.Desc().centred) << "placed by the window system";
     EXPECT_TRUE(box.Desc().toolFrame);
 
     const auto from = CallsSoFar();
-    Choose("About");
+    Choose(MenuCommand::About);
     // A second box would have replaced the first, and `box` with it.
-    ASSERT_EQ(CallCount("create AboutFrm"), 1) << "no second box";
-    EXPECT_GE(CallIndex("front AboutFrm", from), 0);
+    ASSERT_EQ(CallCount("create about"), 1) << "no second box";
+    EXPECT_GE(CallIndex("front about", from), 0);
 
-    box.Events().OnClick("Command1");
+    box.Events().OnClick("okButton");
     EXPECT_TRUE(box.destroyed);
-    EXPECT_EQ(app->About(), nullptr);
-    EXPECT_TRUE(Strip().Loaded());
+    EXPECT_EQ(app->OpenAboutBox(), nullptr);
+    EXPECT_TRUE(app->Running());
     EXPECT_EQ(fake.toolkit.quitStatus, -1) << "the strip is still running";
 
-    Choose("About");
-    EXPECT_EQ(CallCount("create AboutFrm"), 2) << "loaded afresh";
-    EXPECT_NE(app->About(), nullptr);
-    EXPECT_TRUE(Window("AboutFrm").IsVisible());
+    Choose(MenuCommand::About);
+    EXPECT_EQ(CallCount("create about"), 2) << "loaded afresh";
+    EXPECT_NE(app->OpenAboutBox(), nullptr);
+    EXPECT_TRUE(Window("about").IsVisible());
 }
 
 TEST_F(MenuTest, AboutBoxIgnoresOtherClicks) {
     ASSERT_TRUE(StartApp());
-    Choose("About");
-    for (const char* control : {"Text1", "Image1", "Label8", "Label9"}) {
-        Window("AboutFrm").Events().OnClick(control);
-        EXPECT_NE(app->About(), nullptr) << control;
+    Choose(MenuCommand::About);
+    for (const char* control : {"settingsPath", "icon", "title", "licence"}) {
+        Window("about").Events().OnClick(control);
+        EXPECT_NE(app->OpenAboutBox(), nullptr) << control;
     }
 }
 
@@ -281,7 +283,7 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
         std::function<void()> press;
     };
     const Source sources[] = {
-        {"grip", [this] { Strip().OnMouseDown("Image1", MouseButton::Right); }},
+        {"grip", [this] { Strip().OnMouseDown("grip", MouseButton::Right); }},
         {"icon", [this] { fake.shell.PressIcon(MouseButton::Right); }},
     };
     for (const auto& s : sources) {
@@ -290,22 +292,26 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
         const auto from = CallsSoFar();
         s.press();
         EXPECT_EQ(CallsSince(from), kPopup);
-        EXPECT_TRUE(MenuChecked("WinCha"));
-        EXPECT_TRUE(MenuChecked("TasDis"));
+        EXPECT_TRUE(MenuChecked("chase"));
+        EXPECT_TRUE(MenuChecked("trayIcon"));
         EXPECT_TRUE(fake.shell.trayShown);
-        EXPECT_EQ(Strip().Timer1().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
         EXPECT_EQ(fake.files.writes, writes);
-        EXPECT_TRUE(Strip().Loaded());
+        EXPECT_TRUE(app->Running());
     }
 }
 
 TEST_F(MenuTest, NamesWithoutACommandRunNothing) {
     ASSERT_TRUE(StartApp());
-    for (const char* entry : {"", "fil", "fil3", "mnuFILE", "End(&X)", "EXIT"}) {
+    // The menu's own name, separators, a caption and another spelling.
+    for (const char* entry : {"", "separator4", "separator1", "popup", "End(&X)", "END"}) {
+        EXPECT_EQ(CommandOfEntry(entry), std::nullopt) << entry;
+        // Chosen from the menu: nothing follows the menu's own calls.
+        fake.toolkit.menuChoices = {entry};
         const auto from = CallsSoFar();
-        Choose(entry);
-        EXPECT_TRUE(CallsSince(from).empty()) << entry;
-        EXPECT_TRUE(Strip().Loaded()) << entry;
+        Strip().OnMouseDown("grip", MouseButton::Right);
+        EXPECT_EQ(CallsSince(from), kPopup) << entry;
+        EXPECT_TRUE(app->Running()) << entry;
     }
 }
 
@@ -318,16 +324,16 @@ TEST_F(MenuTest, OnlyTheGripAnswersTheMouse) {
         Calls calls;
     };
     const Case cases[] = {
-        {"Image1", MouseButton::Left, {"drag Form1"}},
-        {"Image1", MouseButton::Right, kPopup},
-        {"Image1", MouseButton::Middle, {}},
-        {"Label1", MouseButton::Left, {}},
-        {"Label1", MouseButton::Right, {}},
-        {"Label1", MouseButton::Middle, {}},
-        {"Shape1", MouseButton::Left, {}},
-        {"Shape9", MouseButton::Right, {}},
-        {"Line1", MouseButton::Left, {}},
-        {"Form1", MouseButton::Right, {}},
+        {"grip", MouseButton::Left, {"drag strip"}},
+        {"grip", MouseButton::Right, kPopup},
+        {"grip", MouseButton::Middle, {}},
+        {"sendText", MouseButton::Left, {}},
+        {"sendText", MouseButton::Right, {}},
+        {"sendText", MouseButton::Middle, {}},
+        {"sendBar", MouseButton::Left, {}},
+        {"memoryBar", MouseButton::Right, {}},
+        {"sendAverage", MouseButton::Left, {}},
+        {"strip", MouseButton::Right, {}},
     };
     ASSERT_TRUE(StartApp());
     for (const auto& c : cases) {
@@ -340,39 +346,39 @@ TEST_F(MenuTest, OnlyTheGripAnswersTheMouse) {
 
 TEST_F(MenuTest, DroppedStripIsRecordedByTheNextTickWithChaseOff) {
     ASSERT_TRUE(StartApp());
-    Choose("WinCha");
-    ASSERT_FALSE(MenuChecked("WinCha"));
+    Choose(MenuCommand::ToggleChase);
+    ASSERT_FALSE(MenuChecked("chase"));
     fake.toolkit.Advance(100);
-    ASSERT_EQ(Strip().Placement.SavedLeft, 300);
+    ASSERT_EQ(app->Placement().savedLeft, 300);
 
     DragStripTo(6000, 4500);
     EXPECT_EQ(Strip().Desc().leftTw, 6000);
     EXPECT_EQ(Strip().Desc().topTw, 4500);
-    EXPECT_EQ(Strip().Placement.SavedLeft, 300) << "the press itself stores nothing";
+    EXPECT_EQ(app->Placement().savedLeft, 300) << "the press itself stores nothing";
 
     const auto from = CallsSoFar();
     fake.toolkit.Advance(100);
-    EXPECT_EQ(Strip().Placement.SavedLeft, 6000);
-    EXPECT_EQ(Strip().Placement.SavedTop, 4500);
-    EXPECT_EQ(CallsStartingWith(CallsSince(from), "move Form1"), Calls{});
+    EXPECT_EQ(app->Placement().savedLeft, 6000);
+    EXPECT_EQ(app->Placement().savedTop, 4500);
+    EXPECT_EQ(CallsStartingWith(CallsSince(from), "move strip"), Calls{});
 }
 
 TEST_F(MenuTest, GripMenuRunsTheChosenCommand) {
     ASSERT_TRUE(StartApp());
-    fake.toolkit.menuChoices = {"TasDis"};
-    Strip().OnMouseDown("Image1", MouseButton::Right);
-    EXPECT_TRUE(MenuChecked("TasDis"));
+    fake.toolkit.menuChoices = {"trayIcon"};
+    Strip().OnMouseDown("grip", MouseButton::Right);
+    EXPECT_TRUE(MenuChecked("trayIcon"));
     EXPECT_TRUE(fake.shell.trayShown);
 
-    fake.toolkit.menuChoices = {"exit"};
-    Strip().OnMouseDown("Image1", MouseButton::Right);
-    EXPECT_FALSE(Strip().Loaded());
+    fake.toolkit.menuChoices = {"end"};
+    Strip().OnMouseDown("grip", MouseButton::Right);
+    EXPECT_FALSE(app->Running());
     EXPECT_EQ(fake.toolkit.quitStatus, 0);
 
     // A strip that has gone answers no more presses.
     const auto from = CallsSoFar();
-    Strip().OnMouseDown("Image1", MouseButton::Right);
-    Strip().OnMouseDown("Image1", MouseButton::Left);
+    Strip().OnMouseDown("grip", MouseButton::Right);
+    Strip().OnMouseDown("grip", MouseButton::Left);
     EXPECT_TRUE(CallsSince(from).empty());
 }
 

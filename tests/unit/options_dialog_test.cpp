@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/module1.h"
+#include "common/shade.h"
+#include "dialogs/options_dialog.h"
 #include "platform/fake/fake_dialogs.h"
-#include "settings/form2.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -43,8 +43,8 @@ TEST(IntervalList, EveryEntryRoundTripsAndOtherIntervalsGiveTheFirst) {
     for (const int index : {-1, 9, 100}) EXPECT_EQ(ListIndexToInterval(index), 0) << index;
 }
 
-TEST(Form2Design, FocusOrderAndParents) {
-    const auto d = MakeForm2Desc();
+TEST(OptionsDialogDesign, FocusOrderAndParents) {
+    const auto d = MakeOptionsDialogDesc();
     EXPECT_TRUE(d.dialog);
     EXPECT_TRUE(d.centred);
     EXPECT_FALSE(d.showInTaskbar);
@@ -59,9 +59,11 @@ TEST(Form2Design, FocusOrderAndParents) {
                      [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
     std::vector<std::string> order;
     for (const auto* c : focusable) order.push_back(c->name);
-    EXPECT_EQ(order, (std::vector<std::string>{"Command2", "Command1", "Combo1", "VScroll1", "VScroll2", "VScroll3",
-                                               "Picture1", "Picture2", "Picture3", "Picture4", "Picture5", "VScroll4",
-                                               "VScroll5", "Picture6", "Option1", "Option2"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"cancelButton", "okButton", "intervalList", "sendScale",
+                                               "receiveScale", "averageSlots", "backgroundColour",
+                                               "receiveColour", "sendColour", "cpuColour", "textColour",
+                                               "offsetX", "offsetY", "memoryColour", "unitKByte",
+                                               "unitKbps"}));
 
     // A backend builds the controls in order, so each parent must exist first.
     std::vector<std::string> seen;
@@ -75,14 +77,15 @@ TEST(Form2Design, FocusOrderAndParents) {
 
 // ---- The dialog on the fake ----------------------------------------------
 
-class Form2Test : public AppTest {
+class OptionsDialogTest : public AppTest {
 protected:
     void SetUp() override { UseTwoInterfaces(); }
-    // What "Option(&O)" does: the placement timer stops, the dialog opens.
+    // What "Option(&O)" does: the placement timer stops, the dialog opens on
+    // the live options and reports OK and Cancel to the application.
     OptionsDialog& Open() {
-        Strip().Timer1().SetInterval(0);
-        dlg = std::make_unique<OptionsDialog>(*app, dialogs);
-        dlg->Show();
+        app->PlacementTimer().SetInterval(0);
+        dlg = std::make_unique<OptionsDialog>(fake.toolkit, dialogs, fake.readings.DecimalMark(), *app);
+        dlg->Show(CurrentSettings().options);
         return *dlg;
     }
     // A user's change, as the backend reports it.
@@ -101,67 +104,68 @@ protected:
     std::unique_ptr<OptionsDialog> dlg;
 };
 
-TEST_F(Form2Test, FirstRunOpensWithTheDefaults) {
+TEST_F(OptionsDialogTest, FirstRunOpensWithTheDefaults) {
     ASSERT_TRUE(StartApp());
     Open();
-    EXPECT_EQ(dlg->Control("VScroll1").value, 10);
-    EXPECT_EQ(Caption("Label1"), "10");
-    EXPECT_EQ(Caption("Label10"), "( 80Kbps )");
-    EXPECT_EQ(dlg->Control("VScroll2").value, 10);
-    EXPECT_EQ(Caption("Label2"), "10");
-    EXPECT_EQ(Caption("Label11"), "( 80Kbps )");
-    EXPECT_EQ(dlg->Control("VScroll3").value, 21);
-    EXPECT_EQ(Caption("Label7"), "21");
-    const auto& list = dlg->Control("Combo1");
+    EXPECT_EQ(dlg->Control("sendScale").value, 10);
+    EXPECT_EQ(Caption("sendScaleValue"), "10");
+    EXPECT_EQ(Caption("sendScaleRate"), "( 80Kbps )");
+    EXPECT_EQ(dlg->Control("receiveScale").value, 10);
+    EXPECT_EQ(Caption("receiveScaleValue"), "10");
+    EXPECT_EQ(Caption("receiveScaleRate"), "( 80Kbps )");
+    EXPECT_EQ(dlg->Control("averageSlots").value, 21);
+    EXPECT_EQ(Caption("averageSlotsValue"), "21");
+    const auto& list = dlg->Control("intervalList");
     ASSERT_EQ(list.listIndex, 2);
     EXPECT_EQ(list.items[2], "1seq");
-    EXPECT_TRUE(dlg->Control("Option1").checked);
-    EXPECT_FALSE(dlg->Control("Option2").checked);
-    EXPECT_EQ(Caption("Label15"), "0");
-    EXPECT_EQ(Caption("Label16"), "0");
+    EXPECT_TRUE(dlg->Control("unitKByte").checked);
+    EXPECT_FALSE(dlg->Control("unitKbps").checked);
+    EXPECT_EQ(Caption("offsetXValue"), "0");
+    EXPECT_EQ(Caption("offsetYValue"), "0");
     const std::map<std::string, Colour> boxes{
-        {"Picture1", Rgb(0, 0, 255)},   {"Picture2", Rgb(0, 255, 255)},   {"Picture3", Rgb(255, 0, 255)},
-        {"Picture4", Rgb(0, 255, 0)},   {"Picture5", Rgb(255, 255, 255)}, {"Picture6", Rgb(255, 255, 0)},
+        {"backgroundColour", Rgb(0, 0, 255)}, {"receiveColour", Rgb(0, 255, 255)},
+        {"sendColour", Rgb(255, 0, 255)},     {"cpuColour", Rgb(0, 255, 0)},
+        {"textColour", Rgb(255, 255, 255)},   {"memoryColour", Rgb(255, 255, 0)},
     };
     for (const auto& [box, colour] : boxes) EXPECT_EQ(dlg->Control(box).colour, colour) << box;
 
     auto& w = DialogWindow();
     EXPECT_TRUE(w.IsVisible());
     EXPECT_TRUE(w.topmost);
-    EXPECT_EQ(w.focus, "Command2");
+    EXPECT_EQ(w.focus, "cancelButton");
     EXPECT_TRUE(dlg->Loaded());
 }
 
-TEST_F(Form2Test, StoredValuesOpenAsStored) {
+TEST_F(OptionsDialogTest, StoredValuesOpenAsStored) {
     ASSERT_TRUE(StartApp(
         "[ComRange]\r\nsendVol= 1000\r\nreceVol= 130\r\n[TimeInterval]\r\nTime2= 7000\r\n"
         "[Coord]\r\nxx=-100\r\nyy= 37\r\n[Check]\r\nSoeAve= 1\r\n"));
     Open();
     // 1000 is where the bar stands before it is filled: the labels still show it.
-    EXPECT_EQ(Caption("Label1"), "1000");
-    EXPECT_EQ(Caption("Label10"), "( 7.9Mbps )");
-    EXPECT_EQ(Caption("Label2"), "130");
-    EXPECT_EQ(Caption("Label11"), "( 1.1Mbps )");
-    EXPECT_EQ(dlg->Control("Combo1").listIndex, 7);
-    EXPECT_EQ(Caption("Label15"), "-100");
-    EXPECT_EQ(Caption("Label16"), "37");
-    EXPECT_EQ(Caption("Label7"), "2");
+    EXPECT_EQ(Caption("sendScaleValue"), "1000");
+    EXPECT_EQ(Caption("sendScaleRate"), "( 7.9Mbps )");
+    EXPECT_EQ(Caption("receiveScaleValue"), "130");
+    EXPECT_EQ(Caption("receiveScaleRate"), "( 1.1Mbps )");
+    EXPECT_EQ(dlg->Control("intervalList").listIndex, 7);
+    EXPECT_EQ(Caption("offsetXValue"), "-100");
+    EXPECT_EQ(Caption("offsetYValue"), "37");
+    EXPECT_EQ(Caption("averageSlotsValue"), "2");
 }
 
-TEST_F(Form2Test, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
+TEST_F(OptionsDialogTest, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
     ASSERT_TRUE(StartApp());
-    app->Vars().xx = 150;
-    app->Vars().sendVol = 5;
+    CurrentSettings().options.offsetX = 150;
+    CurrentSettings().options.sendScale = 5;
     Open();
-    EXPECT_EQ(dlg->Control("VScroll4").value, 100);
-    EXPECT_EQ(Caption("Label15"), "100");
-    EXPECT_EQ(dlg->Control("VScroll1").value, 10);
-    dlg->OnClick("Command1");
-    EXPECT_EQ(app->Vars().xx, 100);
-    EXPECT_EQ(app->Vars().sendVol, 10);
+    EXPECT_EQ(dlg->Control("offsetX").value, 100);
+    EXPECT_EQ(Caption("offsetXValue"), "100");
+    EXPECT_EQ(dlg->Control("sendScale").value, 10);
+    dlg->OnClick("okButton");
+    EXPECT_EQ(CurrentSettings().options.offsetX, 100);
+    EXPECT_EQ(CurrentSettings().options.sendScale, 10);
 }
 
-TEST_F(Form2Test, ScrollChangesRewriteTheirLabels) {
+TEST_F(OptionsDialogTest, ScrollChangesRewriteTheirLabels) {
     ASSERT_TRUE(StartApp());
     Open();
     struct Case {
@@ -173,13 +177,13 @@ TEST_F(Form2Test, ScrollChangesRewriteTheirLabels) {
         const char* rate;
     };
     const Case cases[] = {
-        {"VScroll1", 129, "Label1", "129", "Label10", "( 1032Kbps )"},
-        {"VScroll1", 256, "Label1", "256", "Label10", "( 2Mbps )"},
-        {"VScroll2", 130, "Label2", "130", "Label11", "( 1.1Mbps )"},
-        {"VScroll2", 1000, "Label2", "1000", "Label11", "( 7.9Mbps )"},
-        {"VScroll3", 60, "Label7", "60", nullptr, nullptr},
-        {"VScroll4", -7, "Label15", "-7", nullptr, nullptr},
-        {"VScroll5", 100, "Label16", "100", nullptr, nullptr},
+        {"sendScale", 129, "sendScaleValue", "129", "sendScaleRate", "( 1032Kbps )"},
+        {"sendScale", 256, "sendScaleValue", "256", "sendScaleRate", "( 2Mbps )"},
+        {"receiveScale", 130, "receiveScaleValue", "130", "receiveScaleRate", "( 1.1Mbps )"},
+        {"receiveScale", 1000, "receiveScaleValue", "1000", "receiveScaleRate", "( 7.9Mbps )"},
+        {"averageSlots", 60, "averageSlotsValue", "60", nullptr, nullptr},
+        {"offsetX", -7, "offsetXValue", "-7", nullptr, nullptr},
+        {"offsetY", 100, "offsetYValue", "100", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         Scroll(c.bar, c.value);
@@ -189,21 +193,21 @@ TEST_F(Form2Test, ScrollChangesRewriteTheirLabels) {
         }
     }
     // Nothing reaches the strip before OK.
-    EXPECT_EQ(app->Vars().sendVol, 10);
-    EXPECT_EQ(app->Vars().SoeAve, 20);
+    EXPECT_EQ(CurrentSettings().options.sendScale, 10);
+    EXPECT_EQ(CurrentSettings().options.averageLastSlot, 20);
 }
 
-TEST_F(Form2Test, IntervalOutsideTheListOpensAsTheFirstEntry) {
+TEST_F(OptionsDialogTest, IntervalOutsideTheListOpensAsTheFirstEntry) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         fake.files.files.clear();
         ASSERT_TRUE(StartApp("[TimeInterval]\r\nTime2= 1500\r\n"));
-        ASSERT_EQ(Strip().Timer2().Interval(), 1500);
+        ASSERT_EQ(app->SamplingTimer().Interval(), 1500);
         Open();
-        EXPECT_EQ(dlg->Control("Combo1").listIndex, 0);
+        EXPECT_EQ(dlg->Control("intervalList").listIndex, 0);
         const std::string before = IniText();
-        dlg->OnClick(ok ? "Command1" : "Command2");
-        EXPECT_EQ(Strip().Timer2().Interval(), ok ? 500 : 1500);
+        dlg->OnClick(ok ? "okButton" : "cancelButton");
+        EXPECT_EQ(app->SamplingTimer().Interval(), ok ? 500 : 1500);
         if (ok) {
             EXPECT_TRUE(IniHasLine("Time2= 500"));
         } else {
@@ -214,7 +218,7 @@ TEST_F(Form2Test, IntervalOutsideTheListOpensAsTheFirstEntry) {
     }
 }
 
-TEST_F(Form2Test, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
+TEST_F(OptionsDialogTest, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
     struct Case {
         const char* stored;
         bool kiloBytes;
@@ -226,62 +230,62 @@ TEST_F(Form2Test, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
         fake.files.files.clear();
         ASSERT_TRUE(StartApp(std::string("[Check]\r\nbps=") + c.stored + "\r\n"));
         Open();
-        EXPECT_EQ(dlg->Control("Option1").checked, c.kiloBytes);
-        EXPECT_EQ(dlg->Control("Option2").checked, !c.kiloBytes);
-        dlg->OnClick("Command1");
+        EXPECT_EQ(dlg->Control("unitKByte").checked, c.kiloBytes);
+        EXPECT_EQ(dlg->Control("unitKbps").checked, !c.kiloBytes);
+        dlg->OnClick("okButton");
         EXPECT_TRUE(IniHasLine(c.saved));
-        EXPECT_EQ(app->Vars().bps, c.kiloBytes ? 1 : 8);
+        EXPECT_EQ(CurrentSettings().options.unitFactor, c.kiloBytes ? 1 : 8);
         dlg.reset();
         app.reset();
     }
 }
 
-TEST_F(Form2Test, ChoosingTheOtherUnitClearsTheFirst) {
+TEST_F(OptionsDialogTest, ChoosingTheOtherUnitClearsTheFirst) {
     ASSERT_TRUE(StartApp());
     Open();
-    Choose("Option2");
-    EXPECT_FALSE(dlg->Control("Option1").checked);
-    dlg->OnClick("Command1");
-    EXPECT_EQ(app->Vars().bps, 8);
+    Choose("unitKbps");
+    EXPECT_FALSE(dlg->Control("unitKByte").checked);
+    dlg->OnClick("okButton");
+    EXPECT_EQ(CurrentSettings().options.unitFactor, 8);
 }
 
-class Form2HistoryTest : public Form2Test {
+class OptionsDialogHistoryTest : public OptionsDialogTest {
 protected:
     void SetUp() override {
-        Form2Test::SetUp();
+        OptionsDialogTest::SetUp();
         ASSERT_TRUE(StartApp());
-        auto& h = app->Averages();
+        auto& h = app->Sampling().history;
         h.send[3] = 7;
         h.receive[3] = 5;
         h.cpu[3] = 9;
         h.sendSum = 7;
         h.receiveSum = 5;
         h.cpuSum = 9;
-        h.pos = 4;
+        h.position = 4;
         Open();
     }
 };
 
-TEST_F(Form2HistoryTest, OkWithTheSameCountKeepsTheRing) {
-    Scroll("VScroll1", 500);
-    dlg->OnClick("Command1");
-    const auto& h = app->Averages();
+TEST_F(OptionsDialogHistoryTest, OkWithTheSameCountKeepsTheRing) {
+    Scroll("sendScale", 500);
+    dlg->OnClick("okButton");
+    const auto& h = app->Sampling().history;
     EXPECT_EQ(h.send.size(), 21u);
     EXPECT_EQ(h.send[3], 7);
     EXPECT_EQ(h.cpu[3], 9);
     EXPECT_EQ(h.sendSum, 7);
     EXPECT_EQ(h.receiveSum, 5);
-    EXPECT_EQ(h.pos, 4);
-    EXPECT_EQ(app->Vars().SoeAve, 20);
+    EXPECT_EQ(h.position, 4);
+    EXPECT_EQ(CurrentSettings().options.averageLastSlot, 20);
 }
 
-TEST_F(Form2HistoryTest, OkWithAnotherCountEmptiesTheRing) {
-    Scroll("VScroll3", 30);
-    dlg->Control("Combo1").listIndex = 3;
-    dlg->OnChange("Combo1");
-    dlg->OnClick("Command1");
-    const auto& h = app->Averages();
-    EXPECT_EQ(app->Vars().SoeAve, 29);
+TEST_F(OptionsDialogHistoryTest, OkWithAnotherCountEmptiesTheRing) {
+    Scroll("averageSlots", 30);
+    dlg->Control("intervalList").listIndex = 3;
+    dlg->OnChange("intervalList");
+    dlg->OnClick("okButton");
+    const auto& h = app->Sampling().history;
+    EXPECT_EQ(CurrentSettings().options.averageLastSlot, 29);
     for (const auto* ring : {&h.send, &h.receive, &h.cpu}) {
         EXPECT_EQ(ring->size(), 30u);
         EXPECT_TRUE(std::all_of(ring->begin(), ring->end(), [](std::int16_t v) { return v == 0; }));
@@ -289,27 +293,28 @@ TEST_F(Form2HistoryTest, OkWithAnotherCountEmptiesTheRing) {
     EXPECT_EQ(h.sendSum, 0);
     EXPECT_EQ(h.receiveSum, 0);
     EXPECT_EQ(h.cpuSum, 0);
-    EXPECT_EQ(h.pos, 0);
-    EXPECT_EQ(Strip().Timer2().Interval(), 2000) << "restarted at the chosen interval";
+    EXPECT_EQ(h.position, 0);
+    EXPECT_EQ(app->SamplingTimer().Interval(), 2000) << "restarted at the chosen interval";
     EXPECT_TRUE(IniHasLine("SoeAve= 29"));
 }
 
-TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
+TEST_F(OptionsDialogTest, OkRecoloursOnlyWhenAColourChanged) {
     const Colour picked = Rgb(10, 200, 30);
     struct Case {
         const char* box;  // nullptr: no colour picked, other settings edited
         const char* key;
     };
-    const Case cases[] = {{nullptr, nullptr},      {"Picture1", "base"}, {"Picture2", "rece"}, {"Picture3", "send"},
-                          {"Picture4", "cpu"},     {"Picture5", "text"}, {"Picture6", "mem"}};
+    const Case cases[] = {{nullptr, nullptr},       {"backgroundColour", "base"}, {"receiveColour", "rece"},
+                          {"sendColour", "send"},   {"cpuColour", "cpu"},         {"textColour", "text"},
+                          {"memoryColour", "mem"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box ? c.box : "none");
         fake.files.files.clear();
         ASSERT_TRUE(StartApp());
         Open();
-        Scroll("VScroll1", 300);
-        Scroll("VScroll4", 5);
-        Choose("Option2");
+        Scroll("sendScale", 300);
+        Scroll("offsetX", 5);
+        Choose("unitKbps");
         if (c.box) {
             dialogs.colourAnswers.push_back(picked);
             dlg->OnClick(c.box);
@@ -318,28 +323,28 @@ TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
         auto& s = Strip();
         const Colour background = s.Desc().background;
         const auto from = CallsSoFar();
-        dlg->OnClick("Command1");
+        dlg->OnClick("okButton");
         const auto calls = CallsSince(from);
-        EXPECT_EQ(HasCall(calls, "hide Form1"), c.box != nullptr);
+        EXPECT_EQ(HasCall(calls, "hide strip"), c.box != nullptr);
         EXPECT_TRUE(s.Window().IsVisible());
         auto is = [&](const char* box, Colour design) { return c.box && std::string(c.box) == box ? picked : design; };
-        const Colour bg = is("Picture1", background);
+        const Colour bg = is("backgroundColour", background);
         EXPECT_EQ(s.Desc().background, bg);
-        EXPECT_EQ(StripElement("Line5").colour, ShadeColor(bg, 2, 2));
-        EXPECT_EQ(StripElement("Line3").colour, ShadeColor(bg, 2, 1));
-        EXPECT_EQ(StripElement("Shape7").colour, ShadeColor(bg, 2, 1));
-        const Colour rece = is("Picture2", Rgb(0, 255, 255));
-        EXPECT_EQ(StripElement("Shape2").colour, rece);
-        EXPECT_EQ(StripElement("Shape6").colour, ShadeColor(rece, 2, 1));
-        const Colour send = is("Picture3", Rgb(255, 0, 255));
-        EXPECT_EQ(StripElement("Shape1").colour, send);
-        EXPECT_EQ(StripElement("Shape5").colour, ShadeColor(send, 2, 1));
-        const Colour cpu = is("Picture4", Rgb(0, 255, 0));
-        EXPECT_EQ(StripElement("Shape10").colour, cpu);
-        EXPECT_EQ(StripElement("Shape11").colour, ShadeColor(cpu, 2, 1));
-        for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
-            EXPECT_EQ(StripElement(label).colour, is("Picture5", Rgb(255, 255, 255))) << label;
-        EXPECT_EQ(StripElement("Shape9").colour, is("Picture6", Rgb(255, 255, 0)));
+        EXPECT_EQ(StripElement("topEdge").colour, ShadeColor(bg, 2, ShadeMode::Lighten));
+        EXPECT_EQ(StripElement("bottomEdge").colour, ShadeColor(bg, 2, ShadeMode::Darken));
+        EXPECT_EQ(StripElement("memoryBox").colour, ShadeColor(bg, 2, ShadeMode::Darken));
+        const Colour rece = is("receiveColour", Rgb(0, 255, 255));
+        EXPECT_EQ(StripElement("receiveBar").colour, rece);
+        EXPECT_EQ(StripElement("receivePrevious").colour, ShadeColor(rece, 2, ShadeMode::Darken));
+        const Colour send = is("sendColour", Rgb(255, 0, 255));
+        EXPECT_EQ(StripElement("sendBar").colour, send);
+        EXPECT_EQ(StripElement("sendPrevious").colour, ShadeColor(send, 2, ShadeMode::Darken));
+        const Colour cpu = is("cpuColour", Rgb(0, 255, 0));
+        EXPECT_EQ(StripElement("cpuBar").colour, cpu);
+        EXPECT_EQ(StripElement("cpuPrevious").colour, ShadeColor(cpu, 2, ShadeMode::Darken));
+        for (const char* label : {"sendText", "receiveText", "memoryText", "cpuText"})
+            EXPECT_EQ(StripElement(label).colour, is("textColour", Rgb(255, 255, 255))) << label;
+        EXPECT_EQ(StripElement("memoryBar").colour, is("memoryColour", Rgb(255, 255, 0)));
         if (c.key) {
             EXPECT_TRUE(IniHasLine(std::string(c.key) + "= " + std::to_string(picked)));
         }
@@ -348,7 +353,7 @@ TEST_F(Form2Test, OkRecoloursOnlyWhenAColourChanged) {
     }
 }
 
-TEST_F(Form2Test, ColourDialogAnswers) {
+TEST_F(OptionsDialogTest, ColourDialogAnswers) {
     struct Case {
         std::int64_t answer;
         std::int64_t picked;
@@ -363,71 +368,71 @@ TEST_F(Form2Test, ColourDialogAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         dialogs.colourAnswers = {c.answer};
-        EXPECT_EQ(dlg->PickColor(dlg->Window()), c.picked);
+        EXPECT_EQ(dlg->PickColour(dlg->Window()), c.picked);
 
-        auto& box = dlg->Control("Picture4");
+        auto& box = dlg->Control("cpuColour");
         box.colour = Rgb(9, 9, 9);
         dialogs.colourAnswers = {c.answer};
         dialogs.calls.clear();
-        dlg->OnClick("Picture4");
-        EXPECT_EQ(dialogs.calls, std::vector<std::string>{"colour Form2"}) << "owned by the dialog";
+        dlg->OnClick("cpuColour");
+        EXPECT_EQ(dialogs.calls, std::vector<std::string>{"colour options"}) << "owned by the dialog";
         EXPECT_EQ(box.colour, c.picked < 0 ? Rgb(9, 9, 9) : static_cast<Colour>(c.picked));
     }
 }
 
-TEST_F(Form2Test, CancelDropsPickedColoursAndEdits) {
+TEST_F(OptionsDialogTest, CancelDropsPickedColoursAndEdits) {
     ASSERT_TRUE(StartApp());
     Open();
     const std::string before = IniText();
     dialogs.colourAnswers = {Rgb(1, 2, 3)};
-    dlg->OnClick("Picture1");
-    Scroll("VScroll1", 900);
-    Scroll("VScroll3", 40);
+    dlg->OnClick("backgroundColour");
+    Scroll("sendScale", 900);
+    Scroll("averageSlots", 40);
     const auto from = CallsSoFar();
-    dlg->OnClick("Command2");
+    dlg->OnClick("cancelButton");
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(app->Vars().sendVol, 10);
-    EXPECT_EQ(app->Averages().send.size(), 21u);
+    EXPECT_EQ(CurrentSettings().options.sendScale, 10);
+    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
     EXPECT_EQ(IniText(), before);
-    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     const auto calls = CallsSince(from);
-    EXPECT_TRUE(HasCall(calls, "topmost Form1"));
-    EXPECT_TRUE(HasCall(calls, "destroy Form2"));
-    EXPECT_FALSE(HasCall(calls, "hide Form1"));
+    EXPECT_TRUE(HasCall(calls, "topmost strip"));
+    EXPECT_TRUE(HasCall(calls, "destroy options"));
+    EXPECT_FALSE(HasCall(calls, "hide strip"));
     EXPECT_FALSE(dlg->Loaded());
 }
 
-TEST_F(Form2Test, OkAppliesStoresAndHandsBackThePlacementTimer) {
+TEST_F(OptionsDialogTest, OkAppliesStoresAndHandsBackThePlacementTimer) {
     ASSERT_TRUE(StartApp());
     Open();
     const auto from = CallsSoFar();
-    dlg->OnClick("Command1");
+    dlg->OnClick("okButton");
     const auto calls = CallsSince(from);
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "hide Form2");
-    EXPECT_EQ(calls.back(), "destroy Form2");
-    EXPECT_TRUE(HasCall(calls, "topmost Form1"));
-    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_EQ(calls.front(), "hide options");
+    EXPECT_EQ(calls.back(), "destroy options");
+    EXPECT_TRUE(HasCall(calls, "topmost strip"));
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
-    Strip().Timer1().SetInterval(0);
-    dlg->OnClick("Command2");
-    EXPECT_EQ(Strip().Timer1().Interval(), 0);
+    app->PlacementTimer().SetInterval(0);
+    dlg->OnClick("cancelButton");
+    EXPECT_EQ(app->PlacementTimer().Interval(), 0);
 }
 
-TEST_F(Form2Test, SavedFileAfterOk) {
+TEST_F(OptionsDialogTest, SavedFileAfterOk) {
     ASSERT_TRUE(StartApp());
     // Dropping start-up's file shows the order of the writes in the order
     // in which sections and keys first appear.
     fake.files.files.clear();
-    app->Chooser().SetListIndex(1);
+    app->SelectInterface(1);
     Open();
-    Scroll("VScroll2", 250);
-    Scroll("VScroll5", -3);
-    Choose("Option2");
+    Scroll("receiveScale", 250);
+    Scroll("offsetY", -3);
+    Choose("unitKbps");
     dialogs.colourAnswers = {Rgb(0, 0, 0)};
-    dlg->OnClick("Picture5");
-    dlg->OnClick("Command1");
+    dlg->OnClick("textColour");
+    dlg->OnClick("okButton");
     EXPECT_EQ(IniText(),
               "[ComRange]\r\nsendVol= 10\r\nreceVol= 250\r\n\r\n"
               "[TimeInterval]\r\nTime2= 1000\r\nTime1=100\r\n\r\n"
@@ -437,38 +442,48 @@ TEST_F(Form2Test, SavedFileAfterOk) {
               "mem= 65535\r\n");
 }
 
-TEST_F(Form2Test, SavedModesFollowTheMenuMarks) {
+TEST_F(OptionsDialogTest, SavedModesFollowTheMenuMarks) {
     ASSERT_TRUE(StartApp());
-    SetMenuChecked("WinCha", false);
-    SetMenuChecked("TasDis", true);
+    CurrentSettings().chase = false;
+    CurrentSettings().trayIcon = true;
     Open();
-    dlg->OnClick("Command1");
+    dlg->OnClick("okButton");
     EXPECT_TRUE(IniHasLine("Time1=0"));
     EXPECT_TRUE(IniHasLine("TaskDisp=1"));
 }
 
-TEST_F(Form2Test, FailedWritesDoNotStopOk) {
+TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     ASSERT_TRUE(StartApp());
     Open();
-    Scroll("VScroll1", 40);
+    Scroll("sendScale", 40);
     fake.files.failWrites = true;
-    dlg->OnClick("Command1");
-    EXPECT_EQ(app->Vars().sendVol, 40);
-    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    dlg->OnClick("okButton");
+    EXPECT_EQ(CurrentSettings().options.sendScale, 40);
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
 }
 
-TEST_F(Form2Test, CaptionsByLanguage) {
+TEST_F(OptionsDialogTest, CaptionsByLanguage) {
     const std::map<std::string, std::string> japanese{
-        {"Label5", "最大送信"}, {"Label6", "最大受信"},        {"Frame1", "更新時間"},
-        {"Frame2", "平均間隔（サンプル）"}, {"Frame3", "色設定"}, {"Frame5", "数値表示単位"},
-        {"Label8", "背景"},     {"Label9", "受信"},            {"Label12", "送信"},
-        {"Label13", "CPU"},     {"Label19", "メモリー"},        {"Label14", "文字"},
-        {"Frame4", "表示位置調整"}, {"Label18", "横"},          {"Label17", "縦"},
+        {"sendScaleCaption", "最大送信"},
+        {"receiveScaleCaption", "最大受信"},
+        {"intervalFrame", "更新時間"},
+        {"averageFrame", "平均間隔（サンプル）"},
+        {"colourFrame", "色設定"},
+        {"unitFrame", "数値表示単位"},
+        {"backgroundColourCaption", "背景"},
+        {"receiveColourCaption", "受信"},
+        {"sendColourCaption", "送信"},
+        {"cpuColourCaption", "CPU"},
+        {"memoryColourCaption", "メモリー"},
+        {"textColourCaption", "文字"},
+        {"positionFrame", "表示位置調整"},
+        {"offsetXCaption", "横"},
+        {"offsetYCaption", "縦"},
     };
     const std::map<std::string, std::string> same{
-        {"Command1", "OK"}, {"Command2", "Cancel"}, {"Label3", "KByte"},
-        {"Label4", "KByte"}, {"Option1", "KByte"},  {"Option2", "Kbps"},
+        {"okButton", "OK"},            {"cancelButton", "Cancel"}, {"sendScaleUnit", "KByte"},
+        {"receiveScaleUnit", "KByte"}, {"unitKByte", "KByte"},     {"unitKbps", "Kbps"},
     };
     for (const bool ja : {true, false}) {
         SCOPED_TRACE(ja ? "Japanese" : "English");
@@ -482,35 +497,35 @@ TEST_F(Form2Test, CaptionsByLanguage) {
             ASSERT_EQ(kEnglishCaptions.size(), japanese.size());
             for (const auto& e : kEnglishCaptions)
                 EXPECT_EQ(Caption(std::string(e.control).c_str()), e.caption) << e.control;
-            EXPECT_EQ(Caption("Label9"), "Received");
-            EXPECT_EQ(Caption("Label19"), "Memory");
+            EXPECT_EQ(Caption("receiveColourCaption"), "Received");
+            EXPECT_EQ(Caption("memoryColourCaption"), "Memory");
         }
         for (const auto& [name, caption] : same) EXPECT_EQ(Caption(name.c_str()), caption) << name;
         EXPECT_EQ(dlg->Desc().caption, "Option");
-        EXPECT_EQ(dlg->Control("Combo1").items.front(), "0.5seq");
+        EXPECT_EQ(dlg->Control("intervalList").items.front(), "0.5seq");
         dlg.reset();
         app.reset();
     }
 }
 
-TEST_F(Form2Test, ShowingAgainOnlyBringsItToTheFront) {
+TEST_F(OptionsDialogTest, ShowingAgainOnlyBringsItToTheFront) {
     ASSERT_TRUE(StartApp());
     Open();
-    Scroll("VScroll1", 700);
+    Scroll("sendScale", 700);
     dialogs.japanese = true;
     const auto from = CallsSoFar();
-    dlg->Show();
+    dlg->Show(CurrentSettings().options);
     dlg->BringToFront();
-    EXPECT_EQ(CallsSince(from), (Calls{"front Form2", "front Form2"}));
-    EXPECT_EQ(dlg->Control("VScroll1").value, 700);
-    EXPECT_EQ(Caption("Label1"), "700");
-    EXPECT_EQ(Caption("Label5"), "Sent") << "the language is chosen once";
+    EXPECT_EQ(CallsSince(from), (Calls{"front options", "front options"}));
+    EXPECT_EQ(dlg->Control("sendScale").value, 700);
+    EXPECT_EQ(Caption("sendScaleValue"), "700");
+    EXPECT_EQ(Caption("sendScaleCaption"), "Sent") << "the language is chosen once";
 }
 
-TEST_F(Form2Test, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
+TEST_F(OptionsDialogTest, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
     struct Case {
         platform::CloseReason reason;
-        std::int32_t timer1After;
+        std::int32_t placementAfter;
     };
     const Case cases[] = {{platform::CloseReason::User, 100},
                           {platform::CloseReason::Code, 0},
@@ -520,30 +535,30 @@ TEST_F(Form2Test, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
         fake.files.files.clear();
         ASSERT_TRUE(StartApp());
         Open();
-        Scroll("VScroll1", 600);
+        Scroll("sendScale", 600);
         const std::string before = IniText();
         EXPECT_FALSE(dlg->OnQueryUnload(c.reason));
         EXPECT_FALSE(dlg->Loaded());
         EXPECT_TRUE(DialogWindow().destroyed);
-        EXPECT_EQ(Strip().Timer1().Interval(), c.timer1After);
-        EXPECT_EQ(app->Vars().sendVol, 10);
+        EXPECT_EQ(app->PlacementTimer().Interval(), c.placementAfter);
+        EXPECT_EQ(CurrentSettings().options.sendScale, 10);
         EXPECT_EQ(IniText(), before);
         dlg.reset();
         app.reset();
     }
 }
 
-TEST_F(Form2Test, UnloadWhileTheColourDialogIsOpen) {
+TEST_F(OptionsDialogTest, UnloadWhileTheColourDialogIsOpen) {
     ASSERT_TRUE(StartApp());
     Open();
     dialogs.colourAnswers = {Rgb(5, 5, 5)};
     // End runs from the strip's menu while the colour dialog waits.
     dialogs.whileOpen = [this] { dlg->Unload(); };
-    dlg->OnClick("Picture1");
+    dlg->OnClick("backgroundColour");
     EXPECT_FALSE(dlg->Loaded());
-    EXPECT_EQ(dlg->Control("Picture1").colour, Rgb(0, 0, 255));
+    EXPECT_EQ(dlg->Control("backgroundColour").colour, Rgb(0, 0, 255));
     dlg->Unload();  // End unloads once more: nothing happens
-    EXPECT_EQ(CallCount("destroy Form2"), 1);
+    EXPECT_EQ(CallCount("destroy options"), 1);
 }
 
 }  // namespace
