@@ -8,7 +8,8 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "common/module1.h"
+#include "common/rounding.h"
+#include "common/shade.h"
 
 namespace hemu {
 
@@ -208,61 +209,67 @@ TEST(DecimalFromBinary, RejectsNonFinite) {
 TEST(ShadeColor, DefaultColours) {
     const struct {
         std::int32_t colour;
-        std::int16_t mode;
+        ShadeMode mode;
         std::int32_t expected;
     } cases[] = {
-        {Rgb(0, 0, 255), kShadeLighten, Rgb(128, 128, 255)},
-        {Rgb(0, 0, 255), kShadeDarken, Rgb(0, 0, 128)},
-        {Rgb(255, 0, 255), kShadeDarken, Rgb(128, 0, 128)},
-        {Rgb(0, 255, 255), kShadeDarken, Rgb(0, 128, 128)},
-        {Rgb(0, 255, 0), kShadeDarken, Rgb(0, 128, 0)},
+        {Rgb(0, 0, 255), ShadeMode::Lighten, Rgb(128, 128, 255)},
+        {Rgb(0, 0, 255), ShadeMode::Darken, Rgb(0, 0, 128)},
+        {Rgb(255, 0, 255), ShadeMode::Darken, Rgb(128, 0, 128)},
+        {Rgb(0, 255, 255), ShadeMode::Darken, Rgb(0, 128, 128)},
+        {Rgb(0, 255, 0), ShadeMode::Darken, Rgb(0, 128, 0)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ShadeColor(c.colour, 2, c.mode), c.expected) << std::hex << c.colour << " mode " << c.mode;
+        EXPECT_EQ(ShadeColor(c.colour, 2, c.mode), c.expected)
+            << std::hex << c.colour << " mode " << static_cast<int>(c.mode);
     }
 }
 
 // Same value in all three channels, so every byte position is exercised.
 TEST(ShadeColor, ChannelRulesFactorTwo) {
     const struct {
-        std::int16_t mode;
+        ShadeMode mode;
         std::int32_t channel;
         std::int32_t expected;
     } cases[] = {
         // Darken: half to even.
-        {kShadeDarken, 255, 128}, {kShadeDarken, 127, 64}, {kShadeDarken, 129, 64}, {kShadeDarken, 3, 2},
-        {kShadeDarken, 5, 2},     {kShadeDarken, 1, 0},    {kShadeDarken, 0, 0},    {kShadeDarken, 100, 50},
+        {ShadeMode::Darken, 255, 128}, {ShadeMode::Darken, 127, 64}, {ShadeMode::Darken, 129, 64},
+        {ShadeMode::Darken, 3, 2},     {ShadeMode::Darken, 5, 2},    {ShadeMode::Darken, 1, 0},
+        {ShadeMode::Darken, 0, 0},     {ShadeMode::Darken, 100, 50},
         // Lighten: below 60 counts as 64, then doubled and clamped.
-        {kShadeLighten, 0, 128},  {kShadeLighten, 59, 128}, {kShadeLighten, 60, 120}, {kShadeLighten, 127, 254},
-        {kShadeLighten, 128, 255}, {kShadeLighten, 255, 255},
+        {ShadeMode::Lighten, 0, 128},   {ShadeMode::Lighten, 59, 128},  {ShadeMode::Lighten, 60, 120},
+        {ShadeMode::Lighten, 127, 254}, {ShadeMode::Lighten, 128, 255}, {ShadeMode::Lighten, 255, 255},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ShadeColor(Rgb(c.channel, c.channel, c.channel), 2, c.mode), Rgb(c.expected, c.expected, c.expected))
-            << "mode " << c.mode << " channel " << c.channel;
+        EXPECT_EQ(ShadeColor(Rgb(c.channel, c.channel, c.channel), 2, c.mode),
+                  Rgb(c.expected, c.expected, c.expected))
+            << "mode " << static_cast<int>(c.mode) << " channel " << c.channel;
     }
-    EXPECT_EQ(ShadeColor(Rgb(59, 60, 200), 2, kShadeLighten), Rgb(128, 120, 255));
+    EXPECT_EQ(ShadeColor(Rgb(59, 60, 200), 2, ShadeMode::Lighten), Rgb(128, 120, 255));
 }
 
 TEST(ShadeColor, OtherModesOnlyDropTheHighestByte) {
-    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{3}, std::int16_t{-1}}) {
-        EXPECT_EQ(ShadeColor(0x12345678, 2, mode), 0x00345678) << "mode " << mode;
-        EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, mode), Rgb(255, 128, 0)) << "mode " << mode;
+    for (const ShadeMode mode :
+         {static_cast<ShadeMode>(0), static_cast<ShadeMode>(3), static_cast<ShadeMode>(-1)}) {
+        EXPECT_EQ(ShadeColor(0x12345678, 2, mode), 0x00345678) << "mode " << static_cast<int>(mode);
+        EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, mode), Rgb(255, 128, 0))
+            << "mode " << static_cast<int>(mode);
     }
-    EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, kShadeDarken), Rgb(128, 64, 0));
-    EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, kShadeLighten), Rgb(255, 255, 128));
+    EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, ShadeMode::Darken), Rgb(128, 64, 0));
+    EXPECT_EQ(ShadeColor(static_cast<std::int32_t>(0xFF0080FFu), 2, ShadeMode::Lighten), Rgb(255, 255, 128));
 }
 
 TEST(ShadeColor, FactorsNoCallerPasses) {
     // Darkening by less than 1 leaves the colour alone instead of dividing by zero.
     for (const std::int16_t factor : {std::int16_t{0}, std::int16_t{-3}, std::int16_t{1}}) {
-        EXPECT_EQ(ShadeColor(Rgb(10, 200, 255), factor, kShadeDarken), Rgb(10, 200, 255)) << "factor " << factor;
+        EXPECT_EQ(ShadeColor(Rgb(10, 200, 255), factor, ShadeMode::Darken), Rgb(10, 200, 255))
+            << "factor " << factor;
     }
-    EXPECT_EQ(ShadeColor(Rgb(10, 200, 255), 3, kShadeDarken), Rgb(3, 67, 85));
+    EXPECT_EQ(ShadeColor(Rgb(10, 200, 255), 3, ShadeMode::Darken), Rgb(3, 67, 85));
     // Lightening wraps the 16-bit product: 255 × 129 = 32895 reads as -32641,
     // which the top-only clamp keeps.
-    EXPECT_EQ(ShadeColor(Rgb(255, 0, 0), 129, kShadeLighten), -32641 + 256 * 255 + 65536 * 255);
+    EXPECT_EQ(ShadeColor(Rgb(255, 0, 0), 129, ShadeMode::Lighten), -32641 + 256 * 255 + 65536 * 255);
     // 64 × 512 wraps to -32768 in every channel; the sum leaves 32 bits and wraps too.
-    EXPECT_EQ(ShadeColor(0, 512, kShadeLighten), static_cast<std::int32_t>(-32768LL * 65793));
+    EXPECT_EQ(ShadeColor(0, 512, ShadeMode::Lighten), static_cast<std::int32_t>(-32768LL * 65793));
 }
 
 // ------------------------------------------------------------ RoundValue
@@ -271,35 +278,50 @@ TEST(RoundValue, BiasCutsRoundsOrRoundsUp) {
     const struct {
         double value;
         std::int16_t digits;
-        std::int16_t bias;
+        RoundBias bias;
         const char* expected;
     } cases[] = {
-        {2.99, 0, 0, "2"},   {2.45, 0, 5, "2"},  {2.5, 0, 5, "3"},    {1.05, 0, 9, "1"},   {1.1, 0, 9, "2"},
-        {0.16, 0, 9, "1"},   {12.345, 1, 0, "12.3"}, {9.999, 2, 0, "9.99"}, {0.05, 2, 0, "0.05"}, {0.004, 2, 0, "0"},
-        {99.99, 1, 0, "99.9"}, {16, 0, 9, "16"}, {0.09, 0, 9, "0"},   {0.1, 0, 9, "1"},    {8, 0, 5, "8"},
-        {7.5, 0, 5, "8"},    {0.29, 2, 0, "0.29"}, {0, 2, 9, "0"},
+        {2.99, 0, RoundBias::Cut, "2"},
+        {2.45, 0, RoundBias::HalfUp, "2"},
+        {2.5, 0, RoundBias::HalfUp, "3"},
+        {1.05, 0, RoundBias::UpUnlessNextZero, "1"},
+        {1.1, 0, RoundBias::UpUnlessNextZero, "2"},
+        {0.16, 0, RoundBias::UpUnlessNextZero, "1"},
+        {12.345, 1, RoundBias::Cut, "12.3"},
+        {9.999, 2, RoundBias::Cut, "9.99"},
+        {0.05, 2, RoundBias::Cut, "0.05"},
+        {0.004, 2, RoundBias::Cut, "0"},
+        {99.99, 1, RoundBias::Cut, "99.9"},
+        {16, 0, RoundBias::UpUnlessNextZero, "16"},
+        {0.09, 0, RoundBias::UpUnlessNextZero, "0"},
+        {0.1, 0, RoundBias::UpUnlessNextZero, "1"},
+        {8, 0, RoundBias::HalfUp, "8"},
+        {7.5, 0, RoundBias::HalfUp, "8"},
+        {0.29, 2, RoundBias::Cut, "0.29"},
+        {0, 2, RoundBias::UpUnlessNextZero, "0"},
     };
     // Every example holds whether the caller has a float or a double.
     for (const auto& c : cases) {
         EXPECT_EQ(RoundValue(c.value, c.digits, c.bias).ToString(), c.expected)
-            << "double " << c.value << " digits " << c.digits << " bias " << c.bias;
+            << "double " << c.value << " digits " << c.digits << " bias " << static_cast<int>(c.bias);
         EXPECT_EQ(RoundValue(static_cast<float>(c.value), c.digits, c.bias).ToString(), c.expected)
-            << "float " << c.value << " digits " << c.digits << " bias " << c.bias;
+            << "float " << c.value << " digits " << c.digits << " bias " << static_cast<int>(c.bias);
     }
 }
 
 TEST(RoundValue, NegativesAndUnusualDigits) {
-    EXPECT_EQ(RoundValue(-2.5, 0, 0), Decimal(-3));
-    EXPECT_EQ(RoundValue(-2.45, 1, 5), D("-2.4"));
-    EXPECT_EQ(RoundValue(-0.001f, 2, 0), D("-0.01"));
-    EXPECT_EQ(RoundValue(1234.0, -2, 0), Decimal(1200));
-    EXPECT_EQ(RoundValue(1250.0, -2, 5), Decimal(1300));
-    EXPECT_EQ(RoundValue(D("0.123456789012345678901234567"), 26, 0), D("0.12345678901234567890123456"));
-    EXPECT_EQ(RoundValue(1e300, 32767, 0), D("1e300"));
+    EXPECT_EQ(RoundValue(-2.5, 0, RoundBias::Cut), Decimal(-3));
+    EXPECT_EQ(RoundValue(-2.45, 1, RoundBias::HalfUp), D("-2.4"));
+    EXPECT_EQ(RoundValue(-0.001f, 2, RoundBias::Cut), D("-0.01"));
+    EXPECT_EQ(RoundValue(1234.0, -2, RoundBias::Cut), Decimal(1200));
+    EXPECT_EQ(RoundValue(1250.0, -2, RoundBias::HalfUp), Decimal(1300));
+    EXPECT_EQ(RoundValue(D("0.123456789012345678901234567"), 26, RoundBias::Cut),
+              D("0.12345678901234567890123456"));
+    EXPECT_EQ(RoundValue(1e300, 32767, RoundBias::Cut), D("1e300"));
     // The bias would need a coefficient of thousands of digits.
-    EXPECT_THROW(RoundValue(1e300, 32767, 9), std::overflow_error);
-    EXPECT_THROW(RoundValue(std::numeric_limits<double>::quiet_NaN(), 0, 0), std::domain_error);
-    EXPECT_THROW(RoundValue(std::numeric_limits<float>::infinity(), 0, 0), std::domain_error);
+    EXPECT_THROW(RoundValue(1e300, 32767, RoundBias::UpUnlessNextZero), std::overflow_error);
+    EXPECT_THROW(RoundValue(std::numeric_limits<double>::quiet_NaN(), 0, RoundBias::Cut), std::domain_error);
+    EXPECT_THROW(RoundValue(std::numeric_limits<float>::infinity(), 0, RoundBias::Cut), std::domain_error);
 }
 
 // Shown rates: digits chosen by size, then printed with that many decimals.
@@ -314,7 +336,7 @@ TEST(RoundValue, ShownRates) {
         {0.004f, 2, "0.00"},  {0.001f, 2, "0.00"}, {0.29f, 2, "0.29"},  {8.0f * 20.0f, 0, "160"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RoundValue(c.v, c.digits, 0).ToString(c.digits), c.expected) << c.v;
+        EXPECT_EQ(RoundValue(c.v, c.digits, RoundBias::Cut).ToString(c.digits), c.expected) << c.v;
     }
 }
 
@@ -324,30 +346,30 @@ TEST(RoundValue, GaugeWidths) {
     const struct {
         const char* what;
         double sample;
-        std::int16_t bias;
+        RoundBias bias;
         std::int64_t expected;
     } cases[] = {
         // Scale 10; the caller's minimum and cap rules turn 0/1 into 2 and 17 into 16.
-        {"rate 0", barOfRate(0.0f), 9, 0},
-        {"rate 0.05", barOfRate(0.05f), 9, 0},
-        {"rate 0.07", barOfRate(0.07f), 9, 1},
-        {"rate 1", barOfRate(1.0f), 9, 2},
-        {"rate 10", barOfRate(10.0f), 9, 15},
-        {"rate 11", barOfRate(11.0f), 9, 17},
-        {"cpu 0", 0 * 0.16, 9, 0},
-        {"cpu 1", 1 * 0.16, 9, 1},
-        {"cpu 13", 13 * 0.16, 9, 2},
-        {"cpu 14", 14 * 0.16, 9, 3},
-        {"cpu 50", 50 * 0.16, 9, 8},
-        {"cpu 100", 100 * 0.16, 9, 16},
-        {"memory 3", 3 * 0.16, 5, 0},
-        {"memory 4", 4 * 0.16, 5, 1},
-        {"memory 50", 50 * 0.16, 5, 8},
-        {"memory 100", 100 * 0.16, 5, 16},
-        {"average 16/21", 16.0 / 21, 5, 1},
-        {"average 336/21", 336.0 / 21, 5, 16},
-        {"average 15.4", 15.4, 5, 15},
-        {"average 7.5", 7.5, 5, 8},
+        {"rate 0", barOfRate(0.0f), RoundBias::UpUnlessNextZero, 0},
+        {"rate 0.05", barOfRate(0.05f), RoundBias::UpUnlessNextZero, 0},
+        {"rate 0.07", barOfRate(0.07f), RoundBias::UpUnlessNextZero, 1},
+        {"rate 1", barOfRate(1.0f), RoundBias::UpUnlessNextZero, 2},
+        {"rate 10", barOfRate(10.0f), RoundBias::UpUnlessNextZero, 15},
+        {"rate 11", barOfRate(11.0f), RoundBias::UpUnlessNextZero, 17},
+        {"cpu 0", 0 * 0.16, RoundBias::UpUnlessNextZero, 0},
+        {"cpu 1", 1 * 0.16, RoundBias::UpUnlessNextZero, 1},
+        {"cpu 13", 13 * 0.16, RoundBias::UpUnlessNextZero, 2},
+        {"cpu 14", 14 * 0.16, RoundBias::UpUnlessNextZero, 3},
+        {"cpu 50", 50 * 0.16, RoundBias::UpUnlessNextZero, 8},
+        {"cpu 100", 100 * 0.16, RoundBias::UpUnlessNextZero, 16},
+        {"memory 3", 3 * 0.16, RoundBias::HalfUp, 0},
+        {"memory 4", 4 * 0.16, RoundBias::HalfUp, 1},
+        {"memory 50", 50 * 0.16, RoundBias::HalfUp, 8},
+        {"memory 100", 100 * 0.16, RoundBias::HalfUp, 16},
+        {"average 16/21", 16.0 / 21, RoundBias::HalfUp, 1},
+        {"average 336/21", 336.0 / 21, RoundBias::HalfUp, 16},
+        {"average 15.4", 15.4, RoundBias::HalfUp, 15},
+        {"average 7.5", 7.5, RoundBias::HalfUp, 8},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundValue(c.sample, 0, c.bias).ToInt64(), c.expected) << c.what;
@@ -361,7 +383,8 @@ TEST(RoundValue, RateHint) {
         const char* expected;
     } cases[] = {{130, "1.1"}, {256, "2"}, {1000, "7.9"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(RoundValue(c.scale / 128.0, 1, 9).ToString(), c.expected) << c.scale;
+        EXPECT_EQ(RoundValue(c.scale / 128.0, 1, RoundBias::UpUnlessNextZero).ToString(), c.expected)
+            << c.scale;
     }
 }
 

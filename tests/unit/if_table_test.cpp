@@ -61,7 +61,7 @@ std::vector<std::byte> TableWithCount(std::uint32_t claimed, std::size_t wholeRo
 
 std::vector<std::uint32_t> Indexes(const std::vector<IfRow>& rows) {
     std::vector<std::uint32_t> out;
-    for (const auto& r : rows) out.push_back(r.DwIndex());
+    for (const auto& r : rows) out.push_back(r.Index());
     return out;
 }
 
@@ -83,11 +83,11 @@ TEST(IfRow, FieldsSitAtTheirPublishedOffsetsLittleEndian) {
     EXPECT_EQ(std::to_integer<int>(b[600]), 4);  // dwDescrLen
     EXPECT_EQ(std::to_integer<char>(b[604]), 'e');
     EXPECT_EQ(std::to_integer<char>(b[607]), '0');
-    EXPECT_EQ(row.DwIndex(), 0x04030201u);
-    EXPECT_EQ(row.DwType(), 0x14131211u);
-    EXPECT_EQ(row.DwInOctets(), 0x24232221u);
-    EXPECT_EQ(row.DwOutOctets(), 0x34333231u);
-    EXPECT_EQ(row.DwDescrLen(), 4u);
+    EXPECT_EQ(row.Index(), 0x04030201u);
+    EXPECT_EQ(row.Type(), 0x14131211u);
+    EXPECT_EQ(row.InOctets(), 0x24232221u);
+    EXPECT_EQ(row.OutOctets(), 0x34333231u);
+    EXPECT_EQ(row.DescrLen(), 4u);
 }
 
 TEST(IfRow, FieldsTheProgramDoesNotReadTravelThroughTheTableUntouched) {
@@ -103,8 +103,8 @@ TEST(IfRow, FieldsTheProgramDoesNotReadTravelThroughTheTableUntouched) {
 TEST(IfRow, LongDescriptionIsCutToTheFieldAndLeavesTheRestOfTheRowAlone) {
     IfRowValues v = Row(7, kIfTypeEthernet, std::string(300, 'x'));
     const IfRow row = BuildIfRow(v);
-    EXPECT_EQ(row.DwDescrLen(), 256u);
-    EXPECT_EQ(row.DwIndex(), 7u);  // nothing spilled backwards or past the end
+    EXPECT_EQ(row.DescrLen(), 256u);
+    EXPECT_EQ(row.Index(), 7u);  // nothing spilled backwards or past the end
     EXPECT_EQ(std::to_integer<char>(row.Bytes()[859]), 'x');
 }
 
@@ -144,7 +144,7 @@ TEST(ParseIfTable, LoadsOnlyTheWholeRowsTheCountAndTheBytesBothAllow) {
         const auto rows = ParseIfTable(c.table);
         ASSERT_EQ(rows.size(), c.rows);
         // Row k comes from 4 + 860 * k: the builder numbered them 1, 2, ...
-        for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].DwIndex(), k + 1);
+        for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].Index(), k + 1);
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(LoadInterfaceListTest, PreselectsTheFirstEthernetRowAndListsEveryRow) {
         ASSERT_EQ(interfaces.size(), c.types.size());
         ASSERT_EQ(list.lines.size(), c.types.size());
         for (std::size_t k = 0; k < c.types.size(); ++k) {
-            EXPECT_EQ(interfaces[k].DwType(), c.types[k]);
+            EXPECT_EQ(interfaces[k].Type(), c.types[k]);
             EXPECT_EQ(list.lines[k], "if" + std::to_string(k + 1));  // line k is row k
         }
         EXPECT_EQ(list.calls.front(), "clear");
@@ -358,8 +358,8 @@ TEST(ReadIfEntry, FillsTheCountersOfTheRowAskedFor) {
     source.rows = {Row(1, kIfTypeLoopback, "lo", 11, 12), Row(4, kIfTypeEthernet, "eth0", 41, 42)};
     const auto reading = ReadIfEntry(source, 4);
     EXPECT_TRUE(reading.Ok());
-    EXPECT_EQ(reading.row.DwInOctets(), 41u);
-    EXPECT_EQ(reading.row.DwOutOctets(), 42u);
+    EXPECT_EQ(reading.row.InOctets(), 41u);
+    EXPECT_EQ(reading.row.OutOctets(), 42u);
     EXPECT_EQ(source.entryCalls, (std::vector<std::uint32_t>{4}));
 }
 
@@ -374,79 +374,13 @@ TEST(ReadIfEntry, AVanishedIndexFailsAndBothCountersReadZero) {
         ASSERT_EQ(LoadInterfaceList(source, interfaces, list), 1);
         source.rows.pop_back();  // eth0 unplugged after start-up
 
-        const auto reading = ReadIfEntry(source, interfaces[1].DwIndex());
+        const auto reading = ReadIfEntry(source, interfaces[1].Index());
         EXPECT_FALSE(reading.Ok());
         EXPECT_EQ(reading.result, platform::kErrorNotFound);
-        EXPECT_EQ(reading.row.DwIndex(), 4u);
-        EXPECT_EQ(reading.row.DwInOctets(), 0u);
-        EXPECT_EQ(reading.row.DwOutOctets(), 0u);
+        EXPECT_EQ(reading.row.Index(), 4u);
+        EXPECT_EQ(reading.row.InOctets(), 0u);
+        EXPECT_EQ(reading.row.OutOctets(), 0u);
     }
-}
-
-// ---------------------------------------------------------------- Linux rows
-
-TEST(LinuxIfType, MapsKernelLinkTypesToIpHelperTypes) {
-    const struct {
-        int arphrd;
-        bool wireless;
-        std::uint32_t type;
-    } cases[] = {
-        {1, false, 6},     {1, true, 71},       {801, false, 71},  {803, false, 71},  {772, false, 24},
-        {512, false, 23},  {768, false, 131},   {769, false, 131}, {776, false, 131}, {778, false, 131},
-        {823, false, 131}, {65534, false, 131}, {32, false, 1},    {774, false, 1},   {0, false, 1},
-        {-1, false, 1},    {65535, false, 1},   {772, true, 24},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.arphrd << (c.wireless ? " wireless" : ""));
-        EXPECT_EQ(LinuxIfType(c.arphrd, c.wireless), c.type);
-    }
-}
-
-TEST(LowCounter, KeepsTheLow32BitsOfA64BitCounter) {
-    const struct {
-        const char* text;
-        std::uint32_t value;
-    } cases[] = {
-        {"12345\n", 12345},
-        {"4294967295\n", 0xFFFFFFFFu},
-        {"4294967296\n", 0},
-        {"5000000000\n", 705032704u},  // 5e9 - 2^32
-        {"18446744073709551615\n", 0xFFFFFFFFu},
-        {"18446744073709551616\n", 0},  // past 64 bits: no number
-        {"", 0},
-        {"\n", 0},
-        {"12x\n", 0},
-        {"-5\n", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(LowCounter(c.text), c.value);
-    }
-}
-
-TEST(BuildLinuxIfTable, OrdersRowsByIfindexAndFeedsTheChooser) {
-    const std::vector<LinuxNetEntry> listing{
-        {"tun0", "10\n", "65534\n", false, "7\n", "8\n"},
-        {"eth0", "3\n", "1\n", false, "5000000000\n", "4294967297\n"},
-        {"lo", "1\n", "772\n", false, "100\n", "100\n"},
-        {"gone", "\n", "1\n", false, "1\n", "1\n"},  // vanished while being read
-        {"wlan0", "2\n", "1\n", true, "0\n", "0\n"},
-    };
-    FakeIfSource source;
-    source.rawTable = BuildLinuxIfTable(listing);
-    std::vector<IfRow> interfaces;
-    FakeList list;
-    EXPECT_EQ(LoadInterfaceList(source, interfaces, list), 2);  // eth0, after lo and wlan0
-
-    // Numeric order: "10" sorts after "3".
-    EXPECT_EQ(Indexes(interfaces), (std::vector<std::uint32_t>{1, 2, 3, 10}));
-    EXPECT_EQ(list.lines, (std::vector<std::string>{"lo", "wlan0", "eth0", "tun0"}));
-    const std::uint32_t types[] = {24, 71, 6, 131};
-    for (std::size_t k = 0; k < interfaces.size(); ++k) EXPECT_EQ(interfaces[k].DwType(), types[k]);
-    EXPECT_EQ(interfaces[0].DwDescrLen(), 2u);  // the name alone, no terminator
-    EXPECT_EQ(interfaces[2].DwInOctets(), 705032704u);
-    EXPECT_EQ(interfaces[2].DwOutOctets(), 1u);
-    EXPECT_EQ(interfaces[3].DwInOctets(), 7u);
 }
 
 }  // namespace

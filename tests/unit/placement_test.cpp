@@ -31,7 +31,7 @@ WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
 class PlacementTest : public ::testing::Test {
 public:
     void SetUp() override {
-        desc.name = "Form1";
+        desc.name = "strip";
         desc.leftTw = 1500;
         desc.topTw = 1500;
         window = tk.CreateWindow(desc, events);
@@ -42,7 +42,7 @@ public:
         Clear();
     }
 
-    bool Tick() { return PlacementTick(fields, {desk, *window, desc, chase, xx, yy, tpx, tpy}); }
+    bool Tick() { return PlacementTick(state, {desk, *window, desc, chase, offsetX, offsetY, tpx, tpy}); }
     void Clear() {
         tk.calls.clear();
         desk.calls.clear();
@@ -64,9 +64,9 @@ public:
     platform::WindowDesc desc;
     platform::WindowEvents events;
     std::unique_ptr<platform::Window> window;
-    PlacementFields fields;
+    PlacementState state;
     bool chase = false;
-    std::int16_t xx = 0, yy = 0;
+    std::int16_t offsetX = 0, offsetY = 0;
     double tpx = 15, tpy = 15;
 };
 
@@ -87,22 +87,22 @@ TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
         c.visible ? window->Show() : window->Hide();
         desk.cursor = c.pointerOnStrip ? platform::PixelPoint{101, 101} : platform::PixelPoint{900, 700};
         desk.screenSaver = true;
-        fields = {4500, 3000, 0};
+        state = {4500, 3000, false};
         desc.leftTw = 1500;
         desc.topTw = 1500;
         Clear();
         for (int i = 0; i < 3; ++i) Tick();
-        EXPECT_EQ(tk.calls, Calls(3, "move Form1 -300 -300"));
+        EXPECT_EQ(tk.calls, Calls(3, "move strip -300 -300"));
         EXPECT_EQ(desk.calls, Calls(3, "ScreenSaverRunning"));
         EXPECT_EQ(window->IsVisible(), c.visible);
-        EXPECT_EQ(fields.SavedLeft, 4500);
-        EXPECT_EQ(fields.SavedTop, 3000);
+        EXPECT_EQ(state.savedLeft, 4500);
+        EXPECT_EQ(state.savedTop, 3000);
     }
 }
 
 TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
     ChaseNormalApp();
-    fields = {4500, 3000, 0};
+    state = {4500, 3000, false};
     desk.screenSaver = true;
     Tick();
     desk.screenSaver = false;
@@ -110,14 +110,15 @@ TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
     desk.cursor = {300, 200};
     Clear();
     Tick();
-    EXPECT_EQ(tk.calls, (Calls{"move Form1 4500 3000", "hide Form1", "topmost Form1", "move Form1 9720 1575"}));
-    EXPECT_EQ(fields.SavedLeft, 9720);
-    EXPECT_EQ(fields.SavedTop, 1575);
-    EXPECT_EQ(fields.PlacementBusy, 0);
+    EXPECT_EQ(tk.calls,
+              (Calls{"move strip 4500 3000", "hide strip", "topmost strip", "move strip 9720 1575"}));
+    EXPECT_EQ(state.savedLeft, 9720);
+    EXPECT_EQ(state.savedTop, 1575);
+    EXPECT_FALSE(state.busy);
 }
 
 TEST_F(PlacementTest, ReturnFromParkingWithChaseOffKeepsThePlaceBeforeIt) {
-    fields = {4500, 3000, 0};
+    state = {4500, 3000, false};
     // A chase-off tick records the place, parking leaves the record alone.
     desc.leftTw = 2000;
     desc.topTw = 1000;
@@ -128,7 +129,7 @@ TEST_F(PlacementTest, ReturnFromParkingWithChaseOffKeepsThePlaceBeforeIt) {
     desk.screenSaver = false;
     Clear();
     Tick();
-    EXPECT_EQ(Moves(), Calls{"move Form1 2000 1000"});
+    EXPECT_EQ(Moves(), Calls{"move strip 2000 1000"});
     Clear();
     Tick();
     EXPECT_TRUE(Moves().empty());
@@ -142,12 +143,12 @@ TEST_F(PlacementTest, OnlyATopOfExactlyMinus300CountsAsParked) {
     const Case cases[] = {{-300, true}, {-299.5, false}, {-300.5, false}, {-301, false}, {300, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
-        fields = {100, 200, 0};
+        state = {100, 200, false};
         desc.leftTw = 2000;
         desc.topTw = c.top;
         Clear();
         Tick();
-        EXPECT_EQ(Moves(), c.parked ? Calls{"move Form1 100 200"} : Calls{});
+        EXPECT_EQ(Moves(), c.parked ? Calls{"move strip 100 200"} : Calls{});
     }
 }
 
@@ -170,7 +171,7 @@ TEST_F(PlacementTest, HoverZoneIsInclusiveAndLeavesTheGripEndOut) {
         Clear();
         Tick();
         EXPECT_EQ(window->IsVisible(), !c.inside);
-        EXPECT_EQ(tk.calls, c.inside ? (Calls{"hide Form1", "topmost Form1"}) : Calls{});
+        EXPECT_EQ(tk.calls, c.inside ? (Calls{"hide strip", "topmost strip"}) : Calls{});
     }
 }
 
@@ -181,7 +182,7 @@ TEST_F(PlacementTest, VisibilityChangesOnlyWhenThePointerCrossesTheZone) {
     desk.cursor = {900, 700};
     Tick();
     Tick();
-    EXPECT_EQ(tk.calls, (Calls{"hide Form1", "topmost Form1", "show Form1"}));
+    EXPECT_EQ(tk.calls, (Calls{"hide strip", "topmost strip", "show strip"}));
 }
 
 TEST_F(PlacementTest, HiddenStripStillFollowsTheActiveWindow) {
@@ -189,7 +190,7 @@ TEST_F(PlacementTest, HiddenStripStillFollowsTheActiveWindow) {
     desk.cursor = {120, 105};
     Tick();
     EXPECT_FALSE(window->IsVisible());
-    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+    EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});
 }
 
 TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
@@ -206,8 +207,8 @@ TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
         desc.topTw = c.top;
         Clear();
         Tick();
-        EXPECT_EQ(fields.SavedLeft, c.savedLeft);
-        EXPECT_EQ(fields.SavedTop, c.savedTop);
+        EXPECT_EQ(state.savedLeft, c.savedLeft);
+        EXPECT_EQ(state.savedTop, c.savedTop);
         EXPECT_TRUE(tk.calls.empty());
         EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "CursorPos"}));
     }
@@ -215,15 +216,15 @@ TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
 
 TEST_F(PlacementTest, BusyTickOnlyRecordsAndKeepsTheFlag) {
     ChaseNormalApp();
-    fields.PlacementBusy = -1;
+    state.busy = true;
     desc.leftTw = 333;
     desc.topTw = 444;
     Tick();
     EXPECT_TRUE(Moves().empty());
     EXPECT_EQ(DeskCount("WorkArea"), 0);
-    EXPECT_EQ(fields.SavedLeft, 333);
-    EXPECT_EQ(fields.SavedTop, 444);
-    EXPECT_EQ(fields.PlacementBusy, -1);
+    EXPECT_EQ(state.savedLeft, 333);
+    EXPECT_EQ(state.savedTop, 444);
+    EXPECT_TRUE(state.busy);
 }
 
 TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
@@ -249,11 +250,11 @@ TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
         chase = true;
         desk.foreground = c.foreground;
         desk.placements[c.foreground] = Placement(1, {100, 100, 800, 600});
-        fields = {};
+        state = {};
         Clear();
         Tick();
-        EXPECT_EQ(Moves(), c.chased ? Calls{"move Form1 9720 1575"} : Calls{});
-        EXPECT_EQ(fields.PlacementBusy, 0);
+        EXPECT_EQ(Moves(), c.chased ? Calls{"move strip 9720 1575"} : Calls{});
+        EXPECT_FALSE(state.busy);
     }
 }
 
@@ -264,7 +265,7 @@ TEST_F(PlacementTest, ShellTestUsesTheActiveWindowNotItsRoot) {
     desk.parents[30] = 20;
     desk.placements[20] = Placement(1, {100, 100, 800, 600});
     Tick();
-    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+    EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});
 }
 
 TEST_F(PlacementTest, OwnedDialogTakesTheOwnersPlacement) {
@@ -276,7 +277,7 @@ TEST_F(PlacementTest, OwnedDialogTakesTheOwnersPlacement) {
     Tick();
     EXPECT_EQ(DeskCount("GetPlacement"), 1);
     EXPECT_EQ(DeskCount("GetPlacement 10 length 44"), 1);
-    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1575"});
+    EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});
 }
 
 TEST_F(PlacementTest, RootWindowWalksTheParentChain) {
@@ -313,7 +314,7 @@ TEST_F(PlacementTest, NoPositiveRootSkipsTheChaseStep) {
         EXPECT_TRUE(Moves().empty());
         EXPECT_EQ(DeskCount("FindWindow"), 0);
         EXPECT_EQ(DeskCount("GetPlacement"), 0);
-        EXPECT_EQ(fields.PlacementBusy, 0);
+        EXPECT_FALSE(state.busy);
     }
 }
 
@@ -328,11 +329,11 @@ TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
     };
     const Case cases[] = {
         // 15 * (800 - 57 - 95), 15 * (100 + 5)
-        {"plain", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move Form1 9720 1575"},
-        {"offsets", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 3, -2, "move Form1 9765 1545"},
+        {"plain", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move strip 9720 1575"},
+        {"offsets", {0, 0, 1024, 768}, {100, 100, 800, 600}, 19, 3, -2, "move strip 9765 1545"},
         // Workspace coordinates start at the work area's corner.
-        {"work area shifted", {50, 40, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move Form1 10470 2175"},
-        {"caption 25", {0, 0, 1024, 768}, {100, 100, 800, 600}, 25, 0, 0, "move Form1 9450 1575"},
+        {"work area shifted", {50, 40, 1024, 768}, {100, 100, 800, 600}, 19, 0, 0, "move strip 10470 2175"},
+        {"caption 25", {0, 0, 1024, 768}, {100, 100, 800, 600}, 25, 0, 0, "move strip 9450 1575"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,9 +341,9 @@ TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
         desk.workArea = c.workArea;
         desk.placements[kApp] = Placement(1, c.normal);
         desk.captionHeight = c.caption;
-        xx = c.dx;
-        yy = c.dy;
-        fields = {};
+        offsetX = c.dx;
+        offsetY = c.dy;
+        state = {};
         Clear();
         Tick();
         EXPECT_EQ(Moves(), Calls{c.move});
@@ -362,20 +363,20 @@ TEST_F(PlacementTest, ClampedTargetStaysPutUntilTheTargetChanges) {
     };
     const Case cases[] = {
         // x = 15 * (50 - 152) < 0; y = 15 * (-20 + 5) < 0
-        {"left and top", {-300, -20, 50, 300}, "move Form1 0 0", -1530, -225},
+        {"left and top", {-300, -20, 50, 300}, "move strip 0 0", -1530, -225},
         // Right limit 15 * 1024 - 1370, bottom limit 15 * 768 - 240.
-        {"right and bottom", {900, 760, 1200, 900}, "move Form1 13990 11280", 15720, 11475},
+        {"right and bottom", {900, 760, 1200, 900}, "move strip 13990 11280", 15720, 11475},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChaseNormalApp();
         desk.placements[kApp] = Placement(1, c.normal);
-        fields = {};
+        state = {};
         Clear();
         Tick();
         EXPECT_EQ(Moves(), Calls{c.move});
-        EXPECT_EQ(fields.SavedLeft, c.savedLeft);
-        EXPECT_EQ(fields.SavedTop, c.savedTop);
+        EXPECT_EQ(state.savedLeft, c.savedLeft);
+        EXPECT_EQ(state.savedTop, c.savedTop);
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
@@ -396,20 +397,20 @@ TEST_F(PlacementTest, DraggedStripStaysWhereDroppedUntilTheWindowMoves) {
     EXPECT_EQ(desc.leftTw, 500);
     desk.placements[kApp].normalPosition.top += 1;
     Tick();
-    EXPECT_EQ(Moves(), Calls{"move Form1 9720 1590"});
+    EXPECT_EQ(Moves(), Calls{"move strip 9720 1590"});
 }
 
 TEST_F(PlacementTest, MaximizedTargetIsTheWorkAreasTopRight) {
     ChaseNormalApp();
     desk.workArea = {0, 30, 1280, 1024};
     desk.placements[kApp] = Placement(3, {100, 100, 800, 600});
-    xx = 50;
-    yy = -50;
+    offsetX = 50;
+    offsetY = -50;
     Tick();
     // 15 * 1280 - 60 * 19 - 1400, 15 * 30
-    EXPECT_EQ(Moves(), Calls{"move Form1 16660 450"});
-    EXPECT_EQ(fields.SavedLeft, 16660);
-    EXPECT_EQ(fields.SavedTop, 450);
+    EXPECT_EQ(Moves(), Calls{"move strip 16660 450"});
+    EXPECT_EQ(state.savedLeft, 16660);
+    EXPECT_EQ(state.savedTop, 450);
     Clear();
     Tick();
     EXPECT_TRUE(Moves().empty());
@@ -433,13 +434,13 @@ TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
         ChaseNormalApp();
         desk.placements.clear();
         if (c.hasRecord) desk.placements[kApp] = Placement(c.showCmd, {100, 100, 800, 600});
-        fields = {7, 8, 0};
+        state = {7, 8, false};
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
-        EXPECT_EQ(fields.SavedLeft, 7);
-        EXPECT_EQ(fields.SavedTop, 8);
-        EXPECT_EQ(fields.PlacementBusy, 0);
+        EXPECT_EQ(state.savedLeft, 7);
+        EXPECT_EQ(state.savedTop, 8);
+        EXPECT_FALSE(state.busy);
     }
 }
 
@@ -451,8 +452,8 @@ TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
     desk.placements[kApp] = Placement(1, {100, 100, 801, 600});
     Tick();
     Tick();
-    EXPECT_EQ(Moves(), (Calls{"move Form1 8112 1575", "move Form1 8112 1575"}));
-    EXPECT_EQ(fields.SavedLeft, 8112);
+    EXPECT_EQ(Moves(), (Calls{"move strip 8112 1575", "move strip 8112 1575"}));
+    EXPECT_EQ(state.savedLeft, 8112);
 }
 
 // A tick that reports itself settled promises that the next one, with the
@@ -468,15 +469,15 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
     const Case cases[] = {
         {"idle, chase off", [](PlacementTest&) {}, {true, true}},
         // The first tick records the dropped place; the next finds it as it is.
-        {"dragged with chase off", [](PlacementTest& t) { t.fields.SavedLeft = 1; }, {false, true}},
+        {"dragged with chase off", [](PlacementTest& t) { t.state.savedLeft = 1; }, {false, true}},
         {"pointer arrives", [](PlacementTest& t) { t.desk.cursor = {120, 105}; }, {false, true}},
         {"pointer leaves a hidden strip", [](PlacementTest& t) { t.window->Hide(); }, {false, true}},
         {"chase moves once", [](PlacementTest& t) { t.ChaseNormalApp(); }, {false, true, true}},
         {"chase to a target already reached",
          [](PlacementTest& t) {
              t.ChaseNormalApp();
-             t.fields.SavedLeft = 9720;
-             t.fields.SavedTop = 1575;
+             t.state.savedLeft = 9720;
+             t.state.savedTop = 1575;
          },
          {true}},
         {"maximized", [](PlacementTest& t) {
@@ -499,9 +500,9 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
         desk.placements.clear();
         desk.foreground = 0;
         desk.screenSaver = false;
-        fields = {};
-        fields.SavedLeft = 1500;
-        fields.SavedTop = 1500;
+        state = {};
+        state.savedLeft = 1500;
+        state.savedTop = 1500;
         chase = false;
         tpx = 15;
         c.setUp(*this);

@@ -41,6 +41,16 @@ protected:
     double Width(const char* e) { return StripElement(e).width; }
     double X(const char* e) { return StripElement(e).x1; }
 
+    // The chooser line whose rates the strip shows.
+    std::int16_t Monitored() { return CurrentSettings().interfacePosition; }
+
+    // The user picks line `position` in the chooser's list.
+    void ChooseInList(std::int16_t position) {
+        auto& chooser = app->Chooser();
+        platform::FindControl(chooser.Desc(), "interfaceList")->listIndex = position;
+        chooser.OnChange("interfaceList");
+    }
+
     std::int64_t cpuMs = 0;
 };
 
@@ -49,9 +59,10 @@ TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstEthernetRowAndStoresIt) {
                             {3, 6, "eth1", std::nullopt, 0, 0}};
     ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), 1);
+    EXPECT_EQ(Monitored(), 1);
     EXPECT_EQ(app->Chooser().ListCount(), 3);
     EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
-    EXPECT_NE(Strip().CpuMeter, nullptr);
+    EXPECT_NE(app->Sampling().cpuMeter, nullptr);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
 }
 
@@ -59,17 +70,20 @@ TEST_F(SamplingCycleTest, FirstRunWithoutEthernetSelectsTheFirstRow) {
     fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 71, "wlan0", std::nullopt, 0, 0}};
     ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), 0);
+    EXPECT_EQ(Monitored(), 0);
 }
 
 TEST_F(SamplingCycleTest, LaterRunKeepsAStoredPositionInRange) {
     ASSERT_TRUE(StartApp("[Check]\nInterFace=1\n"));
     EXPECT_EQ(app->Chooser().ListIndex(), 1);
+    EXPECT_EQ(Monitored(), 1);
 }
 
 TEST_F(SamplingCycleTest, StoredPositionOutOfRangeKeepsThePreselectionAndWritesItBack) {
     fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
     ASSERT_TRUE(StartApp("[Check]\nInterFace= 7\n"));
     EXPECT_EQ(app->Chooser().ListIndex(), 1) << "the first Ethernet row";
+    EXPECT_EQ(Monitored(), 1) << "the first Ethernet row";
     EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
 }
 
@@ -79,13 +93,13 @@ TEST_F(SamplingCycleTest, FirstReadingOnlyStoresTheCounters) {
     fake.readings.memoryLoad = 57;
     ASSERT_TRUE(StartApp());
     Tick();
-    EXPECT_EQ(Text("Label1"), "0.00");
-    EXPECT_EQ(Text("Label2"), "0.00");
-    EXPECT_EQ(Strip().PrevInOctets, 20'000'000);
-    EXPECT_EQ(Strip().PrevOutOctets, 3'000'000);
-    EXPECT_EQ(Text("Label3"), "57%");
-    EXPECT_EQ(Width("Shape9"), 9);
-    EXPECT_EQ(Text("Label4"), "0%") << "no earlier CPU snapshot";
+    EXPECT_EQ(Text("sendText"), "0.00");
+    EXPECT_EQ(Text("receiveText"), "0.00");
+    EXPECT_EQ(app->Sampling().baseline.inOctets, 20'000'000u);
+    EXPECT_EQ(app->Sampling().baseline.outOctets, 3'000'000u);
+    EXPECT_EQ(Text("memoryText"), "57%");
+    EXPECT_EQ(Width("memoryBar"), 9);
+    EXPECT_EQ(Text("cpuText"), "0%") << "no earlier CPU snapshot";
 }
 
 TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
@@ -94,17 +108,17 @@ TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
     Row(0).inOctets += 2'000'000;
     Row(0).outOctets += 500'000;
     Tick();
-    EXPECT_EQ(Text("Label2"), "2000");
-    EXPECT_EQ(Text("Label1"), "500");
-    EXPECT_FLOAT_EQ(Strip().ReceiveRate, 2000);
-    EXPECT_EQ(Width("Shape1"), 16);
-    EXPECT_EQ(Width("Shape2"), 16);
+    EXPECT_EQ(Text("receiveText"), "2000");
+    EXPECT_EQ(Text("sendText"), "500");
+    EXPECT_FLOAT_EQ(app->Sampling().receiveRate, 2000);
+    EXPECT_EQ(Width("sendBar"), 16);
+    EXPECT_EQ(Width("receiveBar"), 16);
 
     // A tick held up by a menu for another second: the bytes spread over two.
     Row(0).inOctets += 2'000'000;
     fake.readings.clockSkewMicros += 1'000'000;
     Tick();
-    EXPECT_FLOAT_EQ(Strip().ReceiveRate, 1000);
+    EXPECT_FLOAT_EQ(app->Sampling().receiveRate, 1000);
 }
 
 TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
@@ -115,10 +129,10 @@ TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
     Row(0).inOctets = 0x100u;
     Row(0).outOctets = 0x80000010u;
     Tick();
-    EXPECT_EQ(Text("Label2"), "0.51");
-    EXPECT_EQ(Text("Label1"), "0.03");
-    EXPECT_EQ(Width("Shape1"), 2) << "any traffic below 1 KB/s shows 2 units";
-    EXPECT_EQ(Width("Shape2"), 2);
+    EXPECT_EQ(Text("receiveText"), "0.51");
+    EXPECT_EQ(Text("sendText"), "0.03");
+    EXPECT_EQ(Width("sendBar"), 2) << "any traffic below 1 KB/s shows 2 units";
+    EXPECT_EQ(Width("receiveBar"), 2);
 }
 
 TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
@@ -127,12 +141,12 @@ TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
     Row(0).inOctets += 15'000'500;
     Row(0).outOctets += 1'000;
     Tick();
-    EXPECT_EQ(Text("Label1"), "0.00");
-    EXPECT_EQ(Text("Label2"), "0.00");
+    EXPECT_EQ(Text("sendText"), "0.00");
+    EXPECT_EQ(Text("receiveText"), "0.00");
 
     Row(0).inOctets += 15'000'000;
     Tick();
-    EXPECT_EQ(Text("Label2"), "9999") << "exactly the limit is kept";
+    EXPECT_EQ(Text("receiveText"), "9999") << "exactly the limit is kept";
 }
 
 TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
@@ -141,20 +155,21 @@ TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
     Row(0).inOctets += 20'000;
     Tick();
     EXPECT_EQ(app->Chooser().ListIndex(), 0);
-    EXPECT_EQ(Text("Label2"), "160");
-    EXPECT_EQ(Width("Shape2"), 16);
+    EXPECT_EQ(Monitored(), 0);
+    EXPECT_EQ(Text("receiveText"), "160");
+    EXPECT_EQ(Width("receiveBar"), 16);
 }
 
 TEST_F(SamplingCycleTest, ANewInterfaceStartsFromAFirstReading) {
     Row(1).inOctets = 9'000'000;
     ASSERT_TRUE(StartApp());
     Tick();
-    app->Chooser().SetListIndex(1);
+    app->SelectInterface(1);
     Tick();
-    EXPECT_EQ(Text("Label2"), "0.00");
+    EXPECT_EQ(Text("receiveText"), "0.00");
     Row(1).inOctets += 5'000;
     Tick();
-    EXPECT_EQ(Text("Label2"), "5.00");
+    EXPECT_EQ(Text("receiveText"), "5.00");
 }
 
 TEST_F(SamplingCycleTest, AVanishedInterfaceReadsZeroAndThenStartsAfresh) {
@@ -163,16 +178,16 @@ TEST_F(SamplingCycleTest, AVanishedInterfaceReadsZeroAndThenStartsAfresh) {
     auto saved = fake.interfaces.rows;
     fake.interfaces.rows.erase(fake.interfaces.rows.begin());
     Tick();
-    EXPECT_EQ(Text("Label1"), "0.00");
-    EXPECT_EQ(Strip().PrevInOctets, 0);
+    EXPECT_EQ(Text("sendText"), "0.00");
+    EXPECT_EQ(app->Sampling().baseline.inOctets, 0u);
     saved[0].inOctets = 4'000'000;
     fake.interfaces.rows = saved;
     Tick();
-    EXPECT_EQ(Text("Label2"), "0.00") << "the first good reading is only a baseline";
+    EXPECT_EQ(Text("receiveText"), "0.00") << "the first good reading is only a baseline";
     saved[0].inOctets += 3'000;
     fake.interfaces.rows = saved;
     Tick();
-    EXPECT_EQ(Text("Label2"), "3.00");
+    EXPECT_EQ(Text("receiveText"), "3.00");
 }
 
 TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
@@ -180,13 +195,14 @@ TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
     fake.readings.memoryLoad = 100;
     ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), -1);
+    EXPECT_EQ(Monitored(), -1);
     EXPECT_NE(IniText().find("InterFace=-1"), std::string::npos);
     Tick();
     Tick();
-    EXPECT_EQ(Text("Label1"), "0.00");
-    EXPECT_EQ(Width("Shape2"), 0);
-    EXPECT_EQ(Text("Label3"), "100%");
-    EXPECT_EQ(Width("Shape9"), 16);
+    EXPECT_EQ(Text("sendText"), "0.00");
+    EXPECT_EQ(Width("receiveBar"), 0);
+    EXPECT_EQ(Text("memoryText"), "100%");
+    EXPECT_EQ(Width("memoryBar"), 16);
     EXPECT_TRUE(fake.interfaces.entryCalls.empty());
 }
 
@@ -197,53 +213,53 @@ TEST_F(SamplingCycleTest, CpuIsTheWholeMachine) {
     // Processor 0 idle the whole second, processor 1 busy the whole second.
     QueueCpu(1000, 0, 2000);
     fake.toolkit.Advance(1000);
-    EXPECT_EQ(Text("Label4"), "50%");
-    EXPECT_EQ(Width("Shape10"), 8);
-    EXPECT_EQ(Width("Shape11"), 0) << "the previous tick's CPU sample";
+    EXPECT_EQ(Text("cpuText"), "50%");
+    EXPECT_EQ(Width("cpuBar"), 8);
+    EXPECT_EQ(Width("cpuPrevious"), 0) << "the previous tick's CPU sample";
 }
 
 TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
     ASSERT_TRUE(StartApp());
     Tick();  // baseline
-    EXPECT_EQ(X("Line1"), 62);
+    EXPECT_EQ(X("sendAverage"), 62);
     for (int i = 0; i < 21; ++i) {
         Row(0).outOctets += 20'000;
         Tick();
         if (i == 0) {
-            EXPECT_EQ(X("Line1"), 63) << "16 over 21 slots rounds to 1";
+            EXPECT_EQ(X("sendAverage"), 63) << "16 over 21 slots rounds to 1";
         }
     }
-    EXPECT_EQ(X("Line1"), 78);
-    EXPECT_EQ(X("Line1"), StripElement("Line1").x2);
-    EXPECT_EQ(Width("Shape5"), 16) << "previous sample";
-    EXPECT_EQ(app->Averages().pos, 1) << "22 ticks through 21 slots";
+    EXPECT_EQ(X("sendAverage"), 78);
+    EXPECT_EQ(X("sendAverage"), StripElement("sendAverage").x2);
+    EXPECT_EQ(Width("sendPrevious"), 16) << "previous sample";
+    EXPECT_EQ(app->Sampling().history.position, 1) << "22 ticks through 21 slots";
 }
 
 TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {
     ASSERT_TRUE(StartApp());
-    Strip().SamplingBusy = -1;
+    app->Sampling().busy = true;
     fake.readings.memoryLoad = 80;
     fake.toolkit.Advance(1000);
-    EXPECT_EQ(Text("Label3"), "100%");
+    EXPECT_EQ(Text("memoryText"), "100%");
     EXPECT_TRUE(fake.interfaces.entryCalls.empty());
 }
 
 TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {
     ASSERT_TRUE(StartApp());
     auto& chooser = app->Chooser();
-    fake.toolkit.menuChoices.push_back("network");
-    Strip().OnMouseDown("Image1", platform::MouseButton::Right);
+    fake.toolkit.menuChoices.push_back("chooseInterface");
+    Strip().OnMouseDown("grip", platform::MouseButton::Right);
     EXPECT_TRUE(chooser.Window().IsVisible());
     EXPECT_EQ(chooser.Desc().leftTw, 300 - 2000);
     EXPECT_EQ(chooser.Desc().topTw, 300 + 250);
 
-    chooser.SetListIndex(1);
-    chooser.OnClick("Command1");
+    ChooseInList(1);
+    chooser.OnClick("okButton");
     EXPECT_FALSE(chooser.Window().IsVisible());
     EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
 
     chooser.ShowAt(0, 0);
-    chooser.SetListIndex(0);
+    ChooseInList(0);
     EXPECT_TRUE(chooser.OnQueryUnload(platform::CloseReason::User)) << "the user's close only hides it";
     EXPECT_FALSE(chooser.Window().IsVisible());
     EXPECT_NE(IniText().find("InterFace= 0"), std::string::npos);
@@ -252,10 +268,10 @@ TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {
 
 TEST_F(SamplingCycleTest, GripMenuClosedWithoutChoiceRunsNothing) {
     ASSERT_TRUE(StartApp());
-    Strip().OnMouseDown("Image1", platform::MouseButton::Right);
-    Strip().OnMouseDown("Image1", platform::MouseButton::Middle);
+    Strip().OnMouseDown("grip", platform::MouseButton::Right);
+    Strip().OnMouseDown("grip", platform::MouseButton::Middle);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
-    EXPECT_EQ(CallCount("popup mnuFILE"), 1);
+    EXPECT_EQ(CallCount("popup popup"), 1);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/module1.h"
+#include "common/rounding.h"
 #include "strip/sampling.h"
 
 namespace hemu::sampling {
@@ -80,13 +80,14 @@ TEST(SamplingWidths, MeanRoundsHalfUp) {
 // The widths take a plain-arithmetic shortcut; the exact decimal rounding
 // they stand for must give the same width for every input the strip meets.
 TEST(SamplingWidths, ShortcutsAgreeWithExactRounding) {
-    auto exact = [](double v, std::int16_t bias) { return RoundValue(v, 0, bias).ToInt64(); };
+    auto exact = [](double v, RoundBias bias) { return RoundValue(v, 0, bias).ToInt64(); };
     for (std::int32_t n = 1; n <= 101; ++n)
         for (std::int32_t sum = 0; sum <= 16 * n; ++sum)
-            ASSERT_EQ(MeanWidth(sum, n), exact(static_cast<double>(sum) / n, 5)) << sum << "/" << n;
+            ASSERT_EQ(MeanWidth(sum, n), exact(static_cast<double>(sum) / n, RoundBias::HalfUp))
+                << sum << "/" << n;
     for (std::int32_t percent = -200; percent <= 200; ++percent) {
-        ASSERT_EQ(MemoryWidth(percent), exact(percent * 0.16, 5)) << percent;
-        const auto cpu = exact(percent * 0.16, 9);
+        ASSERT_EQ(MemoryWidth(percent), exact(percent * 0.16, RoundBias::HalfUp)) << percent;
+        const auto cpu = exact(percent * 0.16, RoundBias::UpUnlessNextZero);
         ASSERT_EQ(CpuWidth(static_cast<std::int16_t>(percent)), cpu == 1 ? 2 : cpu) << percent;
     }
     // Rates on a fine grid, and near every boundary of each scale.
@@ -95,14 +96,14 @@ TEST(SamplingWidths, ShortcutsAgreeWithExactRounding) {
         for (std::int32_t k = 0; k <= 20000; ++k) {
             const float rate = static_cast<float>(k) * static_cast<float>(scale) / 10000.0f;
             const double units = 15.0 / scale * static_cast<double>(rate);
-            const auto w = exact(units, 9);
+            const auto w = exact(units, RoundBias::UpUnlessNextZero);
             ASSERT_EQ(GaugeWidth(scale, rate), w > 16 ? 16 : w) << scale << " " << rate;
         }
         for (int whole = 0; whole <= 17; ++whole) {
             const float edge = static_cast<float>((whole + 0.1) * scale / 15.0);
             for (float r = edge, i = 0; i < 8; r = std::nextafter(r, 1e9f), ++i) {
                 const double units = 15.0 / scale * static_cast<double>(r);
-                const auto w = exact(units, 9);
+                const auto w = exact(units, RoundBias::UpUnlessNextZero);
                 ASSERT_EQ(GaugeWidth(scale, r), w > 16 ? 16 : w) << scale << " " << r;
             }
         }

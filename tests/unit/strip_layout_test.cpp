@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/popup_menu.h"
 #include "common/pixels.h"
 #include "strip/layout.h"
 
@@ -22,10 +23,10 @@ TEST(StripLayout, DrawingScaleMatchesTheUnitsTheStripUses) {
     const auto d = ScaledStrip();
     // Bars start near 22.7 units (memory, CPU) and 63.4 units (send, receive);
     // a box is about 17 units wide.
-    EXPECT_NEAR(d.Find("Shape9")->left, 22.7, 0.05);
-    EXPECT_NEAR(d.Find("Shape1")->left, 63.4, 0.05);
-    EXPECT_NEAR(d.Find("Shape7")->width, 17.0, 0.05);
-    EXPECT_NEAR(d.Find("Line3")->y1, 240.0 * 18 / 255, 1e-9);
+    EXPECT_NEAR(d.Find("memoryBar")->left, 22.7, 0.05);
+    EXPECT_NEAR(d.Find("sendBar")->left, 63.4, 0.05);
+    EXPECT_NEAR(d.Find("memoryBox")->width, 17.0, 0.05);
+    EXPECT_NEAR(d.Find("bottomEdge")->y1, 240.0 * 18 / 255, 1e-9);
     EXPECT_EQ(d.widthTw, 1380);
     EXPECT_EQ(d.heightTw, 255);
 }
@@ -45,7 +46,7 @@ TEST_P(StripPixels, SizeAndMemoryBarFollowTheDpi) {
     EXPECT_EQ(PixelWidth(d, s), c.width);
     EXPECT_EQ(PixelHeight(d, s), c.height);
     const auto ops = BuildDrawList(d, s);
-    const auto* bar = OpFor(ops, "Shape9");
+    const auto* bar = OpFor(ops, "memoryBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->kind, DrawKind::Fill);
     EXPECT_EQ(bar->rect.x, c.memoryBar.x);
@@ -61,31 +62,31 @@ INSTANTIATE_TEST_SUITE_P(Dpi, StripPixels,
 TEST(StripPixels, BackToFrontWithEdgesOnTop) {
     const auto d = ScaledStrip();
     const auto ops = BuildDrawList(d, {15, 15});
-    // The list is front to back, so drawing runs from its end: Label4 first,
-    // the top edge Line5 last.
+    // The list is front to back, so drawing runs from its end: cpuText first,
+    // the top edge last.
     ASSERT_FALSE(ops.empty());
-    EXPECT_EQ(ops.front().element->name, "Label4");
-    EXPECT_EQ(ops.back().element->name, "Line5");
-    const auto* top = OpFor(ops, "Line5");
+    EXPECT_EQ(ops.front().element->name, "cpuText");
+    EXPECT_EQ(ops.back().element->name, "topEdge");
+    const auto* top = OpFor(ops, "topEdge");
     EXPECT_EQ(top->rect.x, 0);
     EXPECT_EQ(top->rect.y, 0);
     EXPECT_EQ(top->rect.w, 92);
     EXPECT_EQ(top->rect.h, 1);
-    const auto* bottom = OpFor(ops, "Line3");
+    const auto* bottom = OpFor(ops, "bottomEdge");
     EXPECT_EQ(bottom->rect.y, 16);
-    const auto* right = OpFor(ops, "Line4");
+    const auto* right = OpFor(ops, "rightEdge");
     EXPECT_EQ(right->rect.w, 2);
     EXPECT_EQ(right->rect.x + right->rect.w, 92);
 }
 
 TEST(StripPixels, HiddenAndEmptyElementsAreNotDrawn) {
     auto d = ScaledStrip();
-    d.Find("Line1")->visible = false;
-    d.Find("Shape1")->width = 0;
+    d.Find("sendAverage")->visible = false;
+    d.Find("sendBar")->width = 0;
     const auto ops = BuildDrawList(d, {15, 15});
-    EXPECT_EQ(OpFor(ops, "Line1"), nullptr);
-    EXPECT_EQ(OpFor(ops, "Shape1"), nullptr);
-    EXPECT_NE(OpFor(ops, "Line2"), nullptr);
+    EXPECT_EQ(OpFor(ops, "sendAverage"), nullptr);
+    EXPECT_EQ(OpFor(ops, "sendBar"), nullptr);
+    EXPECT_NE(OpFor(ops, "receiveAverage"), nullptr);
 }
 
 TEST(StripPixels, OnlyTheGripTakesTheMouse) {
@@ -93,29 +94,29 @@ TEST(StripPixels, OnlyTheGripTakesTheMouse) {
     const PixelScale s{15, 15};
     const auto* grip = HitTestImage(d, s, 86, 8);
     ASSERT_NE(grip, nullptr);
-    EXPECT_EQ(grip->name, "Image1");
+    EXPECT_EQ(grip->name, "grip");
     EXPECT_EQ(grip->toolTip, "Menu");
     EXPECT_EQ(HitTestImage(d, s, 30, 8), nullptr);
     EXPECT_EQ(HitTestImage(d, s, 83, 8), nullptr);
 }
 
 TEST(StripMenu, EntriesInDisplayOrderWithBothMarksSet) {
-    const auto m = MakePopupMenuDesc();
-    EXPECT_EQ(m.name, "mnuFILE");
+    const auto m = MakePopupMenu(true, true);
+    EXPECT_EQ(m.name, "popup");
     EXPECT_EQ(m.caption, "File(&F)");
-    const std::vector<std::string> names{"setting", "fil3", "network", "fil2", "WinCha",
-                                         "TasDis",  "fil4", "About",   "fil",  "exit"};
+    const std::vector<std::string> names{"options",  "separator1", "chooseInterface", "separator2", "chase",
+                                         "trayIcon", "separator3", "about",           "separator4", "end"};
     ASSERT_EQ(m.entries.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(m.entries[i].name, names[i]);
-    EXPECT_EQ(m.Find("setting")->caption, "Option(&O)");
-    EXPECT_EQ(m.Find("network")->caption, "Change network interface(&C)");
-    EXPECT_EQ(m.Find("WinCha")->caption, "Chase a active window(&W)");
-    EXPECT_EQ(m.Find("TasDis")->caption, "Task tray icon(&T)");
-    EXPECT_EQ(m.Find("About")->caption, "About(&A)");
-    EXPECT_EQ(m.Find("exit")->caption, "End(&X)");
-    EXPECT_EQ(m.Find("fil")->kind, platform::MenuKind::Separator);
-    EXPECT_TRUE(m.Find("WinCha")->checked);
-    EXPECT_TRUE(m.Find("TasDis")->checked);
+    EXPECT_EQ(m.Find("options")->caption, "Option(&O)");
+    EXPECT_EQ(m.Find("chooseInterface")->caption, "Change network interface(&C)");
+    EXPECT_EQ(m.Find("chase")->caption, "Chase a active window(&W)");
+    EXPECT_EQ(m.Find("trayIcon")->caption, "Task tray icon(&T)");
+    EXPECT_EQ(m.Find("about")->caption, "About(&A)");
+    EXPECT_EQ(m.Find("end")->caption, "End(&X)");
+    EXPECT_EQ(m.Find("separator4")->kind, platform::MenuKind::Separator);
+    EXPECT_TRUE(m.Find("chase")->checked);
+    EXPECT_TRUE(m.Find("trayIcon")->checked);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Recorder {
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        desc_.name = "Form1";
+        desc_.name = "strip";
         desc_.caption = "Hemu";
         desc_.widthTw = 87 * 15;
         desc_.heightTw = 18 * 15;
