@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "settings/ini.h"
 #include "settings/ini_text.h"
-#include "settings/module1_settings.h"
+#include "settings/settings.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -533,11 +533,12 @@ TEST(KeyTable, ShutdownStoresEveryKeyButInterFaceOnce) {
 
 TEST_F(IniTest, NoFileGivesTheFirstRunSet) {
     const std::pair<SettingKey, std::int64_t> expected[] = {
-        {keys::SendVol, 10},       {keys::ReceVol, 10},        {keys::Time2, 1000},      {keys::Time1, 100},
-        {keys::TaskDisp, 0},       {keys::SoeAve, 20},         {keys::Bps, 1},           {keys::Xx, 0},
-        {keys::Yy, 0},             {keys::InterFace, 0},       {keys::Base, 0xFF0000},   {keys::Send, 0xFF00FF},
-        {keys::Rece, 0xFFFF00},    {keys::Cpu, 0x00FF00},      {keys::Mem, 0x00FFFF},    {keys::Text, 0xFFFFFF},
-        {keys::CdX, 300},          {keys::CdY, 300},
+        {keys::SendScale, 10},           {keys::ReceiveScale, 10},           {keys::SamplingInterval, 1000},
+        {keys::Chase, 100},              {keys::TrayIcon, 0},                {keys::AverageLastSlot, 20},
+        {keys::Unit, 1},                 {keys::OffsetX, 0},                 {keys::OffsetY, 0},
+        {keys::Interface, 0},            {keys::BackgroundColour, 0xFF0000}, {keys::SendColour, 0xFF00FF},
+        {keys::ReceiveColour, 0xFFFF00}, {keys::CpuColour, 0x00FF00},        {keys::MemoryColour, 0x00FFFF},
+        {keys::TextColour, 0xFFFFFF},    {keys::Left, 300},                  {keys::Top, 300},
     };
     for (const auto& [key, value] : expected) {
         EXPECT_FALSE(ReadNumber(ini, key).has_value()) << key.key;
@@ -552,22 +553,29 @@ TEST_F(IniTest, BadOrOutOfRangeValuesTakeTheFirstRunValue) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {keys::SendVol, " 500", 500},     {keys::SendVol, " 1000", 1000},  {keys::SendVol, " 1001", 10},
-        {keys::SendVol, " 9", 10},         {keys::SendVol, "0", 10},         {keys::SendVol, "", 10},
-        {keys::SendVol, std::nullopt, 10}, {keys::ReceVol, "ten", 10},      {keys::ReceVol, " 1000.0", 10},
-        {keys::SoeAve, " 1", 1},           {keys::SoeAve, " 59", 59},        {keys::SoeAve, " 60", 20},
-        {keys::SoeAve, "0", 20},           {keys::Bps, " 8", 8},             {keys::Bps, " 1", 1},
-        {keys::Bps, " 2", 8},              {keys::Bps, "0", 8},              {keys::Bps, "-1", 8},
-        {keys::Bps, "x", 1},               {keys::Bps, "", 1},               {keys::Xx, "-100", -100},
-        {keys::Xx, "-101", 0},             {keys::Yy, " 100", 100},          {keys::Yy, " 101", 0},
-        {keys::Time2, " 1500", 1500},      {keys::Time2, " 3600000", 3600000}, {keys::Time2, " 3600001", 1000},
-        {keys::Time2, "0", 1000},          {keys::Time1, "0", 0},            {keys::Time1, "-5", -5},
-        {keys::Time1, "100", 100},         {keys::Time1, "fast", 100},       {keys::TaskDisp, "1", 1},
-        {keys::TaskDisp, "-1", -1},        {keys::TaskDisp, "on", 0},        {keys::Base, " 65280", 65280},
-        {keys::Base, " 16777215", 16777215}, {keys::Base, " 16777216", 0xFF0000}, {keys::Mem, "-1", 0x00FFFF},
-        {keys::CdX, " 4500", 4500},        {keys::CdX, " 4500.5", 4500},     {keys::CdY, "-1500.5", -1500},
-        {keys::CdY, " 2147483648", 300},   {keys::CdX, "left", 300},         {keys::InterFace, " 3", 3},
-        {keys::InterFace, "-1", 0},
+        {keys::SendScale, " 500", 500},                  {keys::SendScale, " 1000", 1000},
+        {keys::SendScale, " 1001", 10},                  {keys::SendScale, " 9", 10},
+        {keys::SendScale, "0", 10},                      {keys::SendScale, "", 10},
+        {keys::SendScale, std::nullopt, 10},             {keys::ReceiveScale, "ten", 10},
+        {keys::ReceiveScale, " 1000.0", 10},             {keys::AverageLastSlot, " 1", 1},
+        {keys::AverageLastSlot, " 59", 59},              {keys::AverageLastSlot, " 60", 20},
+        {keys::AverageLastSlot, "0", 20},                {keys::Unit, " 8", 8},
+        {keys::Unit, " 1", 1},                           {keys::Unit, " 2", 8},
+        {keys::Unit, "0", 8},                            {keys::Unit, "-1", 8},
+        {keys::Unit, "x", 1},                            {keys::Unit, "", 1},
+        {keys::OffsetX, "-100", -100},                   {keys::OffsetX, "-101", 0},
+        {keys::OffsetY, " 100", 100},                    {keys::OffsetY, " 101", 0},
+        {keys::SamplingInterval, " 1500", 1500},         {keys::SamplingInterval, " 3600000", 3600000},
+        {keys::SamplingInterval, " 3600001", 1000},      {keys::SamplingInterval, "0", 1000},
+        {keys::Chase, "0", 0},                           {keys::Chase, "-5", -5},
+        {keys::Chase, "100", 100},                       {keys::Chase, "fast", 100},
+        {keys::TrayIcon, "1", 1},                        {keys::TrayIcon, "-1", -1},
+        {keys::TrayIcon, "on", 0},                       {keys::BackgroundColour, " 65280", 65280},
+        {keys::BackgroundColour, " 16777215", 16777215}, {keys::BackgroundColour, " 16777216", 0xFF0000},
+        {keys::MemoryColour, "-1", 0x00FFFF},            {keys::Left, " 4500", 4500},
+        {keys::Left, " 4500.5", 4500},                   {keys::Top, "-1500.5", -1500},
+        {keys::Top, " 2147483648", 300},                 {keys::Left, "left", 300},
+        {keys::Interface, " 3", 3},                      {keys::Interface, "-1", 0},
     };
     for (const Case& c : cases) {
         fs.files.erase(path);
@@ -580,19 +588,21 @@ TEST_F(IniTest, BadOrOutOfRangeValuesTakeTheFirstRunValue) {
 
 TEST_F(IniTest, NarrowReadersAndGenericRange) {
     fs.files[path] = "[ComRange]\r\nsendVol= 250\r\n[Color]\r\nbase= 16711680\r\n[X]\r\nn= 7\r\n";
-    SettingsVars vars;
-    vars.sendVol = ReadInt16(ini, keys::SendVol);
-    vars.receVol = ReadInt16(ini, keys::ReceVol);
-    EXPECT_EQ(vars.sendVol, 250);
-    EXPECT_EQ(vars.receVol, 10);
-    EXPECT_EQ(ReadInt32(ini, keys::Base), 16711680);
+    Options options;
+    options.sendScale = ReadInt16(ini, keys::SendScale);
+    options.receiveScale = ReadInt16(ini, keys::ReceiveScale);
+    EXPECT_EQ(options.sendScale, 250);
+    EXPECT_EQ(options.receiveScale, 10);
+    EXPECT_EQ(ReadInt32(ini, keys::BackgroundColour), 16711680);
     EXPECT_EQ(ReadRanged(ini, "X", "n", 1, 10, 5), 7);
     EXPECT_EQ(ReadRanged(ini, "X", "n", 8, 10, 5), 5);
 }
 
 TEST(SettingsVars, StartZeroed) {
-    const SettingsVars vars;
-    EXPECT_EQ(vars.sendVol | vars.receVol | vars.SoeAve | vars.bps | vars.xx | vars.yy, 0);
+    const Options options;
+    EXPECT_EQ(options.sendScale | options.receiveScale | options.averageLastSlot | options.unitFactor |
+                  options.offsetX | options.offsetY,
+              0);
 }
 
 // ---- Linux settings location ---------------------------------------------

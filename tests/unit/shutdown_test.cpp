@@ -123,7 +123,7 @@ TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
     ASSERT_TRUE(s.started);
     s.IniText() = StaleFile();
     const std::size_t from = s.files.snapshots.size();
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::End);
 
     // First run, defaults throughout; each key in the order it must be written.
     const Entry expected[] = {
@@ -160,24 +160,26 @@ struct FormCase {
 TEST(ShutdownSave, ValueForms) {
     const FormCase cases[] = {
         {"chase on", "", nullptr, {{"TimeInterval", "Time1", "100"}}},
-        {"chase off", "", [](Session& s) { s.app->RunMenuCommand("WinCha"); }, {{"TimeInterval", "Time1", "0"}}},
+        {"chase off", "", [](Session& s) { s.app->RunMenuCommand(MenuCommand::ToggleChase); },
+         {{"TimeInterval", "Time1", "0"}}},
         {"chase off from the file", "[TimeInterval]\r\nTime1=0\r\n", nullptr, {{"TimeInterval", "Time1", "0"}}},
         {"tray off", "", nullptr, {{"Check", "TaskDisp", "0"}}},
-        {"tray on", "", [](Session& s) { s.app->RunMenuCommand("TasDis"); }, {{"Check", "TaskDisp", "1"}}},
+        {"tray on", "", [](Session& s) { s.app->RunMenuCommand(MenuCommand::ToggleTrayIcon); },
+         {{"Check", "TaskDisp", "1"}}},
         // End takes the icon away but the choice stays for the next start.
         {"tray on from the file", "[Check]\r\nTaskDisp=1\r\n", nullptr, {{"Check", "TaskDisp", "1"}}},
         {"positive offsets",
          "",
          [](Session& s) {
-             s.app->Vars().xx = 35;
-             s.app->Vars().yy = 100;
+             s.app->CurrentSettings().options.offsetX = 35;
+             s.app->CurrentSettings().options.offsetY = 100;
          },
          {{"Coord", "xx", " 35"}, {"Coord", "yy", " 100"}}},
         {"negative offsets",
          "",
          [](Session& s) {
-             s.app->Vars().xx = -35;
-             s.app->Vars().yy = -100;
+             s.app->CurrentSettings().options.offsetX = -35;
+             s.app->CurrentSettings().options.offsetY = -100;
          },
          {{"Coord", "xx", "-35"}, {"Coord", "yy", "-100"}}},
         {"strip left of and above the screen",
@@ -204,8 +206,11 @@ TEST(ShutdownSave, ValueForms) {
         {"colours changed while running",
          "",
          [](Session& s) {
-             s.Strip().ApplyColours(platform::Rgb(1, 2, 3), platform::Rgb(4, 5, 6), platform::Rgb(7, 8, 9),
-                                    platform::Rgb(10, 11, 12), platform::Rgb(13, 14, 15), platform::Rgb(16, 17, 18));
+             auto& colours = s.CurrentSettings().options.colours;
+             colours = StripColours{platform::Rgb(1, 2, 3),    platform::Rgb(4, 5, 6),
+                                    platform::Rgb(7, 8, 9),    platform::Rgb(10, 11, 12),
+                                    platform::Rgb(13, 14, 15), platform::Rgb(16, 17, 18)};
+             s.Strip().ApplyColours(colours);
          },
          {{"Color", "base", " " + std::to_string(platform::Rgb(1, 2, 3))},
           {"Color", "send", " " + std::to_string(platform::Rgb(4, 5, 6))},
@@ -232,7 +237,7 @@ TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
     // With every key stale each write replaces the file once: InterFace is
     // the first, "Time1" the fourth.
     s.files.refuse = {s.files.replacements + 3};
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.Value("TimeInterval", "Time1"), "stale");
     EXPECT_EQ(s.Value("Coord", "cd-y"), " 300");
     EXPECT_EQ(s.Value("TimeInterval", "Time2"), " 1000");
@@ -246,11 +251,11 @@ TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
     s.IniText() = StaleFile();
     s.fake.files.failWrites = true;
     const auto from = s.CallsSoFar();
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.IniText(), StaleFile());
     EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 18) << "every write is tried although each one fails";
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_TRUE(s.Window("Form1").destroyed);
+    EXPECT_TRUE(s.Window("strip").destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
 }
 
@@ -259,31 +264,32 @@ TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
 TEST(End, TakesEverythingDownInOrder) {
     Session s("[Check]\r\nTaskDisp=1\r\n");
     ASSERT_TRUE(s.started);
-    s.app->RunMenuCommand("setting");
-    s.app->RunMenuCommand("network");
-    ASSERT_NE(s.app->Options(), nullptr);
+    s.app->RunMenuCommand(MenuCommand::Options);
+    s.app->RunMenuCommand(MenuCommand::ChooseInterface);
+    ASSERT_NE(s.app->OpenOptionsDialog(), nullptr);
     ASSERT_TRUE(s.fake.shell.trayShown);
     s.IniText() = StaleFile();
     const auto from = s.CallsSoFar();
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::End);
 
     const auto since = s.CallsSince(from);
-    ExpectCallsInOrder(since, {"tray remove", "destroy Form2", "destroy Form3", "destroy Form1", "quit 0"});
+    ExpectCallsInOrder(since,
+                       {"tray remove", "destroy options", "destroy chooser", "destroy strip", "quit 0"});
     EXPECT_EQ(s.CallIndex("quit 0", from), static_cast<long>(s.CallsSoFar()) - 1) << "quits last";
     EXPECT_EQ(s.CallCount("quit 0"), 1);
 
     // The chooser stores its choice before the strip saves.
-    ExpectCallsInOrder(since, {"destroy Form2", "write " + s.fake.IniPath()});
+    ExpectCallsInOrder(since, {"destroy options", "write " + s.fake.IniPath()});
     EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
 
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("Form1")), fake::FakeShell::kOwnProc);
-    EXPECT_EQ(s.app->Options(), nullptr);
-    EXPECT_TRUE(s.Window("Form3").destroyed);
-    EXPECT_FALSE(s.Strip().Loaded());
-    EXPECT_EQ(s.Strip().Timer1().Interval(), 0);
-    EXPECT_EQ(s.Strip().Timer2().Interval(), 0);
+    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("strip")), fake::FakeShell::kOwnProc);
+    EXPECT_EQ(s.app->OpenOptionsDialog(), nullptr);
+    EXPECT_TRUE(s.Window("chooser").destroyed);
+    EXPECT_FALSE(s.app->Running());
+    EXPECT_EQ(s.app->PlacementTimer().Interval(), 0);
+    EXPECT_EQ(s.app->SamplingTimer().Interval(), 0);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
 
     // Nothing ticks any more, and a second End finds nothing to do.
@@ -291,7 +297,7 @@ TEST(End, TakesEverythingDownInOrder) {
     const int writes = s.fake.files.writes;
     s.fake.toolkit.Advance(10000);
     s.app->End();
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.CallsSoFar(), after);
     EXPECT_EQ(s.fake.files.writes, writes);
 }
@@ -304,16 +310,16 @@ TEST(End, SecondTrayRemovalDuringTheStripsUnloadIsHarmless) {
     // the strip's own procedure stands.
     EXPECT_EQ(s.CallCount("tray remove"), 2);
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("Form1")), fake::FakeShell::kOwnProc);
+    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("strip")), fake::FakeShell::kOwnProc);
     EXPECT_EQ(s.CallCount("set proc " + std::to_string(fake::FakeShell::kTrayProc)), 1);
 }
 
 TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
     // Every way of ending the program.
     const std::pair<const char*, std::function<void(Session&)>> ways[] = {
-        {"menu End", [](Session& s) { s.app->RunMenuCommand("exit"); }},
-        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("Image1"); }},
-        {"close request", [](Session& s) { s.Window("Form1").Events().OnQueryUnload(CloseReason::User); }},
+        {"menu End", [](Session& s) { s.app->RunMenuCommand(MenuCommand::End); }},
+        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("grip"); }},
+        {"close request", [](Session& s) { s.Window("strip").Events().OnQueryUnload(CloseReason::User); }},
         {"end of session", [](Session& s) { s.fake.toolkit.endSession(); }},
     };
     for (const auto& [name, way] : ways) {
@@ -323,7 +329,7 @@ TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
         ASSERT_TRUE(s.fake.toolkit.endSession) << "start-up sets the end-session handler";
         way(s);
         EXPECT_EQ(CallsStartingWith(s.fake.toolkit.calls, "set proc"), Calls{});
-        EXPECT_FALSE(s.Strip().Loaded());
+        EXPECT_FALSE(s.app->Running());
         EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
         EXPECT_EQ(s.Value("Coord", "cd-x"), " 300");
         EXPECT_EQ(s.Value("Color", "mem"), " 65535");
@@ -333,37 +339,37 @@ TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
 
 TEST(End, WaysOfEndingSaveTheLiveState) {
     const std::pair<const char*, std::function<void(Session&)>> ways[] = {
-        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("Image1"); }},
-        {"close request", [](Session& s) { s.Window("Form1").Events().OnQueryUnload(CloseReason::User); }},
+        {"grip double-click", [](Session& s) { s.Strip().OnDblClick("grip"); }},
+        {"close request", [](Session& s) { s.Window("strip").Events().OnQueryUnload(CloseReason::User); }},
         {"end of session", [](Session& s) { s.fake.toolkit.endSession(); }},
     };
     for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
         Session s("[Check]\r\nTaskDisp=1\r\n");
         ASSERT_TRUE(s.started);
-        s.app->RunMenuCommand("setting");
-        s.app->Vars().xx = -35;
-        s.app->Chooser().SetListIndex(1);
+        s.app->RunMenuCommand(MenuCommand::Options);
+        s.app->CurrentSettings().options.offsetX = -35;
+        s.app->SelectInterface(1);
         way(s);
         EXPECT_EQ(s.Value("Coord", "xx"), "-35");
         EXPECT_EQ(s.Value("Check", "InterFace"), " 1");
         EXPECT_EQ(s.Value("Check", "TaskDisp"), "1");
         EXPECT_FALSE(s.fake.shell.trayShown);
-        EXPECT_EQ(s.app->Options(), nullptr);
-        EXPECT_TRUE(s.Window("Form3").destroyed);
-        EXPECT_TRUE(s.Window("Form1").destroyed);
+        EXPECT_EQ(s.app->OpenOptionsDialog(), nullptr);
+        EXPECT_TRUE(s.Window("chooser").destroyed);
+        EXPECT_TRUE(s.Window("strip").destroyed);
         EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
     }
 }
 
 TEST(End, DoubleClickElsewhereThanTheGripDoesNothing) {
-    for (const char* element : {"Label1", "Label4", "Shape1", "Line1", "Form1", ""}) {
+    for (const char* element : {"sendText", "cpuText", "sendBar", "sendAverage", "strip", ""}) {
         SCOPED_TRACE(element);
         Session s;
         ASSERT_TRUE(s.started);
         const std::size_t calls = s.CallsSoFar();
         s.Strip().OnDblClick(element);
-        EXPECT_TRUE(s.Strip().Loaded());
+        EXPECT_TRUE(s.app->Running());
         EXPECT_EQ(s.CallsSoFar(), calls);
         EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
     }
@@ -372,19 +378,19 @@ TEST(End, DoubleClickElsewhereThanTheGripDoesNothing) {
 TEST(End, AnOpenAboutBoxKeepsTheProcessUntilItsOk) {
     Session s("[Check]\r\nTaskDisp=1\r\n");
     ASSERT_TRUE(s.started);
-    s.app->RunMenuCommand("About");
-    ASSERT_NE(s.app->About(), nullptr);
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::About);
+    ASSERT_NE(s.app->OpenAboutBox(), nullptr);
+    s.app->RunMenuCommand(MenuCommand::End);
 
-    EXPECT_FALSE(s.Strip().Loaded());
+    EXPECT_FALSE(s.app->Running());
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_TRUE(s.Window("Form3").destroyed);
+    EXPECT_TRUE(s.Window("chooser").destroyed);
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
-    auto& about = s.Window("AboutFrm");
+    auto& about = s.Window("about");
     EXPECT_TRUE(about.IsVisible());
     EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
 
-    about.Events().OnClick("Command1");
+    about.Events().OnClick("okButton");
     EXPECT_TRUE(about.destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
     EXPECT_EQ(s.CallCount("quit 0"), 1);
@@ -393,19 +399,19 @@ TEST(End, AnOpenAboutBoxKeepsTheProcessUntilItsOk) {
 TEST(End, AboutBoxClosedByItsTitleBarAlsoEndsTheProcess) {
     Session s;
     ASSERT_TRUE(s.started);
-    s.app->RunMenuCommand("About");
-    s.app->RunMenuCommand("exit");
+    s.app->RunMenuCommand(MenuCommand::About);
+    s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.fake.toolkit.quitStatus, -1);
-    s.Window("AboutFrm").Events().OnQueryUnload(CloseReason::User);
+    s.Window("about").Events().OnQueryUnload(CloseReason::User);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
 }
 
 TEST(End, EndOfSessionQuitsEvenWithTheAboutBoxOpen) {
     Session s;
     ASSERT_TRUE(s.started);
-    s.app->RunMenuCommand("About");
+    s.app->RunMenuCommand(MenuCommand::About);
     s.fake.toolkit.endSession();
-    EXPECT_FALSE(s.Strip().Loaded());
+    EXPECT_FALSE(s.app->Running());
     EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
     EXPECT_EQ(s.Value("Color", "base"), " 16711680");
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);

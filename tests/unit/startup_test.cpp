@@ -18,127 +18,129 @@ protected:
 TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     ASSERT_TRUE(StartApp());
     auto& s = Strip();
-    EXPECT_EQ(s.Timer2().Interval(), 1000);
-    EXPECT_EQ(s.Timer1().Interval(), 100);
-    EXPECT_TRUE(MenuChecked("WinCha"));
-    EXPECT_FALSE(MenuChecked("TasDis"));
+    EXPECT_EQ(app->SamplingTimer().Interval(), 1000);
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_TRUE(MenuChecked("chase"));
+    EXPECT_FALSE(MenuChecked("trayIcon"));
     EXPECT_FALSE(fake.shell.trayShown);
-    const auto& v = app->Vars();
-    EXPECT_EQ(v.SoeAve, 20);
-    EXPECT_EQ(v.sendVol, 10);
-    EXPECT_EQ(v.receVol, 10);
-    EXPECT_EQ(v.bps, 1);
-    EXPECT_EQ(v.xx, 0);
-    EXPECT_EQ(v.yy, 0);
-    EXPECT_EQ(app->Averages().send.size(), 21u);
-    EXPECT_EQ(app->Averages().cpu.size(), 21u);
-    EXPECT_EQ(app->Averages().pos, 0);
+    const auto& o = CurrentSettings().options;
+    EXPECT_EQ(o.averageLastSlot, 20);
+    EXPECT_EQ(o.sendScale, 10);
+    EXPECT_EQ(o.receiveScale, 10);
+    EXPECT_EQ(o.unitFactor, 1);
+    EXPECT_EQ(o.offsetX, 0);
+    EXPECT_EQ(o.offsetY, 0);
+    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
+    EXPECT_EQ(app->Sampling().history.cpu.size(), 21u);
+    EXPECT_EQ(app->Sampling().history.position, 0);
     EXPECT_EQ(s.Desc().leftTw, 300);
     EXPECT_EQ(s.Desc().topTw, 300);
-    EXPECT_EQ(CallIndex("move Form1 300 300"), -1) << "the design place needs no move";
+    EXPECT_EQ(CallIndex("move strip 300 300"), -1) << "the design place needs no move";
 
     // The window: hidden while coloured, then shown, then pinned on top.
-    ExpectCallsInOrder(fake.toolkit.calls, {"hide Form1", "show Form1", "topmost Form1"});
+    ExpectCallsInOrder(fake.toolkit.calls, {"hide strip", "show strip", "topmost strip"});
     EXPECT_TRUE(s.Window().IsVisible());
 
-    EXPECT_EQ(StripElement("Label1").text, "0");
-    EXPECT_EQ(StripElement("Label2").text, "0");
-    EXPECT_EQ(StripElement("Label3").text, "100%");
-    EXPECT_EQ(StripElement("Label4").text, "100%");
-    EXPECT_EQ(StripElement("Image1").pointer, platform::Pointer::Crosshair);
-    EXPECT_EQ(s.PrevInOctets, 0);
-    EXPECT_EQ(s.SamplingBusy, 0);
-    EXPECT_EQ(s.Placement.PlacementBusy, 0);
+    EXPECT_EQ(StripElement("sendText").text, "0");
+    EXPECT_EQ(StripElement("receiveText").text, "0");
+    EXPECT_EQ(StripElement("memoryText").text, "100%");
+    EXPECT_EQ(StripElement("cpuText").text, "100%");
+    EXPECT_EQ(StripElement("grip").pointer, platform::Pointer::Crosshair);
+    EXPECT_EQ(app->Sampling().baseline.inOctets, 0u);
+    EXPECT_FALSE(app->Sampling().busy);
+    EXPECT_FALSE(app->Placement().busy);
 }
 
 TEST_F(StartupTest, DefaultColourSet) {
     ASSERT_TRUE(StartApp());
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 128, 255));
-    EXPECT_EQ(ColourOf("Line6"), Rgb(128, 128, 255));
-    EXPECT_EQ(ColourOf("Line3"), Rgb(0, 0, 128));
-    EXPECT_EQ(ColourOf("Line4"), Rgb(0, 0, 128));
-    for (const char* box : {"Shape3", "Shape4", "Shape7", "Shape8"}) EXPECT_EQ(ColourOf(box), Rgb(0, 0, 128));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("Shape5"), Rgb(128, 0, 128));
-    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 255, 255));
-    EXPECT_EQ(ColourOf("Shape6"), Rgb(0, 128, 128));
-    EXPECT_EQ(ColourOf("Shape10"), Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("Shape11"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
-    for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
+    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 128, 255));
+    EXPECT_EQ(ColourOf("leftEdge"), Rgb(128, 128, 255));
+    EXPECT_EQ(ColourOf("bottomEdge"), Rgb(0, 0, 128));
+    EXPECT_EQ(ColourOf("rightEdge"), Rgb(0, 0, 128));
+    for (const char* box : {"sendBox", "receiveBox", "memoryBox", "cpuBox"})
+        EXPECT_EQ(ColourOf(box), Rgb(0, 0, 128));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("sendPrevious"), Rgb(128, 0, 128));
+    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 255, 255));
+    EXPECT_EQ(ColourOf("receivePrevious"), Rgb(0, 128, 128));
+    EXPECT_EQ(ColourOf("cpuBar"), Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("cpuPrevious"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
+    for (const char* label : {"sendText", "receiveText", "memoryText", "cpuText"})
         EXPECT_EQ(ColourOf(label), Rgb(255, 255, 255));
-    for (const char* marker : {"Line1", "Line2", "Line7"}) EXPECT_EQ(ColourOf(marker), Rgb(255, 255, 255));
+    for (const char* marker : {"sendAverage", "receiveAverage", "cpuAverage"})
+        EXPECT_EQ(ColourOf(marker), Rgb(255, 255, 255));
 }
 
 TEST_F(StartupTest, ColoursFromTheFile) {
     ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 255, 128));
-    EXPECT_EQ(ColourOf("Line3"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("Shape7"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 0));
-    EXPECT_EQ(ColourOf("Shape5"), Rgb(128, 0, 0));
-    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("Shape10"), Rgb(128, 128, 128));
-    EXPECT_EQ(ColourOf("Shape11"), Rgb(64, 64, 64));
-    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("Label4"), Rgb(0, 0, 0));
-    EXPECT_EQ(ColourOf("Line1"), Rgb(255, 255, 255));
+    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 255, 128));
+    EXPECT_EQ(ColourOf("bottomEdge"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("memoryBox"), Rgb(0, 128, 0));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 0));
+    EXPECT_EQ(ColourOf("sendPrevious"), Rgb(128, 0, 0));
+    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 0, 255));
+    EXPECT_EQ(ColourOf("cpuBar"), Rgb(128, 128, 128));
+    EXPECT_EQ(ColourOf("cpuPrevious"), Rgb(64, 64, 64));
+    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("cpuText"), Rgb(0, 0, 0));
+    EXPECT_EQ(ColourOf("sendAverage"), Rgb(255, 255, 255));
 }
 
 TEST_F(StartupTest, BaseWithoutMemoryGivesYellowMemoryBar) {
     ASSERT_TRUE(StartApp("[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n"));
-    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 0));
+    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 0));
     EXPECT_EQ(Strip().Desc().background, 0);
-    // Mode 2 lifts a dark channel to 64 before doubling it.
-    EXPECT_EQ(ColourOf("Line5"), Rgb(128, 128, 128));
+    // Lightening lifts a dark channel to 64 before doubling it.
+    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 128, 128));
 }
 
 TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
     ASSERT_TRUE(StartApp("[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("Shape9"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("Label1"), Rgb(255, 255, 255));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
+    EXPECT_EQ(ColourOf("sendText"), Rgb(255, 255, 255));
 }
 
 TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
-    EXPECT_FALSE(MenuChecked("WinCha"));
-    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_FALSE(MenuChecked("chase"));
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_EQ(Strip().Desc().leftTw, 4500);
     EXPECT_EQ(Strip().Desc().topTw, 1500);
-    EXPECT_GE(CallIndex("move Form1 4500 1500"), 0);
+    EXPECT_GE(CallIndex("move strip 4500 1500"), 0);
 }
 
 TEST_F(StartupTest, Time1HundredKeepsFollowingOnAndRestoresThePlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=100\n[Coord]\ncd-x=-300\ncd-y= 7000\n"));
-    EXPECT_TRUE(MenuChecked("WinCha"));
-    EXPECT_EQ(Strip().Timer1().Interval(), 100);
+    EXPECT_TRUE(MenuChecked("chase"));
+    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_EQ(Strip().Desc().leftTw, -300);
     EXPECT_EQ(Strip().Desc().topTw, 7000);
 }
 
 TEST_F(StartupTest, WithoutTime1ThePlaceIsNotRestored) {
     ASSERT_TRUE(StartApp("[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
-    EXPECT_TRUE(MenuChecked("WinCha"));
+    EXPECT_TRUE(MenuChecked("chase"));
     EXPECT_EQ(Strip().Desc().leftTw, 300);
     EXPECT_EQ(Strip().Desc().topTw, 300);
 }
 
 TEST_F(StartupTest, TaskDispOneAddsTheTrayIconBeforePinningOnTop) {
     ASSERT_TRUE(StartApp("[Check]\nTaskDisp=1\n"));
-    EXPECT_TRUE(MenuChecked("TasDis"));
+    EXPECT_TRUE(MenuChecked("trayIcon"));
     EXPECT_TRUE(fake.shell.trayShown);
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
-    ExpectCallsInOrder(fake.toolkit.calls, {"tray add", "topmost Form1"});
+    ExpectCallsInOrder(fake.toolkit.calls, {"tray add", "topmost strip"});
 }
 
 TEST_F(StartupTest, TaskDispZeroAddsNoTrayIcon) {
     ASSERT_TRUE(StartApp("[Check]\nTaskDisp=0\n"));
-    EXPECT_FALSE(MenuChecked("TasDis"));
+    EXPECT_FALSE(MenuChecked("trayIcon"));
     EXPECT_EQ(CallIndex("tray add"), -1);
 }
 
@@ -147,7 +149,7 @@ TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
     IniText() = "[Check]\nTaskDisp=1\n";
     const auto before = fake.files.files;
     EXPECT_FALSE(StartApp());
-    EXPECT_EQ(CallIndex("show Form1"), -1);
+    EXPECT_EQ(CallIndex("show strip"), -1);
     EXPECT_EQ(CallIndex("tray add"), -1);
     EXPECT_EQ(fake.files.writes, 0);
     EXPECT_EQ(fake.files.files, before);
@@ -155,23 +157,23 @@ TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
 
 TEST_F(StartupTest, OffsetsAndUnit) {
     ASSERT_TRUE(StartApp("[Coord]\nxx=-40\nyy= 12\n[Check]\nbps= 8\n"));
-    EXPECT_EQ(app->Vars().xx, -40);
-    EXPECT_EQ(app->Vars().yy, 12);
-    EXPECT_EQ(app->Vars().bps, 8);
+    EXPECT_EQ(CurrentSettings().options.offsetX, -40);
+    EXPECT_EQ(CurrentSettings().options.offsetY, 12);
+    EXPECT_EQ(CurrentSettings().options.unitFactor, 8);
 }
 
 TEST_F(StartupTest, WithoutXxBothOffsetsAreZero) {
     ASSERT_TRUE(StartApp("[Coord]\nyy= 12\n"));
-    EXPECT_EQ(app->Vars().xx, 0);
-    EXPECT_EQ(app->Vars().yy, 0);
+    EXPECT_EQ(CurrentSettings().options.offsetX, 0);
+    EXPECT_EQ(CurrentSettings().options.offsetY, 0);
 }
 
 // A hand-edited or torn file: anything start-up cannot use takes the key's
 // first-run value, and values the program itself could have written stay.
 struct BadValueCase {
     const char* ini;
-    std::int16_t sendVol, receVol, soeAve, bps, xx, yy;
-    std::int32_t time2;
+    std::int16_t sendScale, receiveScale, averageLastSlot, unitFactor, offsetX, offsetY;
+    std::int32_t samplingIntervalMs;
 };
 
 class StartupBadValues : public StartupTest, public ::testing::WithParamInterface<BadValueCase> {};
@@ -179,15 +181,15 @@ class StartupBadValues : public StartupTest, public ::testing::WithParamInterfac
 TEST_P(StartupBadValues, FallBackToFirstRunValues) {
     const auto& c = GetParam();
     ASSERT_TRUE(StartApp(c.ini));
-    const auto& v = app->Vars();
-    EXPECT_EQ(v.sendVol, c.sendVol);
-    EXPECT_EQ(v.receVol, c.receVol);
-    EXPECT_EQ(v.SoeAve, c.soeAve);
-    EXPECT_EQ(v.bps, c.bps);
-    EXPECT_EQ(v.xx, c.xx);
-    EXPECT_EQ(v.yy, c.yy);
-    EXPECT_EQ(Strip().Timer2().Interval(), c.time2);
-    EXPECT_EQ(app->Averages().send.size(), static_cast<std::size_t>(c.soeAve) + 1);
+    const auto& o = CurrentSettings().options;
+    EXPECT_EQ(o.sendScale, c.sendScale);
+    EXPECT_EQ(o.receiveScale, c.receiveScale);
+    EXPECT_EQ(o.averageLastSlot, c.averageLastSlot);
+    EXPECT_EQ(o.unitFactor, c.unitFactor);
+    EXPECT_EQ(o.offsetX, c.offsetX);
+    EXPECT_EQ(o.offsetY, c.offsetY);
+    EXPECT_EQ(app->SamplingTimer().Interval(), c.samplingIntervalMs);
+    EXPECT_EQ(app->Sampling().history.send.size(), static_cast<std::size_t>(c.averageLastSlot) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,26 +214,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupTest, BadColoursTakeEachKeysDefault) {
     ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("Shape2"), Rgb(0, 255, 255));
-    EXPECT_EQ(ColourOf("Shape10"), Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("Label1"), Rgb(255, 255, 255));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 255, 255));
+    EXPECT_EQ(ColourOf("cpuBar"), Rgb(0, 255, 0));
+    EXPECT_EQ(ColourOf("sendText"), Rgb(255, 255, 255));
 }
 
 TEST_F(StartupTest, BadBaseGivesTheWholeDefaultSet) {
     ASSERT_TRUE(StartApp("[Color]\nbase=blue\nsend= 255\n"));
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("Shape1"), Rgb(255, 0, 255));
+    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
 }
 
 TEST_F(StartupTest, BadTime1CountsAsAbsentAndBadCoordinatesKeepTheDesignPlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=often\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
-    EXPECT_TRUE(MenuChecked("WinCha"));
+    EXPECT_TRUE(MenuChecked("chase"));
     EXPECT_EQ(Strip().Desc().leftTw, 300);
 
     AppOnFake other;
     ASSERT_TRUE(other.StartApp("[TimeInterval]\nTime1=0\n[Coord]\ncd-x=left\ncd-y= 1500\n"));
-    EXPECT_FALSE(other.MenuChecked("WinCha"));
+    EXPECT_FALSE(other.MenuChecked("chase"));
     EXPECT_EQ(other.Strip().Desc().leftTw, 300);
     EXPECT_EQ(other.Strip().Desc().topTw, 1500);
 }
