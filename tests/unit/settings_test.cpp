@@ -598,7 +598,7 @@ TEST_F(IniTest, NarrowReadersAndGenericRange) {
     EXPECT_EQ(ReadRanged(ini, "X", "n", 8, 10, 5), 5);
 }
 
-TEST(SettingsVars, StartZeroed) {
+TEST(OptionsValue, StartZeroed) {
     const Options options;
     EXPECT_EQ(options.sendScale | options.receiveScale | options.averageLastSlot | options.unitFactor |
                   options.offsetX | options.offsetY,

@@ -278,8 +278,8 @@ TEST(End, TakesEverythingDownInOrder) {
     EXPECT_EQ(s.CallIndex("quit 0", from), static_cast<long>(s.CallsSoFar()) - 1) << "quits last";
     EXPECT_EQ(s.CallCount("quit 0"), 1);
 
-    // The chooser stores its choice before the strip saves.
-    ExpectCallsInOrder(since, {"destroy options", "write " + s.fake.IniPath()});
+    // The chooser stores its choice as it goes, before the strip saves.
+    ExpectCallsInOrder(since, {"destroy options", "write " + s.fake.IniPath(), "destroy chooser"});
     EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
 
