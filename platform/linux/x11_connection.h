@@ -2,7 +2,7 @@
 // The desktop queries' own Xlib connection, apart from the toolkit's: its
 // events and its request count are then ours alone, which is what lets an
 // idle tick prove it sent nothing. Holds what all the desktop queries
-// shares: the display, its root, the atoms they ask about, the count of X
+// share: the display, its root, the atoms they ask about, the count of X
 // errors and the one way they read a property.
 #include <X11/Xlib.h>
 
