@@ -1,0 +1,208 @@
+#include "platform/linux/x11_window_cache.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+#include "platform/linux/x11_pointer.h"
+
+namespace hemu::qt::x11 {
+namespace {
+
+constexpr int kIconicState = 3;  // ICCCM WM_STATE
+
+}  // namespace
+
+unsigned long WindowCache::MaskFor(::Window w) const {
+    unsigned long mask = own_.count(w) ? kOwnEvents : 0;
+    if (tracked_.count(w)) mask |= kWindowEvents;
+    for (const auto& entry : tracked_) {
+        const auto& ancestors = entry.second.ancestors;
+        if (std::find(ancestors.begin(), ancestors.end(), w) != ancestors.end()) mask |= StructureNotifyMask;
+    }
+    return mask;
+}
+
+template <typename F>
+void WindowCache::ForEachConcerned(::Window window, F&& action) {
+    for (auto& [id, t] : tracked_) {
+        if (id == window || std::find(t.ancestors.begin(), t.ancestors.end(), window) != t.ancestors.end())
+            action(t);
+    }
+}
+
+Tracked& WindowCache::Track(::Window w) {
+    auto it = tracked_.find(w);
+    if (it == tracked_.end()) {
+        if (tracked_.size() >= kTrackedLimit) Evict();
+        it = tracked_.emplace(w, Tracked{}).first;
+        // Ask for the events before the first read, so that no change
+        // falls between the answer and the subscription.
+        XSelectInput(x_.dpy, w, static_cast<long>(MaskFor(w)));
+    }
+    it->second.lastUse = ++useClock_;
+    return it->second;
+}
+
+void WindowCache::Evict() {
+    auto oldest = std::min_element(tracked_.begin(), tracked_.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest == tracked_.end()) return;
+    const ::Window w = oldest->first;
+    const std::vector<::Window> ancestors = std::move(oldest->second.ancestors);
+    tracked_.erase(oldest);
+    XSelectInput(x_.dpy, w, static_cast<long>(MaskFor(w)));
+    for (::Window a : ancestors) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));
+}
+
+::Window WindowCache::ParentOf(::Window w) {
+    Tracked& t = Track(w);
+    if (!t.parentKnown) {
+        ::Window owner = 0;
+        t.parent = 0;
+        // An owner of "the root" means a group dialog, which has no single
+        // window to lead to; so does the group's own leader, which some
+        // toolkits (Qt among them) name for a dialog without a parent:
+        // it is never shown.
+        if (XGetTransientForHint(x_.dpy, w, &owner) && owner != x_.root && owner != w && owner != LeaderOf(w))
+            t.parent = owner;
+        t.parentKnown = true;
+    }
+    return t.parent;
+}
+
+::Window WindowCache::LeaderOf(::Window w) {
+    if (auto leader = x_.Read32(w, x_.atoms[kWmClientLeader], XA_WINDOW, 0, 1); leader && !leader->empty())
+        return static_cast<::Window>((*leader)[0]);
+    return 0;
+}
+
+ShellKind WindowCache::KindOf(::Window w) {
+    Tracked& t = Track(w);
+    if (!t.kindKnown) {
+        t.kind = ShellKind::Other;
+        if (auto types = x_.Read32(w, x_.atoms[kNetWmWindowType], XA_ATOM, 0, 32))
+            t.kind = KindOfTypes(*types, x_.atoms);
+        t.kindKnown = true;
+    }
+    return t.kind;
+}
+
+void WindowCache::RefreshExtents(::Window w, Tracked& t) {
+    if (t.extentsKnown) return;
+    t.hasExtents = false;
+    t.extentLeft = t.extentRight = t.extentTop = t.extentBottom = 0;
+    if (auto e = x_.Read32(w, x_.atoms[kNetFrameExtents], XA_CARDINAL, 0, 4); e && e->size() == 4) {
+        t.hasExtents = true;
+        t.extentLeft = static_cast<long>((*e)[0]);
+        t.extentRight = static_cast<long>((*e)[1]);
+        t.extentTop = static_cast<long>((*e)[2]);
+        t.extentBottom = static_cast<long>((*e)[3]);
+    }
+    t.extentsKnown = true;
+}
+
+void WindowCache::RefreshState(::Window w, Tracked& t) {
+    if (t.stateKnown) return;
+    bool vert = false, horz = false, hidden = false, iconic = false;
+    if (auto states = x_.Read32(w, x_.atoms[kNetWmState], XA_ATOM, 0, 64)) {
+        for (unsigned long s : *states) {
+            const auto a = static_cast<Atom>(s);
+            vert = vert || a == x_.atoms[kNetWmStateMaxVert];
+            horz = horz || a == x_.atoms[kNetWmStateMaxHorz];
+            hidden = hidden || a == x_.atoms[kNetWmStateHidden];
+        }
+    }
+    if (auto wmState = x_.Read32(w, x_.atoms[kWmState], x_.atoms[kWmState], 0, 1); wmState && !wmState->empty())
+        iconic = static_cast<long>((*wmState)[0]) == kIconicState;
+    t.showCmd = (vert && horz) ? 3u : (hidden || iconic) ? 2u : 1u;
+    t.stateKnown = true;
+}
+
+void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
+    if (t.ancestorsKnown) return;
+    const std::vector<::Window> previous = std::move(t.ancestors);
+    t.ancestors.clear();
+    for (::Window a : previous) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));
+    ::Window current = w;
+    // A frame is a handful of windows deep; the bound only guards against
+    // a tree that changes under our feet.
+    for (int depth = 0; depth < 16; ++depth) {
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_.dpy, current, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == 0 || parent == x_.root) break;
+        t.ancestors.push_back(parent);
+        XSelectInput(x_.dpy, parent, static_cast<long>(MaskFor(parent)));
+        current = parent;
+    }
+    t.ancestorsKnown = true;
+    // Whatever moved before the subscriptions took effect is read below.
+    t.geometryKnown = false;
+}
+
+void WindowCache::RefreshGeometry(::Window w, Tracked& t) {
+    if (t.geometryKnown) return;
+    const unsigned long errorsBefore = x_.errors;
+    ::Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, rootX = 0, rootY = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    t.geometryOk = XGetGeometry(x_.dpy, w, &rootReturn, &x, &y, &width, &height, &border, &depth) &&
+                   XTranslateCoordinates(x_.dpy, w, x_.root, 0, 0, &rootX, &rootY, &child) &&
+                   x_.errors == errorsBefore;
+    if (t.geometryOk) {
+        const auto b = static_cast<std::int32_t>(border);
+        t.outer = platform::PixelRect{rootX - b, rootY - b, rootX + static_cast<std::int32_t>(width) + b,
+                                      rootY + static_cast<std::int32_t>(height) + b};
+    }
+    t.geometryKnown = true;
+}
+
+const Tracked* WindowCache::Placed(::Window w) {
+    Tracked& t = Track(w);
+    RefreshAncestors(w, t);
+    RefreshGeometry(w, t);
+    RefreshState(w, t);
+    RefreshExtents(w, t);
+    return t.geometryOk ? &t : nullptr;
+}
+
+const Tracked& WindowCache::Framed(::Window w) {
+    Tracked& t = Track(w);
+    RefreshExtents(w, t);
+    return t;
+}
+
+void WindowCache::OnProperty(::Window w, Atom atom) {
+    const auto it = tracked_.find(w);
+    if (it == tracked_.end()) return;
+    Tracked& t = it->second;
+    if (atom == x_.atoms[kNetWmState] || atom == x_.atoms[kWmState]) t.stateKnown = false;
+    if (atom == x_.atoms[kNetFrameExtents]) t.extentsKnown = false;
+    if (atom == XA_WM_TRANSIENT_FOR) t.parentKnown = false;
+    if (atom == x_.atoms[kNetWmWindowType]) t.kindKnown = false;
+}
+
+void WindowCache::OnConfigured(::Window w) {
+    ForEachConcerned(w, [](Tracked& t) { t.geometryKnown = false; });
+}
+
+void WindowCache::OnReparented(::Window w) {
+    ForEachConcerned(w, [](Tracked& t) {
+        t.ancestorsKnown = false;
+        t.geometryKnown = false;
+    });
+}
+
+void WindowCache::OnDestroyed(::Window w) {
+    // A destroyed client takes its answers with it; a destroyed frame leaves
+    // its client to be looked at again.
+    if (tracked_.erase(w) > 0) return;
+    OnReparented(w);
+}
+
+}  // namespace hemu::qt::x11

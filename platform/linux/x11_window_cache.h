@@ -1,0 +1,98 @@
+#pragma once
+// What we know about the few client windows the placement timer asks about
+// (the active one and its owners): each answer is read when first asked and
+// again only after an event said it changed, so asking about the same window
+// every tick sends nothing. The cache also keeps each window's event mask,
+// which it shares with our own windows.
+#include <X11/Xlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_shell_kind.h"
+
+namespace hemu::qt::x11 {
+
+constexpr unsigned long kWindowEvents = PropertyChangeMask | StructureNotifyMask;
+
+// One client window's answers, each with whether it is current.
+struct Tracked {
+    std::uint64_t lastUse = 0;
+
+    bool parentKnown = false;
+    ::Window parent = 0;
+
+    bool kindKnown = false;
+    ShellKind kind = ShellKind::Other;
+
+    bool stateKnown = false;
+    std::uint32_t showCmd = 1;
+
+    bool extentsKnown = false;
+    bool hasExtents = false;
+    long extentLeft = 0, extentRight = 0, extentTop = 0, extentBottom = 0;
+
+    // The windows between the client and the root (the window manager's
+    // frame): their moves move the client without telling it.
+    bool ancestorsKnown = false;
+    std::vector<::Window> ancestors;
+
+    bool geometryKnown = false;
+    bool geometryOk = false;
+    platform::PixelRect outer;  // client plus its border, root coordinates
+};
+
+class WindowCache {
+public:
+    // `own` is the set of our own windows, whose masks include kOwnEvents.
+    WindowCache(const Connection& x, const std::unordered_set<::Window>& own) : x_(x), own_(own) {}
+
+    // Our connection has one event mask per window; a window can be tracked,
+    // the frame of a tracked window and one of ours at once.
+    unsigned long MaskFor(::Window w) const;
+
+    // The owner (transient-for) window, or 0.
+    ::Window ParentOf(::Window w);
+    ShellKind KindOf(::Window w);
+    // The entry with its frame, geometry, state and extents current; nullptr
+    // when the window's geometry could not be read.
+    const Tracked* Placed(::Window w);
+    // The entry with its frame extents current.
+    const Tracked& Framed(::Window w);
+
+    // Events about a window other than the root.
+    void OnProperty(::Window w, Atom atom);
+    void OnConfigured(::Window w);
+    void OnReparented(::Window w);
+    void OnDestroyed(::Window w);
+
+private:
+    // Windows whose answers are kept (and whose events we take). The timer
+    // asks about the active window and its owner chain; a few more keep a
+    // switch back and forth between windows free of requests.
+    static constexpr std::size_t kTrackedLimit = 16;
+
+    Tracked& Track(::Window w);
+    void Evict();
+    ::Window LeaderOf(::Window w);
+    void RefreshExtents(::Window w, Tracked& t);
+    void RefreshState(::Window w, Tracked& t);
+    void RefreshAncestors(::Window w, Tracked& t);
+    void RefreshGeometry(::Window w, Tracked& t);
+
+    // The tracked clients that `window` is, or is an ancestor of.
+    template <typename F>
+    void ForEachConcerned(::Window window, F&& action);
+
+    const Connection& x_;
+    const std::unordered_set<::Window>& own_;
+    std::unordered_map<::Window, Tracked> tracked_;
+    std::uint64_t useClock_ = 0;
+};
+
+}  // namespace hemu::qt::x11
