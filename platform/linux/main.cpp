@@ -4,9 +4,18 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/application.h"
+#include "app/command_line.h"
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
@@ -15,7 +24,6 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
 #include "platform/linux/x11_desktop.h"
-#include "app/application.h"
 
 namespace {
 
@@ -56,9 +64,46 @@ char UserDecimalMark() {
     return static_cast<char>(mark.at(0).unicode());
 }
 
+// Qt's own message for a missing display blames the installation; one plain
+// line says what is wrong. Only the X11 platform needs the check.
+bool DisplayOpens() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string_view(platform) != "xcb") return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+// The command line's answer when it does not start the strip; -1 otherwise.
+int AnswerCommandLine(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    switch (line.action) {
+        case hemu::CommandAction::Help:
+            std::fputs(hemu::UsageText().c_str(), stdout);
+            return 0;
+        case hemu::CommandAction::Version:
+            std::printf("%s\n", hemu::VersionText().c_str());
+            return 0;
+        case hemu::CommandAction::Misuse:
+            std::fprintf(stderr, "hemu: %s\n%s", line.problem.c_str(), hemu::UsageText().c_str());
+            return 2;
+        case hemu::CommandAction::Run:
+            break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
+    if (!DisplayOpens()) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "hemu: cannot open display \"%s\"\n", name ? name : "");
+        return 1;
+    }
     // The strip places itself in screen coordinates, which Wayland does not
     // allow a client to do; under Wayland it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");

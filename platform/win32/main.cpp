@@ -1,6 +1,14 @@
 // The Windows program: the platform services, the strip, the message loop.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
 #include "platform/win32/guard.h"
 #include "platform/win32/win32.h"
+// After windows.h, which it needs.
+#include <shellapi.h>
+
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_files.h"
@@ -8,9 +16,55 @@
 #include "platform/win32/win32_readings.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_toolkit.h"
+#include "platform/win32/text.h"
 #include "app/application.h"
 
+namespace {
+
+// A GUI program has a console only when it was started from one with its
+// output redirected (or under Wine, which passes the terminal on); without
+// one the text goes to a message box.
+void Tell(const std::string& text, bool problem) {
+    HANDLE out = ::GetStdHandle(problem ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        if (::AttachConsole(ATTACH_PARENT_PROCESS)) out = ::GetStdHandle(problem ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    }
+    DWORD written = 0;
+    if (out != nullptr && out != INVALID_HANDLE_VALUE &&
+        ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+        return;
+    ::MessageBoxW(nullptr, hemu::win32::Widen(text).c_str(), L"Hemu", problem ? MB_ICONERROR : MB_ICONINFORMATION);
+}
+
+// The command line's answer when it does not start the strip; -1 otherwise.
+int AnswerCommandLine() {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> owned;
+    for (int i = 1; wide && i < count; ++i) owned.push_back(hemu::win32::Narrow(wide[i]));
+    if (wide) ::LocalFree(wide);
+    const std::vector<std::string_view> args(owned.begin(), owned.end());
+    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    switch (line.action) {
+        case hemu::CommandAction::Help:
+            Tell(hemu::UsageText(), false);
+            return 0;
+        case hemu::CommandAction::Version:
+            Tell(hemu::VersionText() + "\n", false);
+            return 0;
+        case hemu::CommandAction::Misuse:
+            Tell("hemu: " + line.problem + "\n" + hemu::UsageText(), true);
+            return 2;
+        case hemu::CommandAction::Run:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    if (const int status = AnswerCommandLine(); status >= 0) return status;
     using namespace hemu::win32;
     Win32Files files;
     Win32Process process;

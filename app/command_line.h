@@ -1,0 +1,31 @@
+#pragma once
+// The program's command line, read the same way by both programs before any
+// window exists, so that --help and --version work without a display.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hemu {
+
+enum class CommandAction {
+    Run,      // start the strip
+    Help,     // print the usage, status 0
+    Version,  // print the version, status 0
+    Misuse,   // print the problem and the usage, status 2
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::Run;
+    // Misuse: what was wrong, for the first line of the message.
+    std::string problem;
+};
+
+// `args` without the program's own name.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// "hemu 1.66", the version the build was made from.
+std::string VersionText();
+// The options, one per line, ending in a newline.
+std::string UsageText();
+
+}  // namespace hemu
