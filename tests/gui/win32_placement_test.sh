@@ -74,6 +74,7 @@ if start_strip 20; then
     if [ "$X $Y $W $H" = "300 100 92 17" ]; then ok "hover: strip is 92 x 17 at (300, 100)"; else fail "hover: strip is ${W} x ${H} at ($X, $Y), expected 92 x 17 at (300, 100)"; fi
     park_pointer
     # dx dy (from the strip's top-left), the state wanted, what lies there
+    read -r GRIP_X GRIP_Y <<<"$(control_point strip.grip)"
     while read -r dx dy want what; do
         park_pointer
         xdotool mousemove $((X + dx)) $((Y + dy))
@@ -90,13 +91,13 @@ if start_strip 20; then
                 fail "pointer at ($dx, $dy), $what: strip became $(map_state "$STRIP"), expected it to stay shown"
             fi
         fi
-    done <<'EOF'
+    done <<EOF
 0 0 IsUnMapped top-left corner
 40 8 IsUnMapped middle
 81 16 IsUnMapped last column before the grip end
 40 18 IsUnMapped row below the strip, inside the 18 px zone
 82 8 IsViewable grip end
-87 8 IsViewable grip
+$GRIP_X $GRIP_Y IsViewable grip
 40 19 IsViewable second row below the strip
 -1 8 IsViewable column left of the strip
 40 -1 IsViewable row above the strip

@@ -3,30 +3,28 @@
 # the core builds; the tests name a control by its role here and never by a
 # number taken from a layout.
 
-# The controls the tests use, by role, as "WINDOW CONTROL" in the layouts'
-# own names. The one place where a test spells those names.
-layout_name() {
-  case $1 in
-    strip.grip) echo "Form1 Image1" ;;
-    options.ok) echo "Form2 Command1" ;;
-    options.cancel) echo "Form2 Command2" ;;
-    options.send_scale) echo "Form2 VScroll1" ;;
-    options.kbyte) echo "Form2 Option1" ;;
-    options.kbps) echo "Form2 Option2" ;;
-    options.interval) echo "Form2 Combo1" ;;
-    options.average) echo "Form2 VScroll3" ;;
-    options.base_colour) echo "Form2 Picture1" ;;
-    options.sent_caption) echo "Form2 Label5" ;;
-    options.base_caption) echo "Form2 Label8" ;;
-    options.colours_frame) echo "Form2 Frame3" ;;
-    chooser.ok) echo "Form3 Command1" ;;
-    about.ok) echo "AboutFrm Command1" ;;
-    *) return 1 ;;
-  esac
-}
-LAYOUT_ROLES="strip.grip options.ok options.cancel options.send_scale options.kbyte options.kbps
-  options.interval options.average options.base_colour options.sent_caption options.base_caption
-  options.colours_frame chooser.ok about.ok"
+# The controls the tests use: "role WINDOW CONTROL", the window and the
+# control in the layouts' own names. The one place where a test spells
+# those names.
+LAYOUT_NAMES="
+strip.grip            Form1    Image1
+options.ok            Form2    Command1
+options.cancel        Form2    Command2
+options.send_scale    Form2    VScroll1
+options.kbyte         Form2    Option1
+options.kbps          Form2    Option2
+options.interval      Form2    Combo1
+options.average       Form2    VScroll3
+options.base_colour   Form2    Picture1
+options.sent_caption  Form2    Label5
+options.base_caption  Form2    Label8
+options.colours_frame Form2    Frame3
+chooser.ok            Form3    Command1
+about.ok              AboutFrm Command1
+"
+# layout_name role: "WINDOW CONTROL", or nothing for a role not listed.
+layout_name() { awk -v r="$1" '$1 == r {print $2, $3; exit}' <<<"$LAYOUT_NAMES"; }
+layout_roles() { awk 'NF {print $1}' <<<"$LAYOUT_NAMES"; }
 
 # The layout tool beside a program, as the builds put it.
 layout_tool_beside() {
@@ -51,7 +49,7 @@ layout_load() {
     *.exe) wine "$tool" ;;
     *) "$tool" ;;
   esac 2>"$XSESSION_DIR/layout.err" | tr -d '\r' >"$LAYOUT_FILE" || true
-  for role in $LAYOUT_ROLES; do
+  for role in $(layout_roles); do
     [ -n "$(layout_row "$role")" ] || missing="$missing $role ($(layout_name "$role"))"
   done
   if [ -n "$missing" ]; then

@@ -26,7 +26,8 @@
 # tool_client_offset: where a tool window's client area starts in its X window.
 # tray_host_start LOG / tray_host_stop: a notification area for the Linux
 #   program (Wine shows icons in a window of its own).
-# tray_icon_window: the window showing the program's tray icon, or nothing.
+# tray_panels: trayer's windows. tray_icon_window: the window showing the
+#   program's tray icon, or nothing; tray_icon_shown: whether there is one.
 # COLOUR_TITLE, COLOUR_SWATCH, COLOUR_OK: the system colour dialog's title,
 #   a basic-colour swatch and its OK button, from its client corner.
 PROGRAM=
