@@ -7,36 +7,30 @@
 # captions. Every check looks at what is on the screen (windows by title and
 # geometry, screenshot pixels) or in the settings file.
 #
-# Usage: behaviour_suite.sh linux path/to/hemu
-#        behaviour_suite.sh win32 path/to/hemu.exe
+# Usage: behaviour_suite.sh linux path/to/hemu [path/to/hemu_layout]
+#        behaviour_suite.sh win32 path/to/hemu.exe [path/to/hemu_layout.exe]
+# The layout tool gives the controls' places; without it the one beside the
+# program is used.
 # HEMU_DOCS_SHOTS=dir also saves the screenshots of the documentation there:
 # <program>-strip.png (and -strip-4x.png), -menu.png, -options.png, -about.png.
 # The Windows program runs in the Wine prefix HEMU_WINEPREFIX when that is
 # set, else in a new one of its own; that prefix's Wine server is ended at
 # the end.
-PROGRAM=${1:-}
-case "$PROGRAM" in
+KIND=${1:-}
+case "$KIND" in
   linux | win32) ;;
-  *) echo "usage: $0 linux path/to/hemu | win32 path/to/hemu.exe" >&2; exit 2 ;;
+  *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
 esac
-EXE=$(readlink -f "${2:?usage: $0 $PROGRAM path/to/program}")
+EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program [layout tool]}")
 [ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=xsession.sh
-source "$HERE/xsession.sh"
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
 # Failures are counted, not fatal: one wrong step must not hide the others.
 set +e
 export LANG=C LC_ALL=C
 unset LANGUAGE LC_MESSAGES
-
-FAILURES=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILURES=$((FAILURES + 1))
-}
-ok() { echo "ok: $*"; }
-skip() { echo "SKIP: $*"; }
-step() { echo "== $*"; }
 
 # The screen, and where the pointer rests when it is not needed: away from
 # the strip, the dialogs, the tray windows and the menus.
@@ -44,169 +38,6 @@ SCREEN_W=1024 SCREEN_H=768
 PARK_X=1010 PARK_Y=755
 park_pointer() { xdotool mousemove "$PARK_X" "$PARK_Y"; }
 
-# --- what differs between the two programs ----------------------------------
-# prog_setup: once per run. prog_start [VAR=value...]: starts the program in
-# the background with the extra environment, sets PID. prog_ini: the
-# settings file. tray_icon_shown: whether the notification-area icon shows.
-# outer_of window: "x y w h" of the window as its program places it.
-# COLOUR_TITLE: the colour dialog's title; COLOUR_SWATCH and COLOUR_OK: a
-# basic-colour swatch and the OK button in it, from its client corner.
-if [ "$PROGRAM" = linux ]; then
-  COLOUR_TITLE="Select Color"
-  COLOUR_SWATCH="25 114"
-  COLOUR_OK="392 381"
-
-  prog_setup() {
-    CASE_DIR=$XSESSION_DIR/linux
-    mkdir -p "$CASE_DIR/config" "$CASE_DIR/run"
-    chmod 700 "$CASE_DIR/run"
-    export XDG_CONFIG_HOME=$CASE_DIR/config XDG_RUNTIME_DIR=$CASE_DIR/run
-    # A notification area for the tray icon: trayer's panel, top right.
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-      --SetPartialStrut true >"$XSESSION_DIR/trayer.log" 2>&1 &
-    TRAYER_PID=$!
-    local i
-    for i in $(seq 1 50); do
-      [ -n "$(xdotool search --pid "$TRAYER_PID" 2>/dev/null)" ] && return 0
-      sleep 0.1
-    done
-    echo "note: trayer's panel did not appear; the tray checks will fail" >&2
-  }
-  prog_start() {
-    env "$@" "$EXE" >>"$CASE_DIR/hemu.log" 2>&1 &
-    PID=$!
-  }
-  prog_ini() { echo "$XDG_CONFIG_HOME/hemu/Hemu.ini"; }
-  # Qt places a window by the window manager's frame.
-  outer_of() { frame_of "$1"; }
-  # Where a tool window's client area starts in its X window.
-  tool_client_offset() { echo "0 0"; }
-  # A 22 x 22 window named after the program, embedded in trayer's panel.
-  tray_icon_shown() {
-    local panel
-    for panel in $(xdotool search --pid "$TRAYER_PID" 2>/dev/null); do
-      xwininfo -id "$panel" -tree 2>/dev/null | grep -q '"Hemu": .* 22x22+' && return 0
-    done
-    return 1
-  }
-  prog_cleanup() {
-    [ -n "${TRAYER_PID:-}" ] && kill "$TRAYER_PID" 2>/dev/null
-    [ -n "${TRAYER_PID:-}" ] && wait "$TRAYER_PID" 2>/dev/null
-  }
-else
-  COLOUR_TITLE="Color"
-  COLOUR_SWATCH="16 92"
-  COLOUR_OK="43 261"
-
-  prog_setup() {
-    CASE_DIR=$XSESSION_DIR/win32
-    mkdir -p "$CASE_DIR"
-    # The settings file lives beside the program.
-    cp "$EXE" "$CASE_DIR/hemu.exe"
-    export WINEPREFIX=${HEMU_WINEPREFIX:-$XSESSION_DIR/prefix} WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      mkdir -p "$WINEPREFIX"
-      wineboot --init >/dev/null 2>&1
-    fi
-    # Nothing left running from before, bound to another display.
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-  }
-  prog_start() {
-    (cd "$CASE_DIR" && exec env "$@" wine "$CASE_DIR/hemu.exe" >>"$CASE_DIR/wine.log" 2>&1) &
-    PID=$!
-  }
-  prog_ini() { echo "$CASE_DIR/Hemu.ini"; }
-  # Wine maps a window's client area and lets the window manager draw the
-  # frame; the program places the Windows frame around it: 3-pixel borders
-  # and a 19-pixel caption at 96 dpi.
-  outer_of() {
-    local x y w h
-    read -r x y w h <<<"$(geometry_of "$1")"
-    echo "$((x - 3)) $((y - 22)) $((w + 6)) $((h + 25))"
-  }
-  # A tool window's frame (the about box) Wine draws itself, inside the X
-  # window: a 3-pixel border and the small caption above the client area.
-  tool_client_offset() { echo "3 19"; }
-  # Wine shows the icons in a window of its own while there is one.
-  tray_icon_shown() { [ -n "$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null)" ]; }
-  prog_cleanup() { wineserver -k 2>/dev/null; }
-fi
-
-# --- windows and pixels -------------------------------------------------------
-# "x y w h" of a window's client area, in screen pixels.
-geometry_of() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w != "") print x, y, w, h}'
-}
-# "x y w h" of a window with its frame.
-frame_of() {
-  local x y w h l r t b
-  read -r x y w h <<<"$(geometry_of "$1")"
-  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)"
-  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
-}
-# The visible window titled exactly $1 (a regular expression), or nothing.
-window_titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-# wait_window title [seconds]: polls for it; sets WIN.
-wait_window() {
-  local i
-  WIN=
-  for i in $(seq 1 $((${2:-10} * 10))); do
-    WIN=$(window_titled "$1")
-    [ -n "$WIN" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  local i
-  for i in $(seq 1 $((${2:-10} * 10))); do
-    [ -z "$(window_titled "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The strip: the visible 92 x 17 window titled "Hemu" (the Qt menus and list
-# pop-ups carry the program's name too). Sets STRIP and SX SY.
-find_strip() {
-  local w g
-  STRIP=
-  for w in $(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null); do
-    g=$(geometry_of "$w")
-    case "$g" in *" 92 17") STRIP=$w; read -r SX SY _ _ <<<"$g"; return 0 ;; esac
-  done
-  return 1
-}
-# Waits until the strip shows and stands still (the placement timer may be
-# moving it); sets STRIP, SX, SY.
-settled_strip() {
-  local i last=
-  for i in $(seq 1 $((${1:-10} * 10))); do
-    if find_strip; then
-      [ "$last" = "$SX $SY" ] && return 0
-      last="$SX $SY"
-      sleep 0.2
-    else
-      last=
-      sleep 0.1
-    fi
-  done
-  find_strip
-}
-
-SHOT=
-screenshot() {
-  SHOT=$XSESSION_DIR/shot-$1.png
-  import -window root "$SHOT"
-}
-# rgb_at x y: "r,g,b" of a screen pixel in the last screenshot.
-rgb_at() { pixel_at "$SHOT" "$1" "$2"; }
-crop() { convert "$SHOT" -crop "$3x$4+$1+$2" +repage "$5"; }
-# Number of pixels that differ between two images of the same size.
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'; }
 # docs_shot name x y w h: a part of the last screenshot for the documentation.
 docs_shot() {
   [ -n "${HEMU_DOCS_SHOTS:-}" ] || return 0
@@ -255,48 +86,16 @@ expect_edges() {
   fi
 }
 
-# --- the settings file ----------------------------------------------------------
-INI=
-# ini_line section key: the raw "key=value" line of that section (line ends
-# and the case of names aside), or nothing.
-ini_line() {
-  [ -f "$INI" ] || return 0
-  tr -d '\r' <"$INI" | awk -v s="$1" -v k="$2" '
-    /^\[.*\]$/ {cur = tolower(substr($0, 2, length($0) - 2)); next}
-    cur == tolower(s) && tolower(substr($0, 1, length(k) + 1)) == tolower(k) "=" {print; exit}'
-}
-ini_value() { ini_line "$1" "$2" | sed 's/^[^=]*=//'; }
-# expect_ini what section key value...: polls until every given key holds
-# its value exactly (a leading blank included).
-expect_ini() {
-  local what=$1 i all k got
-  shift
-  for i in $(seq 1 30); do
-    all=1
-    for k in "$@"; do
-      IFS='|' read -r sec key want <<<"$k"
-      [ "$(ini_value "$sec" "$key")" = "$want" ] || { all=; break; }
-    done
-    [ -n "$all" ] && break
-    sleep 0.1
-  done
-  for k in "$@"; do
-    IFS='|' read -r sec key want <<<"$k"
-    got=$(ini_line "$sec" "$key")
-    if [ "$got" = "$key=$want" ]; then ok "$what: [$sec] \"$got\""; else fail "$what: [$sec] holds \"${got:-no $key}\", expected \"$key=$want\""; fi
-  done
-}
-blank_signed() { if [ "$1" -ge 0 ]; then echo " $1"; else echo "$1"; fi; }
-
 # --- the popup menu -------------------------------------------------------------
-visible_windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
-# Right press on the grip; waits for the menu. Sets MENU and MX MY MW MH.
+# Right press on the grip; waits for the menu. Sets MENU and MX MY MW MH,
+# and GX GY, where the pointer pressed.
 open_menu() {
   local before i w g
   park_pointer
   settled_strip || { fail "no strip to open the menu on"; return 1; }
   before=$(visible_windows)
-  xdotool mousemove $((SX + 87)) $((SY + 8))
+  read -r GX GY <<<"$(point_in strip.grip "$SX" "$SY")"
+  xdotool mousemove "$GX" "$GY"
   sleep 0.2
   xdotool click 3
   MENU=
@@ -309,7 +108,7 @@ open_menu() {
     done
     sleep 0.1
   done
-  fail "no popup menu after a right press on the grip at ($((SX + 87)), $((SY + 8)))"
+  fail "no popup menu after a right press on the grip at ($GX, $GY)"
   return 1
 }
 menu_open() { [ -n "$MENU" ] && xwininfo -id "$MENU" 2>/dev/null | grep -q IsViewable; }
@@ -402,22 +201,30 @@ open_options() {
   # Its controls are drawn just after the map.
   sleep 0.5
 }
-# dlg_click x y: a left click at client pixels (x, y) of the dialog, as the
-# design places its controls (twips / 15).
+# dlg_click role [spot]: a left click on a control of the options dialog.
 dlg_click() {
-  xdotool mousemove $((DX + $1)) $((DY + $2)) click 1
+  local x y
+  read -r x y <<<"$(point_in "$1" "$DX" "$DY" "${2:-centre}")"
+  xdotool mousemove "$x" "$y" click 1
   sleep 0.3
 }
-# Command1 "OK" (1560, 4200 twips) or Command2 "Cancel" (2880, 4200).
+# dlg_crop role file ox oy [spot]: that control, or a spot of it, in the
+# last screenshot of the options dialog with its client corner at (ox, oy).
+dlg_crop() {
+  local x y w h
+  read -r x y w h <<<"$(control_region "$1" "${5:-whole}")"
+  convert "$SHOT" -crop "${w}x$h+$(($3 + x))+$(($4 + y))" +repage "$2"
+}
+# Its OK or Cancel button.
 press_options_button() {
-  if [ "$1" = OK ]; then dlg_click 140 292; else dlg_click 228 292; fi
+  if [ "$1" = OK ]; then dlg_click options.ok; else dlg_click options.cancel; fi
   wait_gone '^Option$' 10 || { fail "$1 left the options dialog open"; return 1; }
   park_pointer
 }
-# The colour dialog over the dialog's colour box at client (x, y): waits for
-# it and sets CDLG.
+# The colour dialog over the options dialog, from its colour box for the
+# strip's background: waits for it and sets CDLG.
 open_colour_dialog() {
-  dlg_click "$1" "$2"
+  dlg_click options.base_colour
   if ! wait_window "^$COLOUR_TITLE\$" 10; then
     fail "no colour dialog (\"$COLOUR_TITLE\") after a click on the colour box"
     return 1
@@ -428,16 +235,18 @@ open_colour_dialog() {
 
 # --- the run --------------------------------------------------------------------
 xsession_start
-prog_setup
 cleanup() {
-  [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null
   prog_cleanup
   xsession_stop
 }
 trap cleanup EXIT
 # A time limit's signal still takes the program, Wine and the display down.
 trap 'exit 1' TERM INT
-INI=$(prog_ini)
+prog_init "$KIND" "$EXE" shared || exit 1
+prog_case "$PROGRAM"
+# The tray icon's checks want a notification area.
+[ "$PROGRAM" = linux ] && tray_host_start "$XSESSION_DIR/trayer.log"
+layout_load "$LAYOUT_TOOL" || exit 1
 park_pointer
 
 # wait_end what: the program ends by itself within 15 s, with status 0.
@@ -489,7 +298,7 @@ fi
 
 step "2. right press on the grip: the menu with the marks of a first run"
 if open_menu; then
-  ok "menu ${MW} x ${MH} at ($MX, $MY), the pointer at ($((SX + 87)), $((SY + 8)))"
+  ok "menu ${MW} x ${MH} at ($MX, $MY), the pointer at ($GX, $GY)"
   expect_marks "first run" on off
   # The menu beside the strip it came from.
   x0=$((SX < MX ? SX : MX)) y0=$((SY < MY ? SY : MY))
@@ -511,16 +320,16 @@ if open_options; then
   # English is shown by a C locale; step 13 compares it with Japanese.
 
   step "4. interval 2seq, Kbps, send scale up three steps, colour dialog cancelled, OK"
-  # Combo1 (480, 2640 twips): open its list, one line down is "2seq".
-  dlg_click 60 186
+  # Open the interval list: one line down is "2seq".
+  dlg_click options.interval
   xdotool key Down Return
   sleep 0.3
-  # Option2, "Kbps" (1200, 1800 twips).
-  dlg_click 86 128
-  # The upper arrow of VScroll1 (1920, 360 twips) raises the scale by 10.
-  for i in 1 2 3; do dlg_click 136 28; done
-  # Picture1, the Base colour box (2400, 480 twips).
-  if open_colour_dialog 176 40; then
+  # The unit "Kbps".
+  dlg_click options.kbps indicator
+  # The upper arrow of the send scale raises it by 10.
+  for i in 1 2 3; do dlg_click options.send_scale up; done
+  # The Base colour box.
+  if open_colour_dialog; then
     xdotool key Escape
     if wait_gone "^$COLOUR_TITLE\$" 10; then ok "colour dialog cancelled"; else fail "the colour dialog stayed open after Escape"; fi
   fi
@@ -546,10 +355,10 @@ COMBO_REF=$XSESSION_DIR/combo-2seq.png
 NEW_BG=
 if open_options; then
   screenshot options-2
-  crop $((DX + 32)) $((DY + 176)) 73 20 "$COMBO_REF"
-  # The upper arrow of VScroll3 (1440, 3480 twips): 21 samples become 22.
-  dlg_click 104 236
-  if open_colour_dialog 176 40; then
+  dlg_crop options.interval "$COMBO_REF" "$DX" "$DY"
+  # The upper arrow of the averaging count: 21 samples become 22.
+  dlg_click options.average up
+  if open_colour_dialog; then
     read -r ox oy <<<"$COLOUR_SWATCH"
     read -r cdx cdy _ _ <<<"$(geometry_of "$CDLG")"
     screenshot colour
@@ -577,9 +386,9 @@ fi
 step "6. Cancel stores nothing"
 if open_options; then
   cp "$INI" "$XSESSION_DIR/before-cancel.ini"
-  # Changes that Cancel drops: one more sample, and KByte (Option1).
-  dlg_click 104 236
-  dlg_click 30 128
+  # Changes that Cancel drops: one more sample, and the unit KByte.
+  dlg_click options.average up
+  dlg_click options.kbyte indicator
   press_options_button Cancel
   sleep 1
   if cmp -s "$INI" "$XSESSION_DIR/before-cancel.ini"; then ok "Hemu.ini unchanged byte for byte"; else fail "Cancel changed Hemu.ini: $(diff "$XSESSION_DIR/before-cancel.ini" "$INI" | tr '\n' ' ')"; fi
@@ -588,7 +397,8 @@ fi
 # drag_grip dx dy: a left drag of the grip by (dx, dy) pixels.
 drag_grip() {
   settled_strip || return 1
-  local gx=$((SX + 87)) gy=$((SY + 8)) i
+  local gx gy i
+  read -r gx gy <<<"$(point_in strip.grip "$SX" "$SY")"
   xdotool mousemove "$gx" "$gy"
   sleep 0.3
   xdotool mousedown 1
@@ -685,9 +495,7 @@ if menu_command a && wait_window '^Hemu.' 10; then
   screenshot about
   docs_shot about "$fx" "$fy" "$fw" "$fh"
   park_pointer
-  # Command1 (3000, 1560 twips).
-  read -r ox oy <<<"$(tool_client_offset)"
-  xdotool mousemove --window "$ABOUT" $((236 + ox)) $((116 + oy)) click 1
+  click_control "$ABOUT" about.ok
   park_pointer
   if wait_gone '^Hemu.' 10; then ok "OK closed the about box"; else fail "the about box stayed after its OK"; fi
   find_strip && ok "the program runs on" || fail "the strip went away with the about box"
@@ -711,7 +519,8 @@ DROP_X=$SX DROP_Y=$SY
 
 step "11. double-click on the grip ends the program; the shutdown save"
 settled_strip
-xdotool mousemove $((SX + 87)) $((SY + 8))
+read -r gx gy <<<"$(point_in strip.grip "$SX" "$SY")"
+xdotool mousemove "$gx" "$gy"
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 park_pointer
@@ -733,7 +542,7 @@ if settled_strip 20; then
   expect_edges same "${NEW_EDGES:-$FIRST_EDGES}"
   if open_options; then
     screenshot options-en2
-    crop $((DX + 32)) $((DY + 176)) 73 20 "$XSESSION_DIR/combo-again.png"
+    dlg_crop options.interval "$XSESSION_DIR/combo-again.png" "$DX" "$DY"
     n=$(differing_pixels "$COMBO_REF" "$XSESSION_DIR/combo-again.png")
     if [ "$n" = 0 ]; then ok "the interval list shows 2seq again"; else fail "the interval list differs from its 2seq look in $n pixels"; fi
     EN_SHOT=$SHOT EN_DX=$DX EN_DY=$DY
@@ -765,20 +574,22 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
     screenshot options-ja
     title=$(xdotool getwindowname "$DLG")
     if [ "$title" = "$EN_TITLE" ] && [ "$title" = Option ]; then ok "title \"Option\" in both languages"; else fail "title \"$title\" in Japanese, \"$EN_TITLE\" in English"; fi
-    # name x y w h: Label5 ("Sent"), Label8 ("Base") and Frame3's caption
-    # ("Colors") change with the language; Picture1 and the OK button do not.
-    for region in "Label5 8 24 49 17 differs" "Label8 200 32 33 17 differs" "Frame3 156 16 56 14 differs" \
-      "Picture1 160 32 33 17 same"; do
+    # role spot: the "Sent" and "Base" captions and the colour frame's
+    # ("Colors") change with the language; the Base colour box does not.
+    JA_SHOT=$SHOT
+    for region in "options.sent_caption whole differs" "options.base_caption whole differs" \
+      "options.colours_frame caption differs" "options.base_colour whole same"; do
       set -- $region
-      convert "$EN_SHOT" -crop "$4x$5+$((EN_DX + $2))+$((EN_DY + $3))" +repage "$XSESSION_DIR/en-$1.png"
-      crop $((DX + $2)) $((DY + $3)) "$4" "$5" "$XSESSION_DIR/ja-$1.png"
+      SHOT=$EN_SHOT dlg_crop "$1" "$XSESSION_DIR/en-$1.png" "$EN_DX" "$EN_DY" "$2"
+      SHOT=$JA_SHOT dlg_crop "$1" "$XSESSION_DIR/ja-$1.png" "$DX" "$DY" "$2"
       n=$(differing_pixels "$XSESSION_DIR/en-$1.png" "$XSESSION_DIR/ja-$1.png")
-      if [ "$6" = differs ]; then
-        [ "${n:-0}" -gt 10 ] && ok "$1 drawn differently in Japanese ($n pixels)" || fail "$1 looks the same in Japanese and English ($n pixels differ)"
+      if [ "$3" = differs ]; then
+        [ "${n:-0}" -gt 10 ] && ok "$1 ($2) drawn differently in Japanese ($n pixels)" || fail "$1 ($2) looks the same in Japanese and English ($n pixels differ)"
       else
-        [ "${n:-1}" = 0 ] && ok "$1 the same in both languages" || fail "$1 differs between the languages in $n pixels"
+        [ "${n:-1}" = 0 ] && ok "$1 ($2) the same in both languages" || fail "$1 ($2) differs between the languages in $n pixels"
       fi
     done
+    SHOT=$JA_SHOT
     press_options_button Cancel
   else
     fail "no options dialog under the Japanese locale"
@@ -787,9 +598,4 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
   wait_end "Japanese run"
 fi
 
-if [ "$FAILURES" -ne 0 ]; then
-  echo "$PROGRAM behaviour suite: $FAILURES check(s) FAILED (screenshots kept in $XSESSION_DIR)" >&2
-  KEEP_GUI_ARTIFACTS=1
-  exit 1
-fi
-echo "$PROGRAM behaviour suite passed"
+report_summary "$PROGRAM behaviour suite"

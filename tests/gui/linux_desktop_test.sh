@@ -5,13 +5,8 @@
 # Usage: bash linux_desktop_test.sh path/to/hemu_desktop_probe
 PROBE=${1:?usage: linux_desktop_test.sh path/to/hemu_desktop_probe}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/xsession.sh"
-
-FAILED=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-}
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
 
 echo "== without a display the answers are harmless defaults"
 DEFAULTS="saver=0 cursor=0,0 wa=0,0,0,0 active=0 parent=0 root=0 desktop=0 dock=0 menu=0 show=0 rn=0,0,0,0 cap=19 req=0"
@@ -64,7 +59,7 @@ ask_until() {
 ask_until_frame() {
   local i want=
   for i in $(seq 1 60); do
-    want=$(frame_of "$1")
+    want=$(frame_in_work_area "$1")
     say ask
     [ "$(field rn)" = "$want" ] && return 0
     sleep 0.05
@@ -108,12 +103,11 @@ work_area() {
     awk -v d="$desk" '{x=$(4*d+1); y=$(4*d+2); print x "," y "," x+$(4*d+3) "," y+$(4*d+4)}'
 }
 
-# A window's outer frame, relative to the work area, from xwininfo and its
-# frame extents.
-frame_of() {
+# A window's outer frame, relative to the work area, from its geometry and
+# its frame extents: "left,top,right,bottom".
+frame_in_work_area() {
   local geo ext wa
-  geo=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                                 /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+  geo=$(geometry_of "$1")
   ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   wa=$(work_area)
   echo "$geo $ext ${wa//,/ }" | awk '{l=$5; r=$6; t=$7; b=$8; print $1-l-$9 "," $2-t-$10 "," $1+$3+r-$9 "," $2+$4+b-$10}'
@@ -123,9 +117,7 @@ top_extent() {
   xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{print $3}'
 }
 
-pointer() {
-  xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1,\2/'
-}
+pointer() { pointer_at | tr ' ' ,; }
 
 scenario() {
   echo "== an empty desktop"
@@ -175,7 +167,7 @@ scenario() {
   sleep 0.2
   ask_until_frame "$MAIN" "moved window"
   expect_cached "moved window"
-  NORMAL_RN=$(frame_of "$MAIN")
+  NORMAL_RN=$(frame_in_work_area "$MAIN")
 
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
@@ -223,7 +215,7 @@ scenario() {
   say own "$STRIP"
   say ask
   expect_cached "our window watched"
-  read -r sx sy < <(xwininfo -id "$STRIP" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
   xdotool mousemove $((sx + 5)) $((sy + 5))
   ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer warped onto our window"
   xdotool windowunmap "$STRIP"
@@ -267,8 +259,4 @@ for mode in "" --loop; do
   stop_all
 done
 
-if [ "$FAILED" -ne 0 ]; then
-  echo "linux_desktop_test: FAILED" >&2
-  exit 1
-fi
-echo "linux_desktop_test: all passed"
+report_summary "linux desktop test"

@@ -3,38 +3,23 @@
 # pointer but not under its grip, parked during the screen saver, following
 # the active window's title bar; the tray icon and its menu; and the settings
 # saved when the program is told to end by a signal.
-# Usage: bash linux_placement_test.sh path/to/hemu path/to/test_window
-HEMU=${1:?usage: linux_placement_test.sh path/to/hemu path/to/test_window}
-TW=${2:?usage: linux_placement_test.sh path/to/hemu path/to/test_window}
+# Usage: bash linux_placement_test.sh path/to/hemu path/to/test_window [path/to/hemu_layout]
+HEMU=${1:?usage: linux_placement_test.sh path/to/hemu path/to/test_window [layout tool]}
+TW=${2:?usage: linux_placement_test.sh path/to/hemu path/to/test_window [layout tool]}
 # `xset s activate|reset`, or the same request from test_window where xset
 # is not installed.
 saver() {
   if command -v xset >/dev/null 2>&1; then xset s "$1"; else "$TW" saver "$1"; fi
 }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/xsession.sh"
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+LAYOUT_TOOL=${3:-$(layout_tool_beside "$HEMU")}
+# What the screen looked like at each failure.
+FAIL_SCREENSHOTS=1
 xsession_start
 
-FAILED=0
-HEMU_PID=
-TRAYER_PID=
 WINDOW_PIDS=()
-
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-  # What the screen looked like at the moment.
-  import -window root "$XSESSION_DIR/fail-$(date +%s%N).png" 2>/dev/null || true
-}
-
-stop_hemu() {
-  if [ -n "$HEMU_PID" ]; then
-    kill "$HEMU_PID" 2>/dev/null || true
-    wait "$HEMU_PID" 2>/dev/null || true
-    HEMU_PID=
-  fi
-}
-
 close_windows() {
   local pid
   for pid in "${WINDOW_PIDS[@]}"; do
@@ -43,53 +28,25 @@ close_windows() {
   done
   WINDOW_PIDS=()
 }
-
-stop_trayer() {
-  if [ -n "$TRAYER_PID" ]; then
-    kill "$TRAYER_PID" 2>/dev/null || true
-    wait "$TRAYER_PID" 2>/dev/null || true
-    TRAYER_PID=
-  fi
-}
-
-trap 'stop_hemu; close_windows; stop_trayer; xsession_stop' EXIT
-
-now_ms() { date +%s%3N; }
+trap 'prog_cleanup; close_windows; xsession_stop' EXIT
+prog_init linux "$HEMU"
+layout_load "$LAYOUT_TOOL"
 
 # A fresh settings and runtime folder for each case, the settings file
 # holding the lines given (CRLF, as the program writes them).
 new_case() {
-  CASE_DIR=$(mktemp -d "$XSESSION_DIR/case.XXXXXX")
-  export XDG_CONFIG_HOME=$CASE_DIR/config XDG_RUNTIME_DIR=$CASE_DIR/run
-  mkdir -p "$XDG_CONFIG_HOME/hemu" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  INI=$XDG_CONFIG_HOME/hemu/Hemu.ini
-  echo "== $1"
-  shift
-  [ $# -gt 0 ] && printf '%s\r\n' "$@" >"$INI"
-  return 0
+  step "$1"
+  prog_case "$@"
 }
 
 # Starts the program and waits for its strip, drawn in its background colour
-# (r,g,b; the first-run blue unless given); sets HEMU_PID and WID. The
-# window is mapped while start-up still runs; the timed checks begin once
-# the event loop has painted it.
+# (r,g,b; the first-run blue unless given); sets PID and WID. The window is
+# mapped while start-up still runs; the timed checks begin once the event
+# loop has painted it.
 start_hemu() {
   local background=${1:-0,0,255} i x y seen=
-  "$HEMU" >"$CASE_DIR/hemu.log" 2>&1 &
-  HEMU_PID=$!
-  WID=
-  for i in $(seq 1 50); do
-    WID=$(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null | head -n 1 || true)
-    [ -n "$WID" ] && break
-    kill -0 "$HEMU_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$WID" ]; then
-    fail "no visible window named Hemu appeared"
-    cat "$CASE_DIR/hemu.log" >&2
-    return 1
-  fi
+  start_strip 5 || return 1
+  WID=$STRIP
   for i in $(seq 1 50); do
     read -r x y _ <<<"$(geometry_of "$WID")"
     import -window root "$CASE_DIR/screen.png" 2>/dev/null &&
@@ -99,37 +56,6 @@ start_hemu() {
   done
   fail "strip never drawn: pixel (45, 4) is '$seen', expected $background"
   return 1
-}
-
-geometry_of() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-position_of() { geometry_of "$1" | awk '{print $1, $2}'; }
-map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $NF}'; }
-
-# wait_map STATE LIMIT_MS: polls the strip's map state; ELAPSED holds the
-# time it took, or the limit.
-wait_map() {
-  local start
-  start=$(now_ms)
-  while :; do
-    ELAPSED=$(($(now_ms) - start))
-    [ "$(map_state "$WID")" = "$1" ] && return 0
-    [ "$ELAPSED" -ge "$2" ] && return 1
-    sleep 0.01
-  done
-}
-
-# stays_shown MS: the strip stays mapped for that long (the placement timer
-# ticks every 100 ms, so a few ticks have had their chance to hide it).
-stays_shown() {
-  local start
-  start=$(now_ms)
-  while [ $(($(now_ms) - start)) -lt "$1" ]; do
-    [ "$(map_state "$WID")" = IsViewable ] || return 1
-    sleep 0.03
-  done
 }
 
 # wait_position "x y" LIMIT_MS
@@ -154,9 +80,9 @@ pointer_to() {
     xdotool mousemove "$x" "$y"
     return 0
   fi
-  read -r cx cy <<<"$(xdotool getmouselocation | sed 's/x:\([-0-9]*\) y:\([-0-9]*\).*/\1 \2/')"
+  read -r cx cy <<<"$(pointer_at)"
   xdotool mousemove_relative -- $((x - cx)) $((y - cy))
-  read -r cx cy <<<"$(xdotool getmouselocation | sed 's/x:\([-0-9]*\) y:\([-0-9]*\).*/\1 \2/')"
+  read -r cx cy <<<"$(pointer_at)"
   [ "$cx $cy" = "$x $y" ] || fail "a relative move to ($x, $y) ended at ($cx, $cy)"
 }
 
@@ -188,29 +114,29 @@ if start_hemu; then
     for c in "${HOVER_CASES[@]}"; do
       read -r dx dy want what <<<"$c"
       pointer_to "$how" "$AWAY_X" "$AWAY_Y"
-      wait_map IsViewable 1500 || { fail "$how: strip still hidden ${ELAPSED} ms after the pointer left"; continue; }
+      wait_map "$WID" IsViewable 1500 || { fail "$how: strip still hidden ${ELAPSED} ms after the pointer left"; continue; }
       pointer_to "$how" $((L + dx)) $((T + dy))
       if [ "$want" = hides ]; then
-        if wait_map IsUnMapped 300; then
+        if wait_map "$WID" IsUnMapped 300; then
           echo "   $how ($dx, $dy) $what: hidden after ${ELAPSED} ms"
         else
           fail "$how: pointer at (+$dx, +$dy), $what: strip is '$(map_state "$WID")' after 300 ms, expected hidden"
           continue
         fi
         pointer_to "$how" "$AWAY_X" "$AWAY_Y"
-        wait_map IsViewable 1000 || fail "$how: pointer left (+$dx, +$dy): strip still hidden after 1000 ms"
+        wait_map "$WID" IsViewable 1000 || fail "$how: pointer left (+$dx, +$dy): strip still hidden after 1000 ms"
       else
-        stays_shown 600 || fail "$how: pointer at (+$dx, +$dy), $what: strip hid"
+        stays_map "$WID" IsViewable 600 || fail "$how: pointer at (+$dx, +$dy), $what: strip hid"
       fi
     done
     # From a hidden strip straight onto the grip end: it shows again there,
     # so the grip can be reached.
     pointer_to "$how" $((L + 40)) $((T + 8))
-    if wait_map IsUnMapped 300; then
+    if wait_map "$WID" IsUnMapped 300; then
       pointer_to "$how" $((L + 85)) $((T + 8))
-      if wait_map IsViewable 1000; then
+      if wait_map "$WID" IsViewable 1000; then
         echo "   $how: hidden strip shown after ${ELAPSED} ms with the pointer on its grip end"
-        stays_shown 600 || fail "$how: strip hid again with the pointer on its grip end"
+        stays_map "$WID" IsViewable 600 || fail "$how: strip hid again with the pointer on its grip end"
       else
         fail "$how: pointer moved from the strip onto its grip end: strip still hidden after 1000 ms"
       fi
@@ -219,7 +145,7 @@ if start_hemu; then
     fi
   done
   pointer_to warp "$AWAY_X" "$AWAY_Y"
-  wait_map IsViewable 1500 || fail "strip still hidden after the hover checks"
+  wait_map "$WID" IsViewable 1500 || fail "strip still hidden after the hover checks"
 
   # The screen saver parks the strip at -300 twips, (-20, -20) px. Openbox
   # keeps a tenth of an ordinary window on the screen, so the top stops at
@@ -236,7 +162,7 @@ if start_hemu; then
   if [ -n "$parked" ]; then
     echo "   screen saver: strip parked at ($px, $py) after $(($(now_ms) - start)) ms"
     [ "$(map_state "$WID")" = IsViewable ] || fail "parked strip is '$(map_state "$WID")', expected mapped"
-    stays_shown 500 || fail "parked strip hid"
+    stays_map "$WID" IsViewable 500 || fail "parked strip hid"
     [ "$(position_of "$WID")" = "$px $py" ] || fail "parked strip moved on to $(position_of "$WID")"
   else
     fail "screen saver on: strip at ($px, $py), expected (-20, -20), or (-20, -15) as the window manager clamps it"
@@ -244,7 +170,7 @@ if start_hemu; then
   saver reset
   wait_position "$L $T" 1500 || fail "screen saver off: strip at ($SEEN), expected back at ($L $T)"
 fi
-stop_hemu
+prog_stop
 
 # ---------------------------------------------------------------------------
 # Chase mode: the strip goes into the active window's title bar. Positions
@@ -254,8 +180,9 @@ stop_hemu
 # settings file; a dock at the top (trayer reserving 24 px) makes the work
 # area start below the screen's top.
 
-# Outer frame of a window: "left top right bottom caption".
-frame_of() { "$TW" frame "$1"; }
+# Outer frame of a window as test_window reads it: "left top right bottom
+# caption".
+tw_frame() { "$TW" frame "$1"; }
 
 # normal_target "frame of the root window" caption: the pixel position the
 # strip is moved to, then the target in twips (unclamped), as "x y xtw ytw".
@@ -300,10 +227,6 @@ open_window() {
   [ -n "$TWIN" ] || { fail "test_window $* printed no window id"; return 1; }
 }
 
-active_window() {
-  xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
-}
-
 # The window manager gives a new window the focus; a window that does not
 # get it within a second is asked for.
 wait_active() {
@@ -325,8 +248,8 @@ expect_target() {
   local what=$1 owner=$2 active=$3 kind=${4:-normal} start want frame cap
   start=$(now_ms)
   while :; do
-    frame=$(frame_of "$owner")
-    cap=$(frame_of "$active" | awk '{print $5}')
+    frame=$(tw_frame "$owner")
+    cap=$(tw_frame "$active" | awk '{print $5}')
     if [ "$kind" = maximized ]; then
       want=$(maximized_target "$cap")
     else
@@ -346,10 +269,9 @@ expect_target() {
   done
 }
 
+# A dock at the top: trayer's panel, reserving 24 px of the work area.
 start_trayer() {
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
-    >"$CASE_DIR/trayer.log" 2>&1 &
-  TRAYER_PID=$!
+  tray_host_start "$CASE_DIR/trayer.log"
   local i
   for i in $(seq 1 50); do
     WA=$("$TW" workarea)
@@ -427,18 +349,15 @@ if start_hemu; then
   # strip goes into its title bar (Qt names an unseen group leader as the
   # owner of a dialog without a parent, which must not count).
   read -r sx sy _ _ <<<"$(geometry_of "$WID")"
-  xdotool mousemove $((sx + 87)) $((sy + 8))
+  read -r gx gy <<<"$(point_in strip.grip "$sx" "$sy")"
+  xdotool mousemove "$gx" "$gy"
   sleep 0.3
   xdotool click 3
   sleep 0.5
   xdotool key a
   xdotool mousemove "$AWAY_X" "$AWAY_Y"
   ABOUT=
-  for i in $(seq 1 50); do
-    ABOUT=$(xdotool search --onlyvisible --name '^Hemuについて$' 2>/dev/null | head -n 1)
-    [ -n "$ABOUT" ] && break
-    sleep 0.1
-  done
+  wait_window '^Hemuについて$' 5 && ABOUT=$WIN
   if [ -n "$ABOUT" ]; then
     wait_active "$ABOUT" && expect_target "the program's own about box" "$ABOUT" "$ABOUT"
     "$TW" close "$ABOUT"
@@ -446,12 +365,12 @@ if start_hemu; then
     fail "no about box after the menu's About(&A)"
   fi
 fi
-stop_hemu
-stop_trayer
+prog_stop
+tray_host_stop
 
 # ---------------------------------------------------------------------------
 # Lists the program's visible windows.
-program_windows() { xdotool search --onlyvisible --pid "$HEMU_PID" 2>/dev/null | sort || true; }
+program_windows() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | sort || true; }
 
 # wait_popup BEFORE LIMIT_MS: a program window that was not there before
 # appears, override-redirect as popup menus are; sets POPUP.
@@ -489,20 +408,16 @@ if start_hemu; then
   # The icon is a 22 x 22 window of the program, embedded in trayer's panel.
   ICON=
   for i in $(seq 1 50); do
-    for panel in $(xdotool search --pid "$TRAYER_PID" 2>/dev/null || true); do
-      ICON=$(xwininfo -id "$panel" -tree 2>/dev/null |
-        awk '$2 == "\"Hemu\":" && $0 ~ / 22x22\+/ {print $1; exit}')
-      [ -n "$ICON" ] && break
-    done
+    ICON=$(tray_icon_window)
     [ -n "$ICON" ] && break
     sleep 0.1
   done
   if [ -z "$ICON" ]; then
     fail "no 22x22 icon of the program in trayer's panel"
-    for panel in $(xdotool search --pid "$TRAYER_PID" 2>/dev/null || true); do xwininfo -id "$panel" -tree >&2; done
+    for panel in $(tray_panels); do xwininfo -id "$panel" -tree >&2; done
   else
     pid=$(xprop -id "$ICON" _NET_WM_PID | awk '{print $NF}')
-    [ "$pid" = "$HEMU_PID" ] || fail "icon window $ICON belongs to process '$pid', not the program ($HEMU_PID)"
+    [ "$pid" = "$PID" ] || fail "icon window $ICON belongs to process '$pid', not the program ($PID)"
     read -r ix iy iw ih <<<"$(geometry_of "$ICON")"
     echo "   icon $ICON at ($ix, $iy), ${iw}x$ih"
     # A picture in it, not an empty slot of the panel's colour.
@@ -529,8 +444,8 @@ if start_hemu; then
       fail "a right press on the icon opened no popup (windows: $(program_windows | tr '\n' ' '))"
     fi
     # The grip's right press opens the same menu, as large.
-    pointer_to warp $((300 + 87)) $((100 + 8))
-    wait_map IsViewable 1000 || true
+    pointer_to warp $(point_in strip.grip 300 100)
+    wait_map "$WID" IsViewable 1000 || true
     before=$(program_windows)
     xdotool click 3
     if wait_popup "$before" 2000; then
@@ -544,8 +459,8 @@ if start_hemu; then
     xdotool mousemove "$AWAY_X" "$AWAY_Y"
   fi
 fi
-stop_hemu
-stop_trayer
+prog_stop
+tray_host_stop
 
 # ---------------------------------------------------------------------------
 # A termination signal ends the program as the end of the session does: exit
@@ -553,12 +468,6 @@ stop_trayer
 # state, each in its value form (blank-signed numbers, the "TaskDisp" flag,
 # the "Time1" chase flag). The file starts with every value in another text
 # form, so each line that comes out right was written anew.
-
-# The settings file as "Section/key=value" lines.
-ini_entries() {
-  tr -d '\r' <"$1" | awk '/^\[/ {s = substr($0, 2, length($0) - 2); next}
-    /=/ {k = substr($0, 1, index($0, "=") - 1); print s "/" k "=" substr($0, index($0, "=") + 1)}'
-}
 
 # signal_case SIGNAL SETUP CHASE TRAY: SETUP is what happens before the
 # signal ("none", "popup" opens the grip's menu, "window" makes a test window
@@ -576,7 +485,7 @@ signal_case() {
   case $setup in
     popup)
       # A nested event loop runs while the menu is open.
-      pointer_to warp 387 108
+      pointer_to warp $(point_in strip.grip 300 100)
       local before
       before=$(program_windows)
       xdotool click 3
@@ -594,21 +503,21 @@ signal_case() {
   # Sampled a few times at 1500 ms, so the save does not race start-up.
   sleep 0.5
   start=$(now_ms)
-  kill -s "$sig" "$HEMU_PID"
+  kill -s "$sig" "$PID"
   for i in $(seq 1 100); do
-    kill -0 "$HEMU_PID" 2>/dev/null || break
+    kill -0 "$PID" 2>/dev/null || break
     sleep 0.1
   done
   ms=$(($(now_ms) - start))
-  if kill -0 "$HEMU_PID" 2>/dev/null; then
+  if kill -0 "$PID" 2>/dev/null; then
     fail "SIG$sig: the program still runs after $ms ms"
-    stop_hemu
+    prog_stop
     close_windows
     return 0
   fi
   rc=0
-  wait "$HEMU_PID" || rc=$?
-  HEMU_PID=
+  wait "$PID" || rc=$?
+  PID=
   close_windows
   echo "   ended after $ms ms with status $rc"
   [ "$rc" = 0 ] || fail "SIG$sig: exit status $rc, expected 0"
@@ -635,9 +544,4 @@ signal_case TERM popup 0 1
 signal_case INT window 100 1
 signal_case HUP none 0 0
 
-if [ "$FAILED" != 0 ]; then
-  echo "linux placement test FAILED (artifacts kept in $XSESSION_DIR)" >&2
-  KEEP_GUI_ARTIFACTS=1
-  exit 1
-fi
-echo "linux placement test passed"
+report_summary "linux placement test"

@@ -4,75 +4,37 @@
 # active window of another program into its title bar, shows its menu from
 # the notification-area icon, and saves every setting when another program
 # asks it to close.
-# Usage: win32_placement_test.sh path/to/hemu.exe path/to/test_window_win32.exe
+# Usage: win32_placement_test.sh path/to/hemu.exe path/to/test_window_win32.exe [path/to/hemu_layout.exe]
 # The Wine prefix is $HEMU_WINEPREFIX when set (made on first use), else a
 # fresh one of the test's own; its Wine server is ended before and after.
 set -euo pipefail
 
-EXE=$(readlink -f "${1:?usage: $0 path/to/hemu.exe path/to/test_window_win32.exe}")
-TESTWIN=$(readlink -f "${2:?usage: $0 path/to/hemu.exe path/to/test_window_win32.exe}")
+EXE=$(readlink -f "${1:?usage: $0 path/to/hemu.exe path/to/test_window_win32.exe [layout tool]}")
+TESTWIN=$(readlink -f "${2:?usage: $0 path/to/hemu.exe path/to/test_window_win32.exe [layout tool]}")
 [ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
 [ -f "$TESTWIN" ] || { echo "FAIL: no test window program at $TESTWIN" >&2; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WINE_RUN="$HERE/../../scripts/wine-run"
-# shellcheck source=xsession.sh
-source "$HERE/xsession.sh"
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-ok() { echo "ok: $*"; }
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
 
 xsession_start
-export HEMU_WINEPREFIX="${HEMU_WINEPREFIX:-$XSESSION_DIR/prefix}"
-export WINEPREFIX="$HEMU_WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
 cleanup() {
-    wineserver -k 2>/dev/null || true
+    prog_cleanup
     xsession_stop
 }
 trap cleanup EXIT
-# A server left from an earlier run would still draw on its old display.
-wineserver -k 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-fi
+prog_init win32 "$EXE" shared
+layout_load "$LAYOUT_TOOL"
 
 # The parked pointer: on no strip place and no test window of this test.
 AWAY_X=600 AWAY_Y=700
 TPX=15  # twips per pixel at 96 dpi, both ways
 
-# A folder of its own per case, holding the program and its settings file
-# (given as lines, written with the Windows line ends).
-new_case() {
-    local dir="$XSESSION_DIR/$1" line
-    shift
-    mkdir -p "$dir"
-    cp "$EXE" "$dir/hemu.exe"
-    for line in "$@"; do printf '%s\r\n' "$line"; done >"$dir/Hemu.ini"
-    echo "$dir"
-}
-
-# Starts the program in the background and waits for its visible window.
-STRIP="" STRIP_PID=""
-start_strip() {
-    (cd "$1" && exec "$WINE_RUN" "$1/hemu.exe" >"$1/wine.log" 2>&1) &
-    STRIP_PID=$!
-    STRIP=""
-    for _ in $(seq 1 200); do
-        STRIP=$(xdotool search --onlyvisible --name '^Hemu$' 2>/dev/null | head -1 || true)
-        [ -n "$STRIP" ] && return 0
-        sleep 0.1
-    done
-    fail "no window named Hemu appeared within 20 s"
-    cat "$1/wine.log" >&2 || true
-    return 1
-}
-
+# Each case has a folder of its own (prog_case), holding the program and
+# its settings file; the program is given 20 s to show its strip.
+STRIP=""
 # Waits up to $2 tenths of a second for the program to end; STATUS is its
 # exit status, or "running".
 STATUS=""
@@ -90,41 +52,6 @@ wait_strip_exit() {
     done
 }
 
-geometry_of() {
-    local info
-    info=$(xwininfo -id "$1" 2>/dev/null) || { echo "gone"; return 0; }
-    echo "$(awk '/Absolute upper-left X/ {print $4}' <<<"$info") $(awk '/Absolute upper-left Y/ {print $4}' <<<"$info") $(awk '/Width:/ {print $2}' <<<"$info") $(awk '/Height:/ {print $2}' <<<"$info")"
-}
-
-# IsViewable, IsUnMapped (hidden) or gone (destroyed).
-map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State/ {print $3}' | grep . || echo gone; }
-
-# Polls the map state of window $1 until it is $2, for at most $3 ms.
-# WAITED is the time it took.
-WAITED=0
-wait_map() {
-    local start now
-    start=$(date +%s%N)
-    for (( ; ; )); do
-        [ "$(map_state "$1")" = "$2" ] && { WAITED=$((($(date +%s%N) - start) / 1000000)); return 0; }
-        now=$(date +%s%N)
-        WAITED=$(((now - start) / 1000000))
-        [ "$WAITED" -ge "$3" ] && return 1
-        sleep 0.01
-    done
-}
-
-# Window $1 keeps map state $3 for $2 ms (five placement ticks and more).
-stays_map() {
-    local start
-    start=$(date +%s%N)
-    while [ $((($(date +%s%N) - start) / 1000000)) -lt "$2" ]; do
-        [ "$(map_state "$1")" = "$3" ] || return 1
-        sleep 0.02
-    done
-    return 0
-}
-
 park_pointer() {
     xdotool mousemove "$AWAY_X" "$AWAY_Y"
     wait_map "$STRIP" IsViewable 2000 || true
@@ -136,57 +63,41 @@ park_pointer() {
 # does, so after `xset s activate` the strip simply stays where it is. Only
 # the unit tests of the placement tick, on a scripted desktop, see parking.
 
-# The value text stored in settings file $1 under [$2] $3, as it stands
-# after the first "=" (a blank kept). The program writes the file itself, so
-# Wine's profile writer, which drops a leading blank, plays no part.
-stored() {
-    tr -d '\r' <"$1" | awk -v s="$2" -v k="$3" '
-        /^\[.*\]$/ { sec = tolower(substr($0, 2, length($0) - 2)); next }
-        sec == tolower(s) { i = index($0, "="); if (i && tolower(substr($0, 1, i - 1)) == tolower(k)) { print substr($0, i + 1); exit } }'
-}
-# Lines "section|key|value" from stdin against settings file $1.
-expect_stored() {
-    local section key want got
-    while IFS='|' read -r section key want; do
-        got=$(stored "$1" "$section" "$key")
-        if [ "$got" = "$want" ]; then ok "$2: saved [$section] $key=\"$got\""; else fail "$2: saved [$section] $key=\"$got\", expected \"$want\""; fi
-    done
-}
-
 # --- a: hover, following off ----------------------------------------------------
 # At 4500, 1500 twips the strip stands at (300, 100). Its hover zone is
 # 87 x 18 px from the top-left corner less 90 twips (6 px) at the right, so
 # x 0 to 81 and y 0 to 18 of the strip, bounds included: one row more than
 # the 17 px of the strip itself, and the grip from x 82 on outside.
-A=$(new_case hover "[TimeInterval]" "Time1=0" "[Coord]" "cd-x=4500" "cd-y=1500")
-if start_strip "$A"; then
-    read -r X Y W H < <(geometry_of "$STRIP")
+prog_case hover "[TimeInterval]" "Time1=0" "[Coord]" "cd-x=4500" "cd-y=1500"
+if start_strip 20; then
+    read -r X Y W H <<<"$(geometry_of "$STRIP")"
     if [ "$X $Y $W $H" = "300 100 92 17" ]; then ok "hover: strip is 92 x 17 at (300, 100)"; else fail "hover: strip is ${W} x ${H} at ($X, $Y), expected 92 x 17 at (300, 100)"; fi
     park_pointer
     # dx dy (from the strip's top-left), the state wanted, what lies there
+    read -r GRIP_X GRIP_Y <<<"$(control_point strip.grip)"
     while read -r dx dy want what; do
         park_pointer
         xdotool mousemove $((X + dx)) $((Y + dy))
         if [ "$want" = IsUnMapped ]; then
             if wait_map "$STRIP" IsUnMapped 300; then
-                ok "pointer at ($dx, $dy), $what: strip hidden after $WAITED ms"
+                ok "pointer at ($dx, $dy), $what: strip hidden after $ELAPSED ms"
             else
-                fail "pointer at ($dx, $dy), $what: strip still $(map_state "$STRIP") after $WAITED ms, expected hidden within 300 ms"
+                fail "pointer at ($dx, $dy), $what: strip still $(map_state "$STRIP") after $ELAPSED ms, expected hidden within 300 ms"
             fi
         else
-            if stays_map "$STRIP" 500 IsViewable; then
+            if stays_map "$STRIP" IsViewable 500; then
                 ok "pointer at ($dx, $dy), $what: strip stays shown"
             else
                 fail "pointer at ($dx, $dy), $what: strip became $(map_state "$STRIP"), expected it to stay shown"
             fi
         fi
-    done <<'EOF'
+    done <<EOF
 0 0 IsUnMapped top-left corner
 40 8 IsUnMapped middle
 81 16 IsUnMapped last column before the grip end
 40 18 IsUnMapped row below the strip, inside the 18 px zone
 82 8 IsViewable grip end
-87 8 IsViewable grip
+$GRIP_X $GRIP_Y IsViewable grip
 40 19 IsViewable second row below the strip
 -1 8 IsViewable column left of the strip
 40 -1 IsViewable row above the strip
@@ -197,18 +108,18 @@ EOF
         park_pointer
         xdotool mousemove $((X + 40)) $((Y + 8))
         wait_map "$STRIP" IsUnMapped 2000 || fail "hover: the strip did not hide before moving $target"
-        if [ "$target" = grip ]; then xdotool mousemove $((X + 87)) $((Y + 8)); else xdotool mousemove "$AWAY_X" "$AWAY_Y"; fi
+        if [ "$target" = grip ]; then xdotool mousemove $(point_in strip.grip "$X" "$Y"); else xdotool mousemove "$AWAY_X" "$AWAY_Y"; fi
         if wait_map "$STRIP" IsViewable 300; then
-            ok "pointer from the strip to the $target: shown again after $WAITED ms"
+            ok "pointer from the strip to the $target: shown again after $ELAPSED ms"
         else
-            fail "pointer from the strip to the $target: still $(map_state "$STRIP") after $WAITED ms, expected shown within 300 ms"
+            fail "pointer from the strip to the $target: still $(map_state "$STRIP") after $ELAPSED ms, expected shown within 300 ms"
         fi
     done
-    read -r X2 Y2 _ _ < <(geometry_of "$STRIP")
+    read -r X2 Y2 _ _ <<<"$(geometry_of "$STRIP")"
     if [ "$X2 $Y2" = "$X $Y" ]; then ok "hover: hiding and showing left the strip at ($X, $Y)"; else fail "hover: the strip moved to ($X2, $Y2)"; fi
     park_pointer
     "$WINE_RUN" "$TESTWIN" close-hemu || fail "hover: the close request found no strip"
-    wait_strip_exit "$STRIP_PID" 100
+    wait_strip_exit "$PID" 100
     if [ "$STATUS" = 0 ]; then ok "hover: closed with status 0"; else fail "hover: after the close request the program is $STATUS (exit status or still running)"; fi
 fi
 
@@ -268,7 +179,7 @@ expect_target() {
 expect_strip_at() {
     local got="" got_x got_y
     for _ in $(seq 1 60); do
-        read -r got_x got_y _ _ < <(geometry_of "$STRIP")
+        read -r got_x got_y _ _ <<<"$(geometry_of "$STRIP")"
         got="$got_x $got_y"
         [ "$got" = "$1" ] && { ok "$2: strip at ($got)"; return 0; }
         sleep 0.05
@@ -286,8 +197,9 @@ open_test_window() {  # title x y w h statefile
 send_test_window() { "$WINE_RUN" "$TESTWIN" send "$1" "$2" || fail "could not ask the window \"$1\" to $2"; }
 
 XX=7 YY=-3
-B=$(new_case chase "[TimeInterval]" "Time1=100" "[Coord]" "xx=$XX" "yy=$YY")
-if start_strip "$B"; then
+prog_case chase "[TimeInterval]" "Time1=100" "[Coord]" "xx=$XX" "yy=$YY"
+B=$CASE_DIR
+if start_strip 20; then
     park_pointer
     TARGET="$B/target.state" OTHER="$B/other.state"
     open_test_window "Chase Target" 200 150 500 300 "$TARGET"
@@ -325,40 +237,32 @@ if start_strip "$B"; then
     # strip goes into its title bar, although a hidden window owns it to
     # keep it off the taskbar. Wine draws a tool window's frame itself, so
     # its X window is the whole window.
-    read -r sx sy _ _ < <(geometry_of "$STRIP")
-    xdotool mousemove $((sx + 87)) $((sy + 8))
+    read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
+    xdotool mousemove $(point_in strip.grip "$sx" "$sy")
     sleep 0.3
     xdotool click 3
     sleep 0.5
     xdotool key a
     park_pointer
     ABOUT=""
-    for _ in $(seq 1 50); do
-        ABOUT=$(xdotool search --onlyvisible --name '^Hemuについて$' 2>/dev/null | head -1 || true)
-        [ -n "$ABOUT" ] && break
-        sleep 0.1
-    done
+    wait_window '^Hemuについて$' 5 && ABOUT=$WIN
     if [ -n "$ABOUT" ]; then
-        read -r ax ay aw ah < <(geometry_of "$ABOUT")
+        read -r ax ay aw ah <<<"$(geometry_of "$ABOUT")"
         NORMAL="$ax $ay $((ax + aw)) $((ay + ah))" SHOW=1
         expect_target "$XX" "$YY"
         expect_strip_at "$EXPECT" "the program's own about box active"
-        # Its OK (3000, 1560 twips, 73 x 25 px), below the small caption.
-        xdotool mousemove $((ax + 3 + 236)) $((ay + 19 + 116)) click 1
+        # Its OK, below the small caption.
+        click_control "$ABOUT" about.ok
         park_pointer
     else
         fail "no about box after the menu's About(&A)"
     fi
     park_pointer
     "$WINE_RUN" "$TESTWIN" close-hemu || fail "chase: the close request found no strip"
-    wait_strip_exit "$STRIP_PID" 100
+    wait_strip_exit "$PID" 100
     if [ "$STATUS" = 0 ]; then ok "chase: closed with status 0"; else fail "chase: after the close request the program is $STATUS (exit status or still running)"; fi
     # Following on is stored as the placement interval it restores.
-    expect_stored "$B/Hemu.ini" chase <<EOF
-TimeInterval|Time1|100
-Coord|xx| $XX
-Coord|yy|$YY
-EOF
+    INI=$B/Hemu.ini expect_ini chase "TimeInterval|Time1|100" "Coord|xx| $XX" "Coord|yy|$YY"
     send_test_window "Chase Target" close
     send_test_window "Other" close
 fi
@@ -367,32 +271,33 @@ for pid in "${TW_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
 # --- c: tray icon and popup menu; d: close request and the saved settings -------
 # Every key is given without its value form's blank: what the file holds
 # afterwards was written by the shutdown.
-C=$(new_case tray \
+prog_case tray \
     "[ComRange]" "sendVol=30" "receVol=20" \
     "[TimeInterval]" "Time1=0" "Time2=1500" \
     "[Coord]" "cd-x=4500" "cd-y=1500" "xx=-35" "yy=35" \
     "[Check]" "TaskDisp=1" "SoeAve=9" "bps=8" "InterFace=0" \
-    "[Color]" "base=8388608" "send=255" "rece=32768" "cpu=16776960" "text=0" "mem=8421504")
+    "[Color]" "base=8388608" "send=255" "rece=32768" "cpu=16776960" "text=0" "mem=8421504"
+C=$CASE_DIR
 popup_windows() {
     local w
-    for w in $(xdotool search --onlyvisible --classname '^hemu\.exe$' 2>/dev/null || true); do
+    for w in $(windows_of_class '^hemu\.exe$'); do
         [ "$w" = "$STRIP" ] && continue
-        read -r _ _ _ h < <(geometry_of "$w")
+        read -r _ _ _ h <<<"$(geometry_of "$w")"
         # The menu: seven entries and three separators, not a tool tip.
         [ "${h:-0}" -gt 60 ] && echo "$w"
     done
     return 0
 }
-if start_strip "$C"; then
+if start_strip 20; then
     park_pointer
     TRAY=""
     for _ in $(seq 1 100); do
-        TRAY=$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -1 || true)
+        TRAY=$(tray_icon_window)
         [ -n "$TRAY" ] && break
         sleep 0.1
     done
     if [ -n "$TRAY" ]; then
-        read -r TX TY TW TH < <(geometry_of "$TRAY")
+        read -r TX TY TW TH <<<"$(geometry_of "$TRAY")"
         ok "tray icon shown: Wine System Tray window ${TW} x ${TH} at ($TX, $TY)"
         # The first icon's cell is the window's left end.
         IX=$((TX + 10)) IY=$((TY + TH / 2))
@@ -413,7 +318,7 @@ if start_strip "$C"; then
             sleep 0.1
         done
         if [ -n "$MENU" ]; then
-            read -r MX MY MW MH < <(geometry_of "$MENU")
+            read -r MX MY MW MH <<<"$(geometry_of "$MENU")"
             if [ $((MX - IX)) -ge -2 ] && [ $((MX - IX)) -le 2 ] && [ $((MY - IY)) -ge -2 ] && [ $((MY - IY)) -le 2 ]; then
                 ok "a right press on the icon opens the menu, ${MW} x ${MH} at the pointer ($MX, $MY)"
             else
@@ -438,14 +343,14 @@ if start_strip "$C"; then
 
     park_pointer
     "$WINE_RUN" "$TESTWIN" close-hemu || fail "tray: the close request found no strip"
-    wait_strip_exit "$STRIP_PID" 100
+    wait_strip_exit "$PID" 100
     if [ "$STATUS" = 0 ]; then ok "a close request from another program ends it with status 0"; else fail "after the close request the program is $STATUS (exit status or still running)"; fi
     if [ -n "$TRAY" ]; then
         if [ "$(map_state "$TRAY")" != IsViewable ]; then ok "the tray icon went with it"; else fail "the tray window still shows after the end"; fi
     fi
 
     # All seventeen keys of the shutdown, each in its value form.
-    expect_stored "$C/Hemu.ini" "close request" <<'EOF'
+    mapfile -t SAVED <<'EOF'
 Coord|cd-x| 4500
 Coord|cd-y| 1500
 TimeInterval|Time1|0
@@ -464,10 +369,7 @@ Color|cpu| 16776960
 Color|text| 0
 Color|mem| 8421504
 EOF
+    INI=$C/Hemu.ini expect_ini "close request" "${SAVED[@]}"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+report_summary "win32 placement test"

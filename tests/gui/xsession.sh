@@ -40,7 +40,3 @@ xsession_stop() {
   return 0
 }
 
-# Pixel colour at (x, y) of a PNG as "r,g,b".
-pixel_at() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}

@@ -1,0 +1,131 @@
+# Where the programs' controls are. The layout tool (tests/tools/hemu_layout.cpp)
+# prints them, in client-area pixels at 96 dpi, from the window descriptions
+# the core builds; the tests name a control by its role here and never by a
+# number taken from a layout.
+
+# The controls the tests use: "role WINDOW CONTROL", the window and the
+# control in the layouts' own names. The one place where a test spells
+# those names.
+LAYOUT_NAMES="
+strip.grip            Form1    Image1
+options.ok            Form2    Command1
+options.cancel        Form2    Command2
+options.send_scale    Form2    VScroll1
+options.kbyte         Form2    Option1
+options.kbps          Form2    Option2
+options.interval      Form2    Combo1
+options.average       Form2    VScroll3
+options.base_colour   Form2    Picture1
+options.sent_caption  Form2    Label5
+options.base_caption  Form2    Label8
+options.colours_frame Form2    Frame3
+chooser.ok            Form3    Command1
+about.ok              AboutFrm Command1
+"
+# layout_name role: "WINDOW CONTROL", or nothing for a role not listed.
+layout_name() { awk -v r="$1" '$1 == r {print $2, $3; exit}' <<<"$LAYOUT_NAMES"; }
+layout_roles() { awk 'NF {print $1}' <<<"$LAYOUT_NAMES"; }
+
+# The layout tool beside a program, as the builds put it.
+layout_tool_beside() {
+  case $1 in
+    *.exe) echo "$(dirname "$1")/hemu_layout.exe" ;;
+    *) echo "$(dirname "$1")/hemu_layout" ;;
+  esac
+}
+
+# layout_load tool: runs the layout tool once (a Windows build under Wine,
+# in the prefix prog_init chose) and keeps its table in LAYOUT_FILE. Fails
+# when the tool does not run or a role above names nothing it prints.
+LAYOUT_FILE=
+layout_load() {
+  local tool=$1 role missing=
+  LAYOUT_FILE=$XSESSION_DIR/layout.txt
+  if [ ! -f "$tool" ]; then
+    echo "no layout tool at '$tool'" >&2
+    return 1
+  fi
+  case $tool in
+    *.exe) wine "$tool" ;;
+    *) "$tool" ;;
+  esac 2>"$XSESSION_DIR/layout.err" | tr -d '\r' >"$LAYOUT_FILE" || true
+  for role in $(layout_roles); do
+    [ -n "$(layout_row "$role")" ] || missing="$missing $role ($(layout_name "$role"))"
+  done
+  if [ -n "$missing" ]; then
+    echo "the layout tool $tool printed no place for:$missing" >&2
+    cat "$XSESSION_DIR/layout.err" >&2
+    return 1
+  fi
+}
+
+# The tool's line for a role: "control|element WINDOW NAME X Y W H".
+layout_row() {
+  local window name
+  read -r window name <<<"$(layout_name "$1")"
+  [ -n "$name" ] || return 0
+  awk -v w="$window" -v n="$name" '($1 == "control" || $1 == "element") && $2 == w && $3 == n {print; exit}' \
+    "$LAYOUT_FILE"
+}
+
+# control_rect role: "x y w h" in client pixels of its window.
+control_rect() { layout_row "$1" | awk '{print $4, $5, $6, $7}'; }
+
+# control_region role [spot]: "x y w h" of a spot of the control; "caption",
+# for a frame, is where its caption stands on the top edge.
+control_region() {
+  local x y w h
+  read -r x y w h <<<"$(control_rect "$1")"
+  case ${2:-whole} in
+    whole) echo "$x $y $w $h" ;;
+    caption) echo "$((x + 4)) $y 56 14" ;;
+  esac
+}
+
+# control_point role [spot]: "x y" in client pixels. Spots: centre (the
+# default); indicator, an option button's check circle at its left end; up,
+# the upper arrow of a scroll bar.
+control_point() {
+  local x y w h
+  read -r x y w h <<<"$(control_rect "$1")"
+  case ${2:-centre} in
+    centre) echo "$((x + w / 2)) $((y + h / 2))" ;;
+    indicator) echo "$((x + 6)) $((y + h / 2))" ;;
+    up) echo "$((x + w / 2)) $((y + 4))" ;;
+  esac
+}
+
+# point_in role x0 y0 [spot]: the screen point of a control whose window's
+# client area starts at (x0, y0).
+point_in() {
+  local px py
+  read -r px py <<<"$(control_point "$1" "${4:-centre}")"
+  echo "$(($2 + px)) $(($3 + py))"
+}
+
+# client_origin window role: the screen corner of the client area of the
+# X window showing the role's window. A tool window's frame may lie inside
+# its X window.
+client_origin() {
+  local x y ox=0 oy=0 window
+  read -r x y _ _ <<<"$(geometry_of "$1")"
+  read -r window _ <<<"$(layout_name "$2")"
+  if awk -v w="$window" '$1 == "window" && $2 == w && / toolframe/ {f = 1} END {exit !f}' "$LAYOUT_FILE"; then
+    read -r ox oy <<<"$(tool_client_offset)"
+  fi
+  echo "$((${x:-0} + ox)) $((${y:-0} + oy))"
+}
+
+# control_at window role [spot]: the screen point of a control in that X window.
+control_at() {
+  local x0 y0
+  read -r x0 y0 <<<"$(client_origin "$1" "$2")"
+  point_in "$2" "$x0" "$y0" "${3:-centre}"
+}
+
+# click_control window role [spot]: a left click there.
+click_control() {
+  local x y
+  read -r x y <<<"$(control_at "$1" "$2" "${3:-centre}")"
+  xdotool mousemove "$x" "$y" click 1
+}
