@@ -17,9 +17,9 @@
 
 #include "common/pixels.h"
 #include "platform/ui.h"
-#include "settings/form2.h"
-#include "settings/form3.h"
-#include "shell/about_frm.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/interface_chooser.h"
+#include "dialogs/about_box.h"
 #include "strip/layout.h"
 
 namespace {
@@ -74,9 +74,9 @@ int main() {
     const double tpp = hemu::TwipsPerPixel(96);
     const PixelScale s{tpp, tpp};
     PrintStrip(s);
-    PrintControls(hemu::MakeForm2Desc(), s);
+    PrintControls(hemu::MakeOptionsDialogDesc(), s);
     PrintControls(hemu::MakeChooserDesc(), s);
     // The address line's text does not move anything.
-    PrintControls(hemu::MakeAboutDesc(""), s);
+    PrintControls(hemu::MakeAboutBoxDesc(""), s);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -7,20 +7,20 @@
 # control in the layouts' own names. The one place where a test spells
 # those names.
 LAYOUT_NAMES="
-strip.grip            Form1    Image1
-options.ok            Form2    Command1
-options.cancel        Form2    Command2
-options.send_scale    Form2    VScroll1
-options.kbyte         Form2    Option1
-options.kbps          Form2    Option2
-options.interval      Form2    Combo1
-options.average       Form2    VScroll3
-options.base_colour   Form2    Picture1
-options.sent_caption  Form2    Label5
-options.base_caption  Form2    Label8
-options.colours_frame Form2    Frame3
-chooser.ok            Form3    Command1
-about.ok              AboutFrm Command1
+strip.grip            strip    grip
+options.ok            options  okButton
+options.cancel        options  cancelButton
+options.send_scale    options  sendScale
+options.kbyte         options  unitKByte
+options.kbps          options  unitKbps
+options.interval      options  intervalList
+options.average       options  averageSlots
+options.base_colour   options  backgroundColour
+options.sent_caption  options  sendScaleCaption
+options.base_caption  options  backgroundColourCaption
+options.colours_frame options  colourFrame
+chooser.ok            chooser  okButton
+about.ok              about    okButton
 "
 # layout_name role: "WINDOW CONTROL", or nothing for a role not listed.
 layout_name() { awk -v r="$1" '$1 == r {print $2, $3; exit}' <<<"$LAYOUT_NAMES"; }
