@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <vector>
+
 namespace hemu {
 namespace {
 
@@ -47,8 +49,11 @@ std::string StoredText(const Settings& settings, const SettingKey& key) {
     return BlankSigned(value);
 }
 
-void SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
-    for (const SettingKey& key : order) ini.WriteSetting(key.section, key.key, StoredText(settings, key));
+platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
+    std::vector<IniEntry> entries;
+    entries.reserve(order.size());
+    for (const SettingKey& key : order) entries.push_back({key.section, key.key, StoredText(settings, key)});
+    return ini.WriteSettings(entries);
 }
 
 }  // namespace hemu

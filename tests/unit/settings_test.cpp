@@ -391,19 +391,24 @@ public:
     std::string SettingsFolder() override { return folder; }
     char PathSeparator() const override { return separator; }
     bool FileExists(const std::string& path) override { return files.count(path) > 0 || unreadable.count(path) > 0; }
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override {
-        tooLarge = false;
-        if (unreadable.count(path) > 0) return std::nullopt;
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override {
+        platform::FileRead read;
+        if (unreadable.count(path) > 0) {
+            read.outcome = platform::ReadOutcome::Unreadable;
+            read.reason = "Permission denied";
+            return read;
+        }
         const auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        tooLarge = it->second.size() > maxBytes;
-        return it->second.substr(0, maxBytes);
+        if (it == files.end()) return read;
+        read.outcome = it->second.size() > maxBytes ? platform::ReadOutcome::TooLarge : platform::ReadOutcome::Read;
+        read.bytes = it->second.substr(0, maxBytes);
+        return read;
     }
-    bool ReplaceFile(const std::string& path, std::string_view content) override {
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override {
         ++replaceCalls;
-        if (replaceFails) return false;
+        if (replaceFails) return platform::FileWrite::Failed("No space left on device");
         files[path] = std::string(content);
-        return true;
+        return platform::FileWrite::Done();
     }
 };
 
