@@ -90,7 +90,9 @@ bool MakeFolders(const std::string& folder, unsigned mode) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-PosixFiles::PosixFiles() { ::clock_gettime(CLOCK_REALTIME, &started_); }
+// File times come from the kernel's coarse clock; the same clock here keeps a
+// file made just after this from looking older.
+PosixFiles::PosixFiles() { ::clock_gettime(CLOCK_REALTIME_COARSE, &started_); }
 
 std::string PosixFiles::SettingsFolder() {
     const std::string exe = ExecutableFolder();
