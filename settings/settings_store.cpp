@@ -35,9 +35,7 @@ std::int64_t StoredNumber(const Settings& s, SettingId id) {
 
 std::string StoredText(const Settings& settings, const SettingKey& key) {
     if (key.rule == ReadRule::Position) {
-        // The position as the single-precision number the window system keeps.
-        const double twips = key.id == SettingId::Left ? settings.leftTw : settings.topTw;
-        return BlankSigned(static_cast<double>(static_cast<float>(twips)));
+        return PositionText(key.id == SettingId::Left ? settings.leftTw : settings.topTw);
     }
     const std::int64_t value = StoredNumber(settings, key.id);
     switch (key.form) {

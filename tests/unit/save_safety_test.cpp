@@ -226,3 +226,73 @@ TEST_F(SaveSafetyTest, MarkedFilesKeepTheirEncodingAndTheirFirstSection) {
 
 }  // namespace
 }  // namespace hemu
+
+namespace hemu {
+namespace {
+
+TEST(IniEncodingTest, MarksAreReadAndKept) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        IniEncoding encoding;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain bytes", "[Check]\r\nbps= 8\r\n", IniEncoding::Bytes, "[Check]\r\nbps= 8\r\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBF[Check]\r\n", IniEncoding::Utf8Marked, "[Check]\r\n"},
+        {"UTF-16 LE", std::string("\xFF\xFE[\0C\0]\0", 8), IniEncoding::Utf16Le, "[C]"},
+        {"UTF-16 BE", std::string("\xFE\xFF\0[\0C\0]", 8), IniEncoding::Utf16Be, "[C]"},
+        {"UTF-16 LE, Japanese and a pair", std::string("\xFF\xFE\x2D\x8A\x3D\xD8\x00\xDE", 8),
+         IniEncoding::Utf16Le, "\xE8\xA8\xAD\xF0\x9F\x98\x80"},
+        {"a mark only", "\xEF\xBB\xBF", IniEncoding::Utf8Marked, ""},
+        {"half a mark", "\xEF\xBB", IniEncoding::Bytes, "\xEF\xBB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IniDecoded decoded = DecodeIni(c.bytes);
+        EXPECT_EQ(decoded.encoding, c.encoding);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(EncodeIni(decoded.encoding, decoded.text, decoded.tail), c.bytes);
+    }
+}
+
+TEST(IniEncodingTest, BrokenUtf16ComesBackByteForByte) {
+    const std::string cases[] = {
+        std::string("\xFF\xFE\x00\xD8", 4),              // a lone high surrogate
+        std::string("\xFF\xFE\x00\xDC\x41\x00", 6),      // a lone low one
+        std::string("\xFF\xFE\x41\x00\x42", 5),          // an odd last byte
+        std::string("\xFE\xFF\xD8\x00\xD8\x00\x00", 7),  // two highs and an odd byte
+        std::string("\xFF\xFE\x00\x00\x00\x00", 6),      // NULs
+    };
+    for (const auto& bytes : cases) {
+        const IniDecoded decoded = DecodeIni(bytes);
+        EXPECT_EQ(EncodeIni(decoded.encoding, decoded.text, decoded.tail), bytes);
+    }
+}
+
+TEST(IniEncodingTest, AUtf16FileIsEditedAsTextAndWrittenBackInUtf16) {
+    fake::FakePlatform fake;
+    Ini ini(fake.files);
+    const std::string path = fake.IniPath();
+    fake.files.files[path] = EncodeIni(IniEncoding::Utf16Le, "; \xE8\xA8\xAD\xE5\xAE\x9A\r\n[Check]\r\nbps= 1\r\n");
+    EXPECT_EQ(ini.ReadSetting("Check", "bps"), "1");
+    EXPECT_NE(ini.WriteSetting("Check", "bps", " 8"), 0);
+    EXPECT_NE(ini.WriteSetting("Color", "base", " 0"), 0);
+    EXPECT_EQ(fake.files.files[path],
+              EncodeIni(IniEncoding::Utf16Le,
+                        "; \xE8\xA8\xAD\xE5\xAE\x9A\r\n[Check]\r\nbps= 8\r\n\r\n[Color]\r\nbase= 0\r\n"));
+    EXPECT_EQ(ini.ReadSetting("Color", "base"), "0");
+}
+
+TEST(IniEncodingTest, AUtf8MarkDoesNotHideTheFirstSection) {
+    fake::FakePlatform fake;
+    Ini ini(fake.files);
+    const std::string path = fake.IniPath();
+    fake.files.files[path] = "\xEF\xBB\xBF[ComRange]\r\nsendVol= 500\r\n";
+    EXPECT_EQ(ini.ReadSetting("ComRange", "sendVol"), "500");
+    EXPECT_NE(ini.WriteSetting("ComRange", "sendVol", " 600"), 0);
+    EXPECT_EQ(fake.files.files[path], "\xEF\xBB\xBF[ComRange]\r\nsendVol= 600\r\n");
+}
+
+}  // namespace
+}  // namespace hemu

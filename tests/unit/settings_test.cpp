@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <locale>
@@ -273,6 +275,45 @@ TEST(ValueForms, BlankSignedFractional) {
         {std::numeric_limits<double>::quiet_NaN(), " 0"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(BlankSigned(value), text) << value;
+}
+
+TEST(ValueForms, PositionsReadBackForEveryPositionTheReaderAccepts) {
+    const std::pair<double, std::string_view> cases[] = {
+        {4500, " 4500"},
+        {-1200, "-1200"},
+        {4500.25, " 4500.25"},
+        {-7.5, "-7.5"},
+        {2147483647.0, " 2147483647"},
+        {-2147483648.0, "-2147483648"},
+        {12345678.0, " 12345678"},
+        {12345678.5, " 12345678"},
+        {12345679.5, " 12345680"},
+        {1e12, " 2147483647"},
+        {-1e300, "-2147483648"},
+        {std::numeric_limits<double>::infinity(), " 2147483647"},
+        {std::numeric_limits<double>::quiet_NaN(), " 0"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(PositionText(value), text) << value;
+    // Whole positions across the 32-bit range come back exactly.
+    std::vector<std::int64_t> whole = {std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max(), 0, -1, 999999, 1000000,
+                                       16777217, -16777217};
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        whole.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(state >> 32)));
+    }
+    for (const std::int64_t v : whole) {
+        ASSERT_EQ(ParsePosition(PositionText(static_cast<double>(v))), std::optional<std::int32_t>(v)) << v;
+    }
+    // Fractional ones come back within a twip.
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double v = static_cast<double>(static_cast<std::int32_t>(state >> 32)) / (static_cast<double>(state & 0xFFFF) + 1.0);
+        const auto back = ParsePosition(PositionText(v));
+        ASSERT_TRUE(back.has_value()) << v;
+        EXPECT_LE(std::fabs(static_cast<double>(*back) - v), 1.0) << v;
+    }
 }
 
 TEST(ValueForms, FractionalSeparatorIgnoresTheLocale) {
