@@ -289,6 +289,8 @@ TEST(ValueForms, PositionsReadBackForEveryPositionTheReaderAccepts) {
         {12345678.5, " 12345678"},
         {12345679.5, " 12345680"},
         {1e12, " 2147483647"},
+        {1e-9, " 0"},
+        {-0.25, "-0.25"},
         {-1e300, "-2147483648"},
         {std::numeric_limits<double>::infinity(), " 2147483647"},
         {std::numeric_limits<double>::quiet_NaN(), " 0"},
