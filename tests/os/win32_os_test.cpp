@@ -211,6 +211,56 @@ TEST_F(Win32FilesTest, ReadAndExistsOnWhatIsNotAFile) {
     EXPECT_TRUE(files_.FileExists(Path(L"there.ini")));
 }
 
+TEST_F(Win32FilesTest, FailuresSayWhyInTheSystemsWords) {
+    ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\Hemu.ini").c_str(), nullptr));
+    const auto onFolder = files_.ReplaceFile(Path(L"Hemu.ini"), "x");
+    EXPECT_FALSE(onFolder);
+    EXPECT_EQ(onFolder.reason, "it is a folder");
+    const std::string denied = hemu::win32::ErrorText(ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(denied.empty());
+    EXPECT_NE(denied.back(), '.');
+    EXPECT_NE(denied.back(), '\n');
+}
+
+TEST_F(Win32FilesTest, AHardLinkedFileIsRefusedAndLeftWhole) {
+    Put(L"Hemu.ini", "old");
+    if (!::CreateHardLinkW((root_ + L"\\other.ini").c_str(), (root_ + L"\\Hemu.ini").c_str(), nullptr))
+        GTEST_SKIP() << "no hard links here";
+    const auto written = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.reason, "it has 2 hard links, which replacing it would split");
+    EXPECT_EQ(Contents(L"Hemu.ini"), "old");
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"other.ini"}));
+}
+
+TEST_F(Win32FilesTest, StaleTemporariesOfOurNamingGoAndNothingElse) {
+    Put(L"Hemu.ini", "keep");
+    for (const auto& name : {L"Hemu.ini.123.4.tmp", L"Hemu.ini.9.1.tmp"}) Put(name, "half a save");
+    for (const auto& name : {L"Hemu.ini.x.1.tmp", L"Hemu.ini.12.tmp", L"Other.ini.1.1.tmp", L"Hemu.ini.1.1.txt"})
+        Put(name, "not ours");
+    // All older than this process? Files made now are newer: back-date them.
+    FILETIME old{};
+    SYSTEMTIME y2k{2000, 1, 6, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(::SystemTimeToFileTime(&y2k, &old));
+    for (const auto& name : List()) {
+        HANDLE h = ::CreateFileW((root_ + L"\\" + name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &old));
+        ::CloseHandle(h);
+    }
+    Put(L"Hemu.ini.777.2.tmp", "a save of a copy running now");
+    files_.RemoveStaleTemporaries(Path(L"Hemu.ini"));
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"Hemu.ini.x.1.tmp", L"Hemu.ini.12.tmp",
+                                              L"Other.ini.1.1.tmp", L"Hemu.ini.1.1.txt", L"Hemu.ini.777.2.tmp"}));
+}
+
+TEST_F(Win32FilesTest, AWritableFolderIsSeenAsSoAndLeftAsItWas) {
+    EXPECT_TRUE(hemu::win32::FolderIsWritable(root_));
+    EXPECT_TRUE(List().empty());
+    EXPECT_FALSE(hemu::win32::FolderIsWritable(root_ + L"\\missing"));
+}
+
 TEST(Win32FilesFolder, SettingsFolderIsTheExecutablesFolder) {
     Win32Files files;
     const std::string folder = files.SettingsFolder();

@@ -296,3 +296,32 @@ TEST(IniEncodingTest, AUtf8MarkDoesNotHideTheFirstSection) {
 
 }  // namespace
 }  // namespace hemu
+
+namespace hemu {
+namespace {
+
+TEST(WindowsSettingsFolder, TheProgramsFolderWhenWritableElseApplicationData) {
+    EXPECT_EQ(ChooseWindowsSettingsFolder("C:\\Tools\\Hemu\\", true, "C:\\Users\\u\\AppData\\Roaming"),
+              "C:\\Tools\\Hemu\\");
+    EXPECT_EQ(ChooseWindowsSettingsFolder("C:\\Program Files\\Hemu\\", false, "C:\\Users\\u\\AppData\\Roaming"),
+              "C:\\Users\\u\\AppData\\Roaming\\Hemu");
+    EXPECT_EQ(ChooseWindowsSettingsFolder("C:\\Program Files\\Hemu\\", false, "D:\\Profiles\\"), "D:\\Profiles\\Hemu");
+    // Nowhere else to go.
+    EXPECT_EQ(ChooseWindowsSettingsFolder("C:\\Program Files\\Hemu\\", false, ""), "C:\\Program Files\\Hemu\\");
+}
+
+TEST(AboutBoxShowsTheFileInUse, WhereverThatIs) {
+    AppOnFake run;
+    run.UseTwoInterfaces();
+    run.fake.files.folder = "C:\\Users\\u\\AppData\\Roaming\\Hemu";
+    ASSERT_TRUE(run.StartApp());
+    run.app->RunMenuCommand(MenuCommand::About);
+    ASSERT_NE(run.app->OpenAboutBox(), nullptr);
+    std::string shown;
+    for (const auto& control : run.app->OpenAboutBox()->Desc().controls)
+        if (control.name == "settingsPath") shown = control.caption;
+    EXPECT_EQ(shown, "C:\\Users\\u\\AppData\\Roaming\\Hemu\\Hemu.ini");
+}
+
+}  // namespace
+}  // namespace hemu
