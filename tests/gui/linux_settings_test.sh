@@ -149,13 +149,17 @@ kill_during_save() {
       fail "run $run (kill ${at_ms} ms after SIGTERM): the file is neither the old nor the new key set:"
       cat "$INI" >&2
     fi
-    local left
-    left=$(temporaries "$XDG_CONFIG_HOME/hemu")
-    [ "$left" -gt 0 ] && temp_n=$((temp_n + 1))
-    # The next start removes what the killed save left.
+    local left name
+    left=$(find "$XDG_CONFIG_HOME/hemu" -maxdepth 1 -name '.Hemu.ini.??????')
+    [ -n "$left" ] && temp_n=$((temp_n + 1))
+    # The next start removes what the killed save left (its own start-up
+    # save may have a temporary file of its own for a moment).
     start_hemu || return
-    [ "$(temporaries "$XDG_CONFIG_HOME/hemu")" -eq 0 ] || fail "run $run: a temporary file survived the next start"
+    for name in $left; do
+      [ ! -e "$name" ] || fail "run $run: $name survived the next start"
+    done
     end_hemu
+    [ "$(temporaries "$XDG_CONFIG_HOME/hemu")" -eq 0 ] || fail "run $run: a temporary file is left after a clean end"
   done
   echo "  $RUNS kills: $old_n left the old key set, $new_n the new one, $temp_n a temporary file (removed by the next start)"
   [ "$old_n" -gt 0 ] && [ "$new_n" -gt 0 ] && [ "$temp_n" -gt 0 ] ||
