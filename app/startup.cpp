@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "settings/settings_store.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -11,6 +12,7 @@ namespace hemu {
 namespace {
 
 constexpr std::int32_t kPlacementMs = 100;
+constexpr std::string_view kStartupCaption = "Hemu";
 
 std::int32_t ColourOrFirstRun(Ini& ini, const SettingKey& key) {
     return static_cast<std::int32_t>(ReadOrFirstRun(ini, key));
@@ -66,11 +68,18 @@ bool Application::Start() {
     samplingTimer_->SetInterval(1000);
     placementTimer_ = services_.toolkit.CreateTimer([this] { PlacementTick(); });
     placementTimer_->SetInterval(300);
+    userSaveTimer_ = services_.toolkit.CreateTimer([this] { UserSaveTick(); });
 
-    // Decided once: nothing writes the file before the interface choice is stored.
-    const bool firstRun = !ini_.SettingsFileExists();
     strip_->UseDrawingScale();
     if (!services_.process.AcquireSingleInstance()) return false;
+    // Only now: another copy may be in the middle of its own save.
+    ini_.RemoveStaleTemporaries();
+    // Decided once: nothing writes the file before the interface choice is
+    // stored. A file that stands there but cannot be read counts as none,
+    // and every save leaves it as it is.
+    std::string unreadableReason;
+    const SettingsFileState fileState = ini_.ProbeSettingsFile(unreadableReason);
+    const bool firstRun = fileState != SettingsFileState::Readable;
     strip_->ShowNoRates();
     sampling_.busy = false;
     placement_.busy = false;
@@ -114,11 +123,21 @@ bool Application::Start() {
         if (Running()) ShowPopupMenu();
     });
     services_.toolkit.SetEndSessionHandler([this] {
+        sessionEnding_ = true;
         End();
         // The session goes whatever is still open.
         services_.toolkit.Quit(0);
     });
     running_ = true;
+    // What the file holds now, or would hold after a save of what start-up
+    // read: a user's change shows as a difference from this.
+    for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
+    if (fileState == SettingsFileState::Unreadable) {
+        services_.toolkit.ShowError(kStartupCaption, "Hemu cannot read its settings file " + ini_.SettingsFile() +
+                                                         ":\n" + unreadableReason +
+                                                         ".\n\nIt starts with its first-run settings and leaves "
+                                                         "that file as it is.");
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <vector>
+
 namespace hemu {
 namespace {
 
@@ -33,9 +35,7 @@ std::int64_t StoredNumber(const Settings& s, SettingId id) {
 
 std::string StoredText(const Settings& settings, const SettingKey& key) {
     if (key.rule == ReadRule::Position) {
-        // The position as the single-precision number the window system keeps.
-        const double twips = key.id == SettingId::Left ? settings.leftTw : settings.topTw;
-        return BlankSigned(static_cast<double>(static_cast<float>(twips)));
+        return PositionText(key.id == SettingId::Left ? settings.leftTw : settings.topTw);
     }
     const std::int64_t value = StoredNumber(settings, key.id);
     switch (key.form) {
@@ -47,8 +47,11 @@ std::string StoredText(const Settings& settings, const SettingKey& key) {
     return BlankSigned(value);
 }
 
-void SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
-    for (const SettingKey& key : order) ini.WriteSetting(key.section, key.key, StoredText(settings, key));
+platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
+    std::vector<IniEntry> entries;
+    entries.reserve(order.size());
+    for (const SettingKey& key : order) entries.push_back({key.section, key.key, StoredText(settings, key)});
+    return ini.WriteSettings(entries);
 }
 
 }  // namespace hemu

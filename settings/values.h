@@ -25,6 +25,13 @@ std::string BlankSigned(std::int64_t value);
 // position the program has and get an exponent ("1.5e+20"), which the readers
 // refuse. NaN and infinities are written as " 0".
 std::string BlankSigned(double value);
+// A window position in twips ("cd-x", "cd-y") in a form ParsePosition reads
+// back for every position it accepts: whole twips exactly (" 2147483647", not
+// the single-precision " 2147484000"), fractional ones below a million twips
+// with up to seven significant digits (" 4500.25", "-7.5"), larger ones
+// rounded to whole twips; below a millionth of a twip " 0". Clamped to the
+// 32-bit range; NaN gives " 0".
+std::string PositionText(double twips);
 // Any other integer type: without these, a 16-bit or 32-bit argument would be
 // ambiguous between the two overloads above.
 template <std::integral T>

@@ -19,7 +19,8 @@ std::uint32_t FakeIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_
             size = needed;
             result = platform::kErrorInsufficientBuffer;
         } else {
-            std::memcpy(buffer.data(), table.data(), table.size());
+            // An empty table has no data to copy from (and may have no address).
+            if (!table.empty()) std::memcpy(buffer.data(), table.data(), table.size());
             size = needed;
         }
     }

@@ -461,6 +461,7 @@ TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     EXPECT_EQ(CurrentSettings().options.sendScale, 40);
     EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save is told";
 }
 
 TEST_F(OptionsDialogTest, CaptionsByLanguage) {
