@@ -16,14 +16,16 @@
 
 namespace hemu {
 
-// The reading the next rates are measured from: which row, and when.
+// The reading the next rates are measured from: which interface, and when.
 struct InterfaceBaseline {
     bool valid = false;
     std::uint32_t ifIndex = 0;
-    std::int16_t position = -1;
     std::int64_t micros = 0;
-    std::uint32_t inOctets = 0;
-    std::uint32_t outOctets = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    // 64-bit counters, which never wrap; else the low 32 bits of counters
+    // that do.
+    bool wide = false;
 };
 
 struct SamplingState {
@@ -34,6 +36,8 @@ struct SamplingState {
     // The last rates, in kilobytes per second.
     float sendRate = 0;
     float receiveRate = 0;
+    // The last tick found no monitored interface, or could not read it.
+    bool interfaceLost = false;
     // While a tick runs, so that a tick from a nested message loop does nothing.
     bool busy = false;
     AveragingHistory history;
@@ -46,8 +50,10 @@ struct SamplingSources {
 };
 
 // Send and receive rates of the row at `position` since the last reading of
-// that same row. A reading with nothing to compare with (the first one, a
-// new interface, the one after a failure) only becomes the baseline.
+// that same interface. A reading with nothing to compare with (the first
+// one, a new interface, the one after a failure) only becomes the baseline,
+// and so does a 64-bit counter that went backwards: the interface was
+// re-created or its driver reset it.
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position);
 
 // The whole tick; false when it did nothing (one already running).

@@ -3,6 +3,7 @@
 // the options dialog edits a copy of `options` and hands it back; start-up
 // fills it from the settings file and the saves write it back.
 #include <cstdint>
+#include <string>
 
 namespace hemu {
 
@@ -49,6 +50,10 @@ struct Settings {
     // The chooser line (the interface table row) whose rates are shown; -1
     // for none.
     std::int16_t interfacePosition = -1;
+    // The name of the monitored interface (its chooser line without the
+    // down mark), which finds it again when its row has moved or it was
+    // made anew; "" when none is known.
+    std::string interfaceName;
 };
 
 }  // namespace hemu

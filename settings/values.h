@@ -197,6 +197,14 @@ inline constexpr std::array<SettingKey, 16> OptionsSaveOrder{
     keys::ReceiveColour,    keys::CpuColour,      keys::TextColour,       keys::MemoryColour,
 };
 
+// Keys that came after the tables above. They are stored beside the keys
+// they extend by settings/extended_keys.h, never by a walk of the tables, so
+// a file that lacks them reads exactly as it always did.
+namespace keys {
+// "Check": the monitored interface's name, as text.
+inline constexpr std::string_view kInterfaceName = "InterFaceName";
+}  // namespace keys
+
 // ---- Readers -------------------------------------------------------------
 
 // The stored number under the key's rule, or nullopt when the key is absent,

@@ -118,7 +118,7 @@ public:
 
 // ---- The seventeen writes ---------------------------------------------------
 
-TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
+TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameFirstThenTheSeventeenInOrder) {
     Session s;
     ASSERT_TRUE(s.started);
     s.IniText() = StaleFile();
@@ -127,7 +127,8 @@ TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
 
     // First run, defaults throughout; each key in the order it must be written.
     const Entry expected[] = {
-        {"Check", "InterFace", " 0"},       {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
+        {"Check", "InterFace", " 0"},       {"Check", "InterFaceName", "eth0"},
+        {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
         {"TimeInterval", "Time1", "100"},   {"TimeInterval", "Time2", " 1000"}, {"Check", "TaskDisp", "0"},
         {"ComRange", "sendVol", " 10"},     {"ComRange", "receVol", " 10"},     {"Check", "SoeAve", " 20"},
         {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
@@ -234,9 +235,9 @@ TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
     Session s;
     ASSERT_TRUE(s.started);
     s.IniText() = StaleFile();
-    // With every key stale each write replaces the file once: InterFace is
-    // the first, "Time1" the fourth.
-    s.files.refuse = {s.files.replacements + 3};
+    // With every key stale each write replaces the file once: InterFace and
+    // its name are the first two, "Time1" the fifth.
+    s.files.refuse = {s.files.replacements + 4};
     s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.Value("TimeInterval", "Time1"), "stale");
     EXPECT_EQ(s.Value("Coord", "cd-y"), " 300");
@@ -253,7 +254,7 @@ TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
     const auto from = s.CallsSoFar();
     s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.IniText(), StaleFile());
-    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 18) << "every write is tried although each one fails";
+    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 19) << "every write is tried although each one fails";
     EXPECT_FALSE(s.fake.shell.trayShown);
     EXPECT_TRUE(s.Window("strip").destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);

@@ -1,0 +1,19 @@
+#pragma once
+// The keys that extend the settings file beyond its first form (listed in
+// settings/values.h): read and written here, each beside the key it extends.
+#include <string>
+#include <string_view>
+
+#include "settings/ini.h"
+
+namespace hemu {
+
+// "InterFaceName" in "Check": the monitored interface's name as stored, ""
+// when the key is absent or empty.
+std::string ReadInterfaceName(Ini& ini);
+// Stores `name` so that it reads back as it is: in quotes when blanks at its
+// ends or a quote at its start would otherwise be lost. A name that cannot
+// stand on one line of the file is stored as "", so no stale name stays.
+void StoreInterfaceName(Ini& ini, std::string_view name);
+
+}  // namespace hemu
