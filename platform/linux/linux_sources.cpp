@@ -122,8 +122,24 @@ std::int64_t LinuxReadings::MonotonicMicros() {
 
 // ---- LinuxCpuSource
 
-LinuxCpuSource::LinuxCpuSource(std::string procStatPath)
-    : stat_(std::move(procStatPath)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {}
+CpuClocks SystemCpuClocks() {
+    return {[] {
+                timespec ts{};
+                ::clock_gettime(CLOCK_REALTIME, &ts);
+                return UnixToFileTime(ts.tv_sec, ts.tv_nsec);
+            },
+            [] {
+                timespec ts{};
+                ::clock_gettime(CLOCK_MONOTONIC, &ts);
+                return static_cast<std::int64_t>(ts.tv_sec) * 10'000'000 + ts.tv_nsec / 100;
+            }};
+}
+
+LinuxCpuSource::LinuxCpuSource(std::string procStatPath, CpuClocks clocks)
+    : stat_(std::move(procStatPath)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)), clocks_(std::move(clocks)) {
+    stamp_.anchorFileTime = clocks_.wallFileTime();
+    stamp_.anchorMonotonic = clocks_.monotonic100ns();
+}
 
 std::int32_t LinuxCpuSource::ProcessorCount() {
     const long n = ::sysconf(_SC_NPROCESSORS_CONF);
@@ -132,18 +148,15 @@ std::int32_t LinuxCpuSource::ProcessorCount() {
 
 std::int32_t LinuxCpuSource::QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) {
     bytesReturned = 0;
-    timespec wall{}, mono{};
-    ::clock_gettime(CLOCK_REALTIME, &wall);
-    ::clock_gettime(CLOCK_MONOTONIC, &mono);
+    const std::int64_t mono = clocks_.monotonic100ns();
     const std::string* text = stat_.Read();
     if (!text) return kQueryReadFailed;
     const auto instances = ProcStatInstances(*text, ticksPerSecond_);
     if (instances.empty()) return kQueryReadFailed;
     constexpr std::int64_t kPerfFreq = 10'000'000;
-    const std::int64_t perfTime = static_cast<std::int64_t>(mono.tv_sec) * kPerfFreq + mono.tv_nsec / 100;
     std::vector<std::byte> block;
     try {
-        block = perf::BuildProcessorBlock(instances, perfTime, kPerfFreq, UnixToFileTime(wall.tv_sec, wall.tv_nsec));
+        block = perf::BuildProcessorBlock(instances, mono, kPerfFreq, stamp_.At(mono));
     } catch (const std::exception&) {
         return kQueryReadFailed;
     }

@@ -5,6 +5,7 @@
 // every sample, which costs about half of an open-read-close. The paths are
 // parameters so tests can hand in fixtures.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,7 +56,16 @@ private:
     RereadFile meminfo_;
 };
 
-// The NT family's processor block, built from /proc/stat.
+// The clocks a processor block is stamped from: the wall clock as a FILETIME
+// and CLOCK_MONOTONIC, both in 100-ns units. Tests hand in their own.
+struct CpuClocks {
+    std::function<std::int64_t()> wallFileTime;
+    std::function<std::int64_t()> monotonic100ns;
+};
+CpuClocks SystemCpuClocks();
+
+// The NT family's processor block, built from /proc/stat. Its time stamp is
+// a SteadyStamp anchored when the source is made.
 class LinuxCpuSource : public platform::CpuSource {
 public:
     // A query that cannot read the statistics file answers this.
@@ -63,7 +73,7 @@ public:
     // The 95/98 calls: this system has no such statistic.
     static constexpr std::int32_t kNoStatistic = 2;  // ERROR_FILE_NOT_FOUND
 
-    explicit LinuxCpuSource(std::string procStatPath = "/proc/stat");
+    explicit LinuxCpuSource(std::string procStatPath = "/proc/stat", CpuClocks clocks = SystemCpuClocks());
     std::optional<platform::PlatformFamily> Family() override { return platform::PlatformFamily::Nt; }
     // The configured processors, online or not.
     std::int32_t ProcessorCount() override;
@@ -77,6 +87,8 @@ public:
 private:
     RereadFile stat_;
     long ticksPerSecond_;
+    CpuClocks clocks_;
+    perf::SteadyStamp stamp_;
 };
 
 }  // namespace hemu::posix

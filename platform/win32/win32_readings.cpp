@@ -30,6 +30,13 @@ std::int64_t FileTimeNow() {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
 }
 
+// 100-ns units since boot, without the time spent asleep.
+std::int64_t UnbiasedNow() {
+    ULONGLONG t = 0;
+    ::QueryUnbiasedInterruptTime(&t);
+    return static_cast<std::int64_t>(t);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- readings
@@ -75,6 +82,8 @@ Win32CpuSource::Win32CpuSource() {
     }
     LARGE_INTEGER f{};
     if (::QueryPerformanceFrequency(&f) && f.QuadPart > 0) perfFrequency_ = f.QuadPart;
+    stamp_.anchorFileTime = FileTimeNow();
+    stamp_.anchorMonotonic = UnbiasedNow();
 }
 
 std::optional<platform::PlatformFamily> Win32CpuSource::Family() {
@@ -110,7 +119,7 @@ std::int32_t Win32CpuSource::QueryPerformanceData(std::span<std::byte> buffer, s
     LARGE_INTEGER pc{};
     ::QueryPerformanceCounter(&pc);
     const std::vector<std::byte> block =
-        perf::BuildProcessorBlock(instances, pc.QuadPart, perfFrequency_, FileTimeNow());
+        perf::BuildProcessorBlock(instances, pc.QuadPart, perfFrequency_, stamp_.At(UnbiasedNow()));
     if (block.size() > buffer.size()) {
         bytesReturned = static_cast<std::uint32_t>(block.size());
         return platform::kQueryMoreData;

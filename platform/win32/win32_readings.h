@@ -11,6 +11,7 @@
 #include "platform/cpu_source.h"
 #include "platform/if_source.h"
 #include "platform/readings.h"
+#include "sources/perf_block.h"
 
 namespace hemu::win32 {
 
@@ -59,6 +60,9 @@ private:
     // Kept between reads: a tick asks once a second, every second.
     std::vector<ProcessorTimes> times_;
     std::vector<std::u16string> names_;
+    // The blocks' time stamp: the wall clock at start, moved on by the
+    // unbiased interrupt time, which stands still while the machine sleeps.
+    perf::SteadyStamp stamp_;
 };
 
 class Win32IfSource : public platform::IfSource {

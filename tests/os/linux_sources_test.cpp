@@ -211,6 +211,49 @@ TEST(LinuxCpuSource, BlockFromFixtureFileAndTheSizeProtocol) {
     EXPECT_NE(missing.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
 }
 
+// A wall clock stepped by a time server or by hand between two samples:
+// the meter measures the interval the monotonic clock saw, so the load of
+// that second is what it was, not 100 % (clock set back) nor almost 0
+// (set forward).
+TEST(LinuxCpuSource, TheTimeBaseIgnoresStepsOfTheWallClock) {
+    TempDir dir;
+    const auto path = dir.Path() / "stat";
+    constexpr std::int64_t kSecond = 10'000'000;
+    std::int64_t wall = hemu::posix::UnixToFileTime(1'700'000'000, 0);
+    std::int64_t mono = 5 * kSecond;
+    LinuxCpuSource source(path.string(), {[&] { return wall; }, [&] { return mono; }});
+    hemu::CPULoad meter(source);
+    // One processor at 100 ticks a second: idle + iowait in ticks.
+    auto sample = [&](int idleTicks) {
+        Write(path, "cpu  0 0 0 " + std::to_string(idleTicks) + " 0\ncpu0 0 0 0 " + std::to_string(idleTicks) +
+                        " 0\n");
+        meter.CollectCPUData();
+    };
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    sample(0);
+    const struct {
+        std::int64_t wallStep;
+        const char* what;
+    } steps[] = {{0, "steady"}, {-3600 * kSecond, "set back an hour"}, {+3600 * kSecond, "set forward an hour"},
+                 {-kSecond / 2, "set back half a second"}};
+    int idle = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        wall += kSecond + step.wallStep;
+        mono += kSecond;
+        idle += static_cast<int>(hz / 4);  // a quarter of the second idle
+        sample(idle);
+        EXPECT_EQ(meter.GetCPUUsage(1), 75);
+    }
+    // A suspended machine: its monotonic clock and its idle counters both
+    // stand still while the wall clock runs on for an hour.
+    wall += 3600 * kSecond + kSecond;
+    mono += kSecond;
+    idle += static_cast<int>(hz / 2);
+    sample(idle);
+    EXPECT_EQ(meter.GetCPUUsage(1), 50) << "the second it was awake";
+}
+
 TEST(LinuxCpuSource, RealMachine) {
     LinuxCpuSource source;
     EXPECT_EQ(source.ProcessorCount(), static_cast<std::int32_t>(::sysconf(_SC_NPROCESSORS_CONF)));
