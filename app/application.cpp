@@ -95,6 +95,8 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
     }
     current.sendScale = edited.sendScale;
     current.receiveScale = edited.receiveScale;
+    current.sendFullScale = edited.sendFullScale;
+    current.receiveFullScale = edited.receiveFullScale;
     current.offsetX = edited.offsetX;
     current.offsetY = edited.offsetY;
     current.samplingIntervalMs = edited.samplingIntervalMs;
@@ -105,6 +107,7 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
         strip_->Window().Show();
     }
     SaveSettings(ini_, settings_, OptionsSaveOrder);
+    StoreFullScales(ini_, current);
     strip_->Window().MakeTopmost();
     placementTimer_->SetInterval(kPlacementMs);
 }
@@ -184,6 +187,7 @@ void Application::SaveAtShutdown() {
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
     SaveSettings(ini_, settings_, ShutdownSaveOrder);
+    StoreFullScales(ini_, settings_.options);
 }
 
 void Application::UnloadStrip() {

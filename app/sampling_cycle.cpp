@@ -1,5 +1,6 @@
 #include "app/sampling_cycle.h"
 
+#include <algorithm>
 #include <string>
 
 #include "strip/sampling.h"
@@ -44,6 +45,11 @@ void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, st
     base = {true, ifIndex, now, in, out, reading.wide};
 }
 
+double GaugeScaleNow(std::int32_t scale, const PeakWindow& peaks, std::int64_t micros) {
+    if (scale != kAutomaticScale) return scale;
+    return std::max(10.0, static_cast<double>(peaks.Highest(micros)));
+}
+
 bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,
                      std::int16_t interfacePosition) {
     if (state.busy) return false;
@@ -67,8 +73,12 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
 
     auto& h = state.history;
     const auto p = static_cast<std::size_t>(h.position);
-    h.send[p] = sampling::GaugeWidth(options.sendScale, state.sendRate);
-    h.receive[p] = sampling::GaugeWidth(options.receiveScale, state.receiveRate);
+    const std::int64_t now = sources.readings.MonotonicMicros();
+    state.sendPeaks.Add(now, state.sendRate);
+    state.receivePeaks.Add(now, state.receiveRate);
+    h.send[p] = sampling::GaugeWidth(GaugeScaleNow(options.SendGaugeScale(), state.sendPeaks, now), state.sendRate);
+    h.receive[p] =
+        sampling::GaugeWidth(GaugeScaleNow(options.ReceiveGaugeScale(), state.receivePeaks, now), state.receiveRate);
     // Any traffic at all shows: a bar of 1 unit would vanish in its frame.
     if (h.send[p] == 1 || (state.sendRate > 0 && state.sendRate < 1)) h.send[p] = 2;
     out.sendBar = h.send[p];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/averaging.h"
+#include "app/peak_window.h"
 #include "platform/if_source.h"
 #include "platform/readings.h"
 #include "settings/settings.h"
@@ -36,6 +37,8 @@ struct SamplingState {
     // The last rates, in kilobytes per second.
     float sendRate = 0;
     float receiveRate = 0;
+    // What the automatic gauge scales follow.
+    PeakWindow sendPeaks, receivePeaks;
     // The last tick found no monitored interface, or could not read it.
     bool interfaceLost = false;
     // While a tick runs, so that a tick from a nested message loop does nothing.
@@ -55,6 +58,11 @@ struct SamplingSources {
 // and so does a 64-bit counter that went backwards: the interface was
 // re-created or its driver reset it.
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position);
+
+// The rate (kB/s) at which a gauge is 15 units long: the scale in force, or
+// for the automatic scale the highest rate of the last minute, but no less
+// than the smallest scale, so that a trickle does not fill the bar.
+double GaugeScaleNow(std::int32_t scale, const PeakWindow& peaks, std::int64_t micros);
 
 // The whole tick; false when it did nothing (one already running).
 bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,

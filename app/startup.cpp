@@ -33,6 +33,8 @@ void Application::ReadStartupSettings(bool firstRun) {
         o.samplingIntervalMs = ReadInt32(ini_, keys::SamplingInterval);
         settings_.trayIcon = ReadOrFirstRun(ini_, keys::TrayIcon) != 0;
         o.averageLastSlot = ReadInt16(ini_, keys::AverageLastSlot);
+        o.sendFullScale = ReadFullScale(ini_, keys::kSendFullScale, o.sendScale);
+        o.receiveFullScale = ReadFullScale(ini_, keys::kReceiveFullScale, o.receiveScale);
     }
 
     // A "base" that is absent or not a colour gives the whole first-run set.

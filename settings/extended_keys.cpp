@@ -22,4 +22,16 @@ void StoreInterfaceName(Ini& ini, std::string_view name) {
     ini.WriteSetting(kChecksSection, keys::kInterfaceName, value);
 }
 
+std::int32_t ReadFullScale(Ini& ini, std::string_view key, std::int16_t oldScale) {
+    const auto scale = ParseWholeNumber(ini.ReadSetting(kScalesSection, key));
+    if (!scale || (*scale != kAutomaticScale && (*scale < 10 || *scale > kHighestScale))) return kScaleOfOldKey;
+    const auto full = static_cast<std::int32_t>(*scale);
+    return OldKeyScale(full) == oldScale ? full : kScaleOfOldKey;
+}
+
+void StoreFullScales(Ini& ini, const Options& options) {
+    ini.WriteSetting(kScalesSection, keys::kSendFullScale, BlankSigned(options.SendGaugeScale()));
+    ini.WriteSetting(kScalesSection, keys::kReceiveFullScale, BlankSigned(options.ReceiveGaugeScale()));
+}
+
 }  // namespace hemu

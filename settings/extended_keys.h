@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "settings/ini.h"
+#include "settings/settings.h"
 
 namespace hemu {
 
@@ -15,5 +16,13 @@ std::string ReadInterfaceName(Ini& ini);
 // ends or a quote at its start would otherwise be lost. A name that cannot
 // stand on one line of the file is stored as "", so no stale name stays.
 void StoreInterfaceName(Ini& ini, std::string_view name);
+
+// A gauge's full scale from "sendMax" or "receMax" (`key`), given the scale
+// read from its old key: kScaleOfOldKey when the key is absent, no number of
+// its range, or stored beside another old value than `oldScale`.
+std::int32_t ReadFullScale(Ini& ini, std::string_view key, std::int16_t oldScale);
+// Stores both gauges' scales in force, "sendMax" then "receMax"; run after
+// the old keys are stored, from the same options.
+void StoreFullScales(Ini& ini, const Options& options);
 
 }  // namespace hemu

@@ -203,6 +203,12 @@ inline constexpr std::array<SettingKey, 16> OptionsSaveOrder{
 namespace keys {
 // "Check": the monitored interface's name, as text.
 inline constexpr std::string_view kInterfaceName = "InterFaceName";
+// "ComRange": the gauges' scales in kB/s, 10 to 1250000, or 0 for automatic,
+// as blank-signed numbers. Each counts only while "sendVol" ("receVol")
+// holds what this program stored beside it (OldKeyScale of it): a copy of
+// the program that knows only the old key may have changed that since.
+inline constexpr std::string_view kSendFullScale = "sendMax";
+inline constexpr std::string_view kReceiveFullScale = "receMax";
 }  // namespace keys
 
 // ---- Readers -------------------------------------------------------------

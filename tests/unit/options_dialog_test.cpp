@@ -434,7 +434,7 @@ TEST_F(OptionsDialogTest, SavedFileAfterOk) {
     dlg->OnClick("textColour");
     dlg->OnClick("okButton");
     EXPECT_EQ(IniText(),
-              "[ComRange]\r\nsendVol= 10\r\nreceVol= 250\r\n\r\n"
+              "[ComRange]\r\nsendVol= 10\r\nreceVol= 250\r\nsendMax= 10\r\nreceMax= 250\r\n\r\n"
               "[TimeInterval]\r\nTime2= 1000\r\nTime1=100\r\n\r\n"
               "[Check]\r\nSoeAve= 20\r\nInterFace=1\r\nbps= 8\r\nTaskDisp=0\r\n\r\n"
               "[Coord]\r\nxx= 0\r\nyy=-3\r\n\r\n"

@@ -118,7 +118,7 @@ public:
 
 // ---- The seventeen writes ---------------------------------------------------
 
-TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameFirstThenTheSeventeenInOrder) {
+TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameFirstThenTheSeventeenInOrderThenTheFullScales) {
     Session s;
     ASSERT_TRUE(s.started);
     s.IniText() = StaleFile();
@@ -134,6 +134,7 @@ TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameFirstThenTheSeventeenInOrder) 
         {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
         {"Color", "base", " 16711680"},     {"Color", "send", " 16711935"},     {"Color", "rece", " 16776960"},
         {"Color", "cpu", " 65280"},         {"Color", "text", " 16777215"},     {"Color", "mem", " 65535"},
+        {"ComRange", "sendMax", " 10"},     {"ComRange", "receMax", " 10"},
     };
     std::vector<std::string> order, wanted;
     std::string before = StaleFile();
@@ -254,7 +255,7 @@ TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
     const auto from = s.CallsSoFar();
     s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.IniText(), StaleFile());
-    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 19) << "every write is tried although each one fails";
+    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 21) << "every write is tried although each one fails";
     EXPECT_FALSE(s.fake.shell.trayShown);
     EXPECT_TRUE(s.Window("strip").destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
