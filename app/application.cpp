@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "settings/extended_keys.h"
 #include "settings/settings_store.h"
 
 namespace hemu {
@@ -67,6 +68,8 @@ void Application::RunMenuCommand(MenuCommand command) {
             }
             break;
         case MenuCommand::ChooseInterface:
+            // Interfaces come and go while the program runs.
+            ReloadInterfaceList();
             Chooser().ShowAt(strip.LeftTw() - 2000, strip.TopTw() + 250);
             break;
         case MenuCommand::ToggleChase:
@@ -113,6 +116,8 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
     }
     current.sendScale = edited.sendScale;
     current.receiveScale = edited.receiveScale;
+    current.sendFullScale = edited.sendFullScale;
+    current.receiveFullScale = edited.receiveFullScale;
     current.offsetX = edited.offsetX;
     current.offsetY = edited.offsetY;
     current.samplingIntervalMs = edited.samplingIntervalMs;
@@ -134,11 +139,44 @@ void Application::OnOptionsCancelled() {
     placementTimer_->SetInterval(kPlacementMs);
 }
 
-void Application::OnInterfaceSelected(std::int16_t position) { settings_.interfacePosition = position; }
+void Application::OnInterfaceSelected(std::int16_t position) { MonitorLine(position); }
 
 void Application::SelectInterface(std::int16_t position) {
     auto& chooser = Chooser();
     chooser.SetListIndex(position);
+    MonitorLine(chooser.ListIndex());
+}
+
+void Application::MonitorLine(std::int16_t position) {
+    settings_.interfacePosition = position;
+    const auto& rows = sampling_.interfaces;
+    const bool row = position >= 0 && static_cast<std::size_t>(position) < rows.size();
+    settings_.interfaceName = row ? ChooserLine(rows[static_cast<std::size_t>(position)], services_.interfaces) : "";
+    // A new choice is read from the next tick on; a failure there starts the
+    // look-out afresh.
+    watch_.Found(services_.interfaces);
+}
+
+void Application::ReloadInterfaceList() {
+    auto& source = services_.interfaces;
+    auto& rows = sampling_.interfaces;
+    const auto position = settings_.interfacePosition;
+    const std::optional<std::uint32_t> index =
+        position >= 0 && static_cast<std::size_t>(position) < rows.size()
+            ? std::optional<std::uint32_t>(rows[static_cast<std::size_t>(position)].Index())
+            : std::nullopt;
+    auto& chooser = Chooser();
+    LoadInterfaceList(source, rows, chooser);
+
+    std::int16_t found = -1;
+    const std::string& name = settings_.interfaceName;
+    for (std::size_t k = 0; k < std::min(rows.size(), kMaxIfRows); ++k) {
+        const bool sameIndex = index && rows[k].Index() == *index;
+        if (name.empty() ? !sameIndex : ChooserLine(rows[k], source) != name) continue;
+        if (found < 0 || sameIndex) found = static_cast<std::int16_t>(k);
+        if (sameIndex) break;
+    }
+    chooser.SetListIndex(found);
     settings_.interfacePosition = chooser.ListIndex();
 }
 
@@ -283,10 +321,18 @@ void Application::PlacementTick() {
 }
 
 void Application::SamplingTick() {
-    if (!Running()) return;
-    if (RunSamplingTick(sampling_, {services_.readings, services_.interfaces}, settings_.options,
-                        settings_.interfacePosition))
-        strip_->ShowReadout(sampling_.readout);
+    if (!Running() || sampling_.busy) return;
+    auto& source = services_.interfaces;
+    const std::int64_t now = services_.readings.MonotonicMicros();
+    if (watch_.LookNow(source, now)) ReloadInterfaceList();
+    if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
+        return;
+    strip_->ShowReadout(sampling_.readout);
+    // With no name there is nothing to look for (no interface at all).
+    if (!sampling_.interfaceLost)
+        watch_.Found(source);
+    else if (!settings_.interfaceName.empty())
+        watch_.Lost(source, now);
 }
 
 }  // namespace hemu

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "app/interface_watch.h"
 #include "app/popup_menu.h"
 #include "app/sampling_cycle.h"
 #include "dialogs/about_box.h"
@@ -78,6 +79,12 @@ public:
     // Monitors the interface of chooser line `position`, as a choice in the
     // chooser does.
     void SelectInterface(std::int16_t position);
+    // Reads the interface table again and refills the chooser. The monitored
+    // interface keeps its line wherever its row now stands: by its name, and
+    // by its index among rows of that name; without it no line is selected.
+    void ReloadInterfaceList();
+    // Whether the monitored interface is gone and being looked for.
+    bool InterfaceMissing() const { return watch_.Missing(); }
 
     // The ticks, for backends' tools and tests that drive them by hand.
     void PlacementTick();
@@ -93,6 +100,8 @@ private:
     void ReadStartupSettings(bool firstRun);
     void LoadSources(bool firstRun);
     void StoreInterfaceChoice();
+    // Makes chooser line `position` the monitored interface, name and all.
+    void MonitorLine(std::int16_t position);
     void UnloadStrip();
     void QuitWhenNothingLoaded();
     // Saves `order` and remembers what now stands in the file.
@@ -119,6 +128,7 @@ private:
     Ini ini_;
     Settings settings_;
     SamplingState sampling_;
+    InterfaceWatch watch_;
     PlacementState placement_;
     TrayIcon tray_;
     std::unique_ptr<OptionsDialog> options_;

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "settings/settings_store.h"
+#include "settings/extended_keys.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -34,6 +35,8 @@ void Application::ReadStartupSettings(bool firstRun) {
         o.samplingIntervalMs = ReadInt32(ini_, keys::SamplingInterval);
         settings_.trayIcon = ReadOrFirstRun(ini_, keys::TrayIcon) != 0;
         o.averageLastSlot = ReadInt16(ini_, keys::AverageLastSlot);
+        o.sendFullScale = ReadFullScale(ini_, keys::kSendFullScale, o.sendScale);
+        o.receiveFullScale = ReadFullScale(ini_, keys::kReceiveFullScale, o.receiveScale);
     }
 
     // A "base" that is absent or not a colour gives the whole first-run set.
@@ -143,18 +146,29 @@ bool Application::Start() {
 
 void Application::LoadSources(bool firstRun) {
     auto& chooser = Chooser();
-    LoadInterfaceList(services_.interfaces, sampling_.interfaces, chooser);
-    const auto rows = static_cast<std::int64_t>(sampling_.interfaces.size());
+    auto& source = services_.interfaces;
+    const auto& interfaces = sampling_.interfaces;
+    LoadInterfaceList(source, sampling_.interfaces, chooser);
+    const auto rows = static_cast<std::int64_t>(interfaces.size());
+    std::string storedName;
     if (firstRun) {
-        // The list has just picked the first Ethernet row. Position 0 is most
-        // often the loopback, which would show a quiet strip to a new user,
-        // so it is only the choice when there is no Ethernet row.
-        if (chooser.ListIndex() < 0) chooser.SetListIndex(0);
+        // The list has just picked the first Ethernet row, which may well be
+        // down and unused; position 0 is most often the loopback. Either
+        // would show a quiet strip to a new user, so the interface that
+        // carries traffic comes first.
+        chooser.SetListIndex(FirstRunInterface(interfaces, source.DefaultRouteIndex()));
+    } else if (storedName = ReadInterfaceName(ini_); FindInterfaceByName(interfaces, source, storedName) >= 0) {
+        // The name outlives the position when rows move or come anew.
+        chooser.SetListIndex(FindInterfaceByName(interfaces, source, storedName));
     } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
                stored && *stored >= 0 && *stored < rows) {
         chooser.SetListIndex(static_cast<std::int16_t>(*stored));
     }
-    settings_.interfacePosition = chooser.ListIndex();
+    const auto position = chooser.ListIndex();
+    settings_.interfacePosition = position;
+    // With nothing selected the stored name is what the strip looks for.
+    settings_.interfaceName =
+        position >= 0 ? ChooserLine(interfaces[static_cast<std::size_t>(position)], source) : storedName;
     StoreInterfaceChoice();
     sampling_.cpuMeter = std::make_unique<CPULoad>(services_.cpu);
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "settings/extended_keys.h"
+
 namespace hemu {
 namespace {
 
@@ -50,7 +52,18 @@ std::string StoredText(const Settings& settings, const SettingKey& key) {
 platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
     std::vector<IniEntry> entries;
     entries.reserve(order.size());
-    for (const SettingKey& key : order) entries.push_back({key.section, key.key, StoredText(settings, key)});
+    // The keys that extend the file's first form travel with the key each
+    // extends, in the same replacement, so the file never holds a name or a
+    // full scale that disagrees with its old key: the name right after
+    // "InterFace", the full scales after everything else.
+    bool scalesStored = false;
+    for (const SettingKey& key : order) {
+        entries.push_back({key.section, key.key, StoredText(settings, key)});
+        if (key.id == SettingId::Interface)
+            entries.push_back({kChecksSection, keys::kInterfaceName, InterfaceNameText(settings.interfaceName)});
+        scalesStored = scalesStored || key.id == SettingId::SendScale || key.id == SettingId::ReceiveScale;
+    }
+    if (scalesStored) AppendFullScales(entries, settings.options);
     return ini.WriteSettings(entries);
 }
 

@@ -204,6 +204,20 @@ inline constexpr std::array<SettingKey, 16> OptionsSaveOrder{
     keys::ReceiveColour,    keys::CpuColour,      keys::TextColour,       keys::MemoryColour,
 };
 
+// Keys that came after the tables above. They are stored beside the keys
+// they extend by settings/extended_keys.h, never by a walk of the tables, so
+// a file that lacks them reads exactly as it always did.
+namespace keys {
+// "Check": the monitored interface's name, as text.
+inline constexpr std::string_view kInterfaceName = "InterFaceName";
+// "ComRange": the gauges' scales in kB/s, 10 to 1250000, or 0 for automatic,
+// as blank-signed numbers. Each counts only while "sendVol" ("receVol")
+// holds what this program stored beside it (OldKeyScale of it): a copy of
+// the program that knows only the old key may have changed that since.
+inline constexpr std::string_view kSendFullScale = "sendMax";
+inline constexpr std::string_view kReceiveFullScale = "receMax";
+}  // namespace keys
+
 // ---- Readers -------------------------------------------------------------
 
 // The stored number under the key's rule, or nullopt when the key is absent,

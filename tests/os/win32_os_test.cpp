@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -389,6 +390,36 @@ TEST(Win32IfSourceTest, TableHoldsTheMachinesInterfaces) {
     const IfEntryReading gone = ReadIfEntry(src, lastIndex + 1000);
     EXPECT_FALSE(gone.Ok());
     EXPECT_EQ(gone.row.InOctets(), 0u);
+}
+
+TEST(Win32IfSourceTest, WideCountersStatusAndTheDefaultRoute) {
+    Win32IfSource src;
+    const std::optional<std::vector<IfRow>> rows = ReadIfTable(src);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_TRUE(src.HasWideCounters()) << "GetIfEntry2 is there on every system since Vista";
+    const IfRow* loopback = nullptr;
+    for (const IfRow& row : *rows)
+        if (row.Type() == kIfTypeLoopback) loopback = &row;
+    ASSERT_NE(loopback, nullptr);
+    EXPECT_TRUE(IsUp(*loopback));
+    const IfCountersReading wide = ReadIfCounters(src, loopback->Index());
+    ASSERT_TRUE(wide.Ok());
+    EXPECT_TRUE(wide.wide);
+    EXPECT_GE(wide.inOctets, ReadIfEntry(src, loopback->Index()).row.InOctets());
+    platform::IfCounters64 counters;
+    EXPECT_NE(src.GetIfEntry64(rows->back().Index() + 1000, counters), platform::kNoError);
+
+    // Where there is a default route, it goes through a row of the table.
+    if (const auto index = src.DefaultRouteIndex()) {
+        EXPECT_TRUE(std::any_of(rows->begin(), rows->end(), [&](const IfRow& r) { return r.Index() == *index; }))
+            << *index;
+    }
+    // No news claims more than it knows: nothing until watching, and
+    // silence is never taken for "no change".
+    EXPECT_EQ(src.TableNews(), platform::IfTableNews::Unknown);
+    src.WatchTable(true);
+    EXPECT_NE(src.TableNews(), platform::IfTableNews::Quiet);
+    src.WatchTable(false);
 }
 
 TEST(Win32IfSourceTest, AnsiTextKeepsEveryByte) {

@@ -119,7 +119,7 @@ public:
 
 // ---- The seventeen writes ---------------------------------------------------
 
-TEST(ShutdownSave, EndStoresTheInterfaceThenTheSeventeenInOneReplacement) {
+TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameThenTheSeventeenThenTheFullScalesInOneReplacement) {
     Session s;
     ASSERT_TRUE(s.started);
     // A file that has none of the keys: each one is added where its turn in
@@ -131,14 +131,16 @@ TEST(ShutdownSave, EndStoresTheInterfaceThenTheSeventeenInOneReplacement) {
 
     // First run, defaults throughout; each key in the order it must be written.
     const Entry expected[] = {
-        {"Check", "InterFace", " 0"},       {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
+        {"Check", "InterFace", " 0"},       {"Check", "InterFaceName", "eth0"},
+        {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
         {"TimeInterval", "Time1", "100"},   {"TimeInterval", "Time2", " 1000"}, {"Check", "TaskDisp", "0"},
         {"ComRange", "sendVol", " 10"},     {"ComRange", "receVol", " 10"},     {"Check", "SoeAve", " 20"},
         {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
         {"Color", "base", " 16711680"},     {"Color", "send", " 16711935"},     {"Color", "rece", " 16776960"},
         {"Color", "cpu", " 65280"},         {"Color", "text", " 16777215"},     {"Color", "mem", " 65535"},
+        {"ComRange", "sendMax", " 10"},     {"ComRange", "receMax", " 10"},
     };
-    // The file as eighteen writes of one key each, in this order, would leave it.
+    // The file as single writes of one key each, in this order, would leave it.
     std::string oneByOne = before;
     for (const auto& e : expected) oneByOne = *IniSetValue(oneByOne, e.section, e.key, e.value);
 
@@ -158,8 +160,8 @@ TEST(ShutdownSave, EveryKeyChangesInTheSameReplacement) {
     ASSERT_EQ(s.files.snapshots.size(), from + 1);
     EXPECT_EQ(ChangedKey(StaleFile(), s.files.snapshots.back()),
               "Coord/cd-x+Coord/cd-y+Coord/xx+Coord/yy+TimeInterval/Time1+TimeInterval/Time2+Check/InterFace+"
-              "Check/TaskDisp+Check/SoeAve+Check/bps+ComRange/sendVol+ComRange/receVol+Color/base+Color/send+"
-              "Color/rece+Color/cpu+Color/text+Color/mem");
+              "Check/TaskDisp+Check/SoeAve+Check/bps+Check/InterFaceName+ComRange/sendVol+ComRange/receVol+"
+              "ComRange/sendMax+ComRange/receMax+Color/base+Color/send+Color/rece+Color/cpu+Color/text+Color/mem");
 }
 
 // Each case runs a program from `ini`, lets `act` change the live state and
