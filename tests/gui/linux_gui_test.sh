@@ -5,6 +5,7 @@
 HEMU=${1:?usage: linux_gui_test.sh path/to/hemu}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/xsession.sh"
+source "$HERE/first_run_interface.sh"
 xsession_start
 
 FAILED=0
@@ -234,10 +235,13 @@ if start_hemu; then
   done
   # Start-up's last step stores the chosen interface, creating the file.
   INI=$XDG_CONFIG_HOME/hemu/Hemu.ini
-  # A first run monitors the first Ethernet row, or position 0 without one.
-  FIRST_ETHER=$(first_ethernet_position)
-  [ "$FIRST_ETHER" -ge 0 ] || FIRST_ETHER=0
-  expect_stored_interface "after start-up" "$FIRST_ETHER"
+  # A first run monitors the interface that carries traffic, and remembers
+  # its name beside the position.
+  FIRST_RUN=$(first_run_position)
+  expect_stored_interface "after start-up" "$FIRST_RUN"
+  name=$(grep -as '^InterFaceName=' "$INI" | tr -d '\r')
+  [ "$name" = "InterFaceName=$(interface_at "$FIRST_RUN")" ] ||
+    fail "after start-up: Hemu.ini holds '${name:-no InterFaceName}', expected 'InterFaceName=$(interface_at "$FIRST_RUN")'"
 
   # The chooser, through the grip's popup menu.
   if open_chooser 20 20; then
@@ -249,7 +253,7 @@ if start_hemu; then
     # 120-twip margin: 3975 x 1335 twips.
     [ "$dw $dh" = "265 89" ] || fail "chooser client area ${dw}x$dh, expected 265x89"
     press_ok
-    expect_stored_interface "after OK" "$FIRST_ETHER"
+    expect_stored_interface "after OK" "$FIRST_RUN"
     # The list holds one line per interface: End selects the last one.
     if open_chooser 20 20; then
       xdotool key End

@@ -10,6 +10,8 @@ EXE=$(readlink -f "${1:?usage: $0 path/to/hemu.exe}")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=xsession.sh
 source "$HERE/xsession.sh"
+# shellcheck source=first_run_interface.sh
+source "$HERE/first_run_interface.sh"
 
 failures=0
 fail() {
@@ -231,22 +233,16 @@ if [ "$COUNT" -eq 1 ]; then ok "still one strip on screen"; else fail "$COUNT st
 if [ "$(folder_state "$A")" = "$BEFORE" ]; then ok "second copy left the folder unchanged"; else fail "second copy changed the folder"; fi
 
 # --- d: the interface chooser -------------------------------------------------
-# Rows come in ascending ifindex, as Wine lists the Linux interfaces; the first
-# one of ARP type 1 that is not wireless is the first Ethernet row.
+# Rows come in ascending ifindex, as Wine lists the Linux interfaces.
 IFACES=()
 while read -r _ name; do IFACES+=("$name"); done < <(
     for d in /sys/class/net/*; do [ -f "$d/ifindex" ] && echo "$(cat "$d/ifindex") $(basename "$d")"; done | sort -n)
-FIRST_ETHER=-1
-for k in "${!IFACES[@]}"; do
-    d=/sys/class/net/${IFACES[$k]}
-    if [ "$(cat "$d/type")" = 1 ] && [ ! -d "$d/wireless" ]; then FIRST_ETHER=$k; break; fi
-done
 stored_interface() { tr -d '\r' <"$A/Hemu.ini" | grep -o '^InterFace=.*' || true; }
 # The value form of a stored position: a blank before a number that is not negative.
 blank_signed() { if [ "$1" -ge 0 ]; then echo "InterFace= $1"; else echo "InterFace=$1"; fi; }
-# A first run monitors the first Ethernet row, or position 0 without one.
-FIRST_RUN=$FIRST_ETHER
-[ "$FIRST_RUN" -ge 0 ] || FIRST_RUN=0
+# A first run monitors the interface that carries traffic (the default
+# route's, as GetBestInterfaceEx answers it from the Linux routing table).
+FIRST_RUN=$(first_run_position)
 GOT=$(stored_interface)
 if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "start-up stored \"$GOT\""; else fail "start-up stored \"$GOT\", expected \"$(blank_signed "$FIRST_RUN")\" (${IFACES[*]})"; fi
 
@@ -283,7 +279,7 @@ if open_chooser; then
     chooser_keys Tab space
     if chooser_visible; then fail "OK did not hide the chooser"; else ok "OK hides the chooser"; fi
     GOT=$(stored_interface)
-    if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "OK stored \"$GOT\" (a first run selects the first Ethernet row)"; else fail "OK stored \"$GOT\", expected \"$(blank_signed "$FIRST_RUN")\""; fi
+    if [ "$GOT" = "$(blank_signed "$FIRST_RUN")" ]; then ok "OK stored \"$GOT\" (the first run's choice kept)"; else fail "OK stored \"$GOT\", expected \"$(blank_signed "$FIRST_RUN")\""; fi
 
     # The list holds one line per interface: End selects the last one.
     # Enter in the list must not press OK.
