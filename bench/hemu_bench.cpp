@@ -242,12 +242,25 @@ private:
     std::string folder_;
 };
 
+// The same devices with no news of changes to give, as where netlink
+// cannot be opened and as on Windows: a missing interface is then looked for
+// on the back-off.
+class NoNewsIfSource : public posix::LinuxIfSource {
+public:
+    using posix::LinuxIfSource::LinuxIfSource;
+    void WatchTable(bool) override {}
+    platform::IfTableNews TableNews() override { return platform::IfTableNews::Unknown; }
+};
+
 // One tick of the program with 1,000 interfaces, monitoring the 500th; with
 // `missing`, that one was deleted before the first tick could read it, so
-// every measured tick is one of an interface that is gone.
+// every measured tick is one of an interface that is gone. Each tick is a
+// second of the program's clock, so the back-off's looks fall among them as
+// they would.
+template <typename Source = posix::LinuxIfSource>
 void TickAmongThousand(benchmark::State& state, bool missing) {
     ThousandDevices devices;
-    posix::LinuxIfSource interfaces(devices.Folder());
+    Source interfaces(devices.Folder());
     CoreStrip strip(&interfaces, "[Check]\r\nInterFaceName=veth500\r\n");
     if (strip.app->CurrentSettings().interfaceName != "veth500") std::abort();
     if (missing) devices.Remove(500);
@@ -261,8 +274,12 @@ void TickAmongThousand(benchmark::State& state, bool missing) {
 }
 void BM_TickThousandInterfaces(benchmark::State& state) { TickAmongThousand(state, false); }
 void BM_TickThousandInterfacesOneMissing(benchmark::State& state) { TickAmongThousand(state, true); }
+void BM_TickThousandInterfacesOneMissingNoNews(benchmark::State& state) {
+    TickAmongThousand<NoNewsIfSource>(state, true);
+}
 BENCHMARK(BM_TickThousandInterfaces);
 BENCHMARK(BM_TickThousandInterfacesOneMissing);
+BENCHMARK(BM_TickThousandInterfacesOneMissingNoNews);
 
 // What each look for a missing interface costs there, and what every tick
 // cost when each one listed the table.
@@ -329,6 +346,10 @@ int main(int argc, char** argv) {
     if (normal != reporter.cpuNs.end() && missing != reporter.cpuNs.end() && normal->second > 0)
         std::printf("ratio tick with the monitored one of 1000 interfaces missing / present: %.2f\n",
                     missing->second / normal->second);
+    const auto noNews = reporter.cpuNs.find("BM_TickThousandInterfacesOneMissingNoNews");
+    if (normal != reporter.cpuNs.end() && noNews != reporter.cpuNs.end() && normal->second > 0)
+        std::printf("ratio tick with it missing and no news of changes (looks on the back-off) / present: %.2f\n",
+                    noNews->second / normal->second);
     benchmark::Shutdown();
     return 0;
 }

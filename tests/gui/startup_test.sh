@@ -213,28 +213,9 @@ interface_count() { interface_rows | wc -l; }
 first_ethernet_position() {
   interface_rows | awk 'BEGIN {p=-1} $2 == 1 && $3 == 0 && p < 0 {p=NR-1} END {print p}'
 }
-# The list position a first run monitors: the default route's interface,
-# else the first one that is up and not the loopback, else the first
-# Ethernet row, else 0.
-first_run_position() {
-  local route name index
-  route=$(awk 'NR > 1 && $2 == "00000000" {print $1; exit}' /proc/net/route 2>/dev/null || true)
-  if [ -n "$route" ] && [ -r "/sys/class/net/$route/ifindex" ]; then
-    index=$(cat "/sys/class/net/$route/ifindex")
-    interface_rows | awk -v i="$index" '$1 == i {print NR-1; exit}'
-    return
-  fi
-  for name in $(for d in /sys/class/net/*/; do d=${d%/}; echo "$(cat "$d/ifindex") ${d##*/}"; done | sort -n | awk '{print $2}'); do
-    [ "$(cat "/sys/class/net/$name/type" 2>/dev/null)" = 772 ] && continue
-    if [ "$(cat "/sys/class/net/$name/operstate" 2>/dev/null)" = up ]; then
-      index=$(cat "/sys/class/net/$name/ifindex")
-      interface_rows | awk -v i="$index" '$1 == i {print NR-1; exit}'
-      return
-    fi
-  done
-  index=$(first_ethernet_position)
-  [ "$index" -ge 0 ] && echo "$index" || echo 0
-}
+# What a first run monitors: first_run_position and interface_at.
+# shellcheck source=first_run_interface.sh
+source "$HERE/first_run_interface.sh"
 expect_interface() { expect_ini "$1" "Check|InterFace|$(blank_signed "$2")"; }
 
 # --- the chooser --------------------------------------------------------------
@@ -336,6 +317,8 @@ if start_strip "$START_LIMIT"; then
   # first run monitors the interface that carries traffic.
   FIRST_RUN=$(first_run_position)
   expect_interface "after start-up ($(interface_count) interfaces)" "$FIRST_RUN"
+  # ...and remembers its name beside the position.
+  expect_ini "after start-up" "Check|InterFaceName|$(interface_at "$FIRST_RUN")"
 
   step "a second copy while the first runs"
   # The state of the settings folder: everything in it for the Linux

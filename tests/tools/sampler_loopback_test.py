@@ -5,7 +5,9 @@ the receive rates, times the span each one covers, add up to those bytes.
 
 Three paces: 4 MB/s (within 5 %, as always), and 25 MB/s and 250 MB/s, far
 above the 15 MB/s that once read as no traffic at all (within 3 %, and the
-strip's number in its suffixed form at 250 MB/s).
+strip's number in its suffixed form). At each pace the number the busiest
+tick shows must be that tick's rate cut to its digits, and within 5 % of
+the pace.
 
 Run as root, the traffic stays in a network namespace the test makes, whose
 loopback carries nothing else; otherwise it runs on the machine's own
@@ -113,7 +115,33 @@ def run_case(sampler, rate, tolerance, suffixed):
         text = peak["receiveText"]
         if not text.endswith("M") or len(text) > 4:
             failures.append(f"busiest tick shows {text!r}, not a four-glyph number in M")
+    if peak:
+        # What the strip shows is the tick's rate cut to its digits, and at
+        # full pace it is the pace itself.
+        shown = shown_kilobytes(peak["receiveText"])
+        if shown is None:
+            failures.append(f"busiest tick shows {peak['receiveText']!r}, no number")
+        else:
+            low, step = shown
+            if not low <= peak["receiveRate"] * (1 + 1e-6) < low + step:
+                failures.append(f"busiest tick shows {peak['receiveText']!r} for {peak['receiveRate']:.1f} kB/s")
+            if abs(low - rate / 1000) > rate / 1000 * 0.05:
+                failures.append(f"busiest tick shows {peak['receiveText']!r}, the pace is {rate / 1e6:g} MB/s")
     return failures
+
+
+def shown_kilobytes(text):
+    """The kB/s a shown number stands for, and the step of its last digit:
+    "4027" is 4027 to 4028, "25M" 25,000 to 26,000, "1.2G" 1.2 to 1.3
+    million."""
+    scale = {"M": 1e3, "G": 1e6, "T": 1e9}.get(text[-1:], 1.0)
+    digits = text[:-1] if scale != 1.0 else text
+    try:
+        value = float(digits)
+    except ValueError:
+        return None
+    decimals = len(digits.split(".")[1]) if "." in digits else 0
+    return value * scale, scale / 10 ** decimals
 
 
 def in_namespace(argv):

@@ -5,12 +5,18 @@ from d1 to the monitored d0 (no IP address needed). Mid-run d0 is deleted
 and made again under the same name; the sampler must show nothing while it
 is gone, and the rate again within 3 s of its return, without a restart.
 
+Then a first run, with no settings file, in a namespace whose first
+interface after the loopback is an Ethernet pair that is up but carries no
+route, and whose default route goes through eth0: the sampler must monitor
+eth0 and store its name.
+
 Needs root (CI runs as root); anything else is a skip (exit 77)."""
 import json
 import os
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -58,6 +64,40 @@ def send_frames(device, rate):
                 sock = None
             sent = int((time.monotonic() - start) * per_second)
             time.sleep(0.05)
+
+
+def first_run(sampler):
+    """The first run's choice on a machine whose default route goes through
+    eth0, which is not the first Ethernet row."""
+    ns = f"hemu-route-{os.getpid()}"
+    failures = []
+    if subprocess.run(["ip", "netns", "add", ns], capture_output=True).returncode != 0:
+        return ["could not make a second namespace"]
+    try:
+        for name, peer in (("a0", "a1"), ("eth0", "eth0p")):
+            ip(ns, "link", "add", name, "type", "veth", "peer", "name", peer)
+            ip(ns, "link", "set", name, "up")
+            ip(ns, "link", "set", peer, "up")
+        # A route through the device itself: no address is needed.
+        ip(ns, "route", "add", "default", "dev", "eth0")
+        with tempfile.TemporaryDirectory() as folder:
+            out = subprocess.run(["ip", "netns", "exec", ns, sampler, "--ticks", "2", "--settings", folder],
+                                 capture_output=True, text=True, timeout=20)
+            if out.returncode != 0:
+                failures.append(f"first run: sampler exit status {out.returncode}: {out.stderr.strip()}")
+            shown = [json.loads(line)["interface"] for line in out.stdout.splitlines()]
+            print(f"first run with the default route through eth0 monitors {shown}")
+            if not shown or any(name != "eth0" for name in shown):
+                failures.append(f"first run monitors {shown}, not eth0")
+            with open(os.path.join(folder, "Hemu.ini"), encoding="latin-1") as f:
+                lines = [line.strip() for line in f]
+            if "InterFaceName=eth0" not in lines:
+                failures.append(f"first run stored {lines}, no InterFaceName=eth0")
+    except (subprocess.SubprocessError, OSError) as e:
+        failures.append(f"first run: {e}")
+    finally:
+        subprocess.run(["ip", "netns", "del", ns], capture_output=True)
+    return failures
 
 
 def main():
@@ -131,6 +171,7 @@ def main():
         print(f"rate back {back:.2f} s after d0 was made again")
         if back > BACK_WITHIN:
             failures.append(f"the rate came back after {back:.2f} s, more than {BACK_WITHIN} s")
+    failures += first_run(sampler)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
