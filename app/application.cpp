@@ -238,7 +238,10 @@ void Application::UserSaveTick() {
         userSaveTimer_->SetInterval(0);
         return;
     }
-    Save(changed);
+    // A save that failed (a read-only folder, a full disk) is not tried again
+    // until the next change: a retry every two seconds would only keep the
+    // program awake. The shutdown save stores every key again and tells.
+    if (!Save(changed)) RememberStored(changed);
     lastUserSaveMicros_ = services_.readings.MonotonicMicros();
     userSavedYet_ = true;
     // A drag may still be moving the strip: look again once the gap is over.

@@ -90,8 +90,8 @@ public:
     void PlacementTick();
     void SamplingTick();
     // The save that follows a change the user made: the keys whose stored
-    // text changed since they were last written, at most once per
-    // kUserSaveGapMs.
+    // text changed since they were last written (or last tried, when that
+    // save failed), at most once per kUserSaveGapMs.
     void UserSaveTick();
     static constexpr std::int32_t kUserSaveGapMs = 2000;
     platform::Timer& UserSaveTimer() { return *userSaveTimer_; }

@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/posix_files.h"
+#include "settings/settings_store.h"
 #endif
 
 namespace {
@@ -308,6 +310,66 @@ void BM_BarePread(benchmark::State& state) {
     for (int fd : fds) ::close(fd);
 }
 BENCHMARK(BM_BarePread);
+
+// The shutdown save on a real file system, fsync and all: every key into
+// the text and one replacement, against the replacement per key it once
+// was. Every key changes each iteration, so each key of the old way costs
+// its own replacement.
+class SettingsFolder {
+public:
+    SettingsFolder() {
+        char pattern[] = "/tmp/hemu-bench-save.XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    ~SettingsFolder() {
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+
+private:
+    std::string folder_;
+};
+
+void ShutdownSave(benchmark::State& state, bool keyByKey) {
+    SettingsFolder folder;
+    posix::PosixFiles files;
+    Ini ini(files);
+    // Two sets of settings that differ in every key.
+    Settings sets[2];
+    for (int k = 0; k < 2; ++k) {
+        Settings& s = sets[k];
+        Options& o = s.options;
+        o.sendScale = static_cast<std::int16_t>(100 + k);
+        o.receiveScale = static_cast<std::int16_t>(200 + k);
+        o.averageLastSlot = static_cast<std::int16_t>(9 + k);
+        o.unitFactor = k ? 1 : 8;
+        o.offsetX = static_cast<std::int16_t>(5 + k);
+        o.offsetY = static_cast<std::int16_t>(-5 - k);
+        o.samplingIntervalMs = 1000 + k;
+        o.colours = {1 + k, 2 + k, 3 + k, 4 + k, 5 + k, 6 + k};
+        s.chase = k != 0;
+        s.trayIcon = k != 0;
+        s.leftTw = 1500 + k * 15;
+        s.topTw = 3000 + k * 15;
+    }
+    const std::span<const SettingKey> order(ShutdownSaveOrder);
+    int turn = 0;
+    for (auto _ : state) {
+        const Settings& settings = sets[turn];
+        turn = 1 - turn;
+        if (keyByKey) {
+            for (const SettingKey& key : order)
+                if (ini.WriteSetting(key.section, key.key, StoredText(settings, key)) == 0) std::abort();
+        } else if (!SaveSettings(ini, settings, order)) {
+            std::abort();
+        }
+    }
+}
+void BM_ShutdownSaveOneReplacement(benchmark::State& state) { ShutdownSave(state, false); }
+void BM_ShutdownSaveReplacementPerKey(benchmark::State& state) { ShutdownSave(state, true); }
+BENCHMARK(BM_ShutdownSaveOneReplacement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShutdownSaveReplacementPerKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 // Collects the CPU time per iteration of each case, for the ratios.
@@ -318,9 +380,14 @@ public:
         // The median of repetitions where there are any, else the one run.
         for (const auto& r : runs)
             if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && !cpuNs.count(r.run_name.function_name)))
+            {
                 cpuNs[r.run_name.function_name] = r.GetAdjustedCPUTime();
+                realNs[r.run_name.function_name] = r.GetAdjustedRealTime();
+            }
     }
     std::map<std::string, double> cpuNs;
+    // Wall time, for the cases that wait on the disk.
+    std::map<std::string, double> realNs;
 };
 
 }  // namespace
@@ -350,6 +417,11 @@ int main(int argc, char** argv) {
     if (normal != reporter.cpuNs.end() && noNews != reporter.cpuNs.end() && normal->second > 0)
         std::printf("ratio tick with it missing and no news of changes (looks on the back-off) / present: %.2f\n",
                     noNews->second / normal->second);
+    const auto oneSave = reporter.realNs.find("BM_ShutdownSaveOneReplacement");
+    const auto perKey = reporter.realNs.find("BM_ShutdownSaveReplacementPerKey");
+    if (oneSave != reporter.realNs.end() && perKey != reporter.realNs.end() && oneSave->second > 0)
+        std::printf("ratio shutdown save, a replacement per key / one replacement: %.2f\n",
+                    perKey->second / oneSave->second);
     benchmark::Shutdown();
     return 0;
 }

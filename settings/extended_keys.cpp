@@ -1,5 +1,6 @@
 #include "settings/extended_keys.h"
 
+#include "settings/ini_text.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -19,11 +20,10 @@ std::string InterfaceNameText(std::string_view name) {
     // around the whole value.
     if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuote(value.front())))
         value = '"' + value + '"';
+    // The reader cuts longer values, which would find no interface (or, cut
+    // inside its quotes, keep the opening one); the position is left then.
+    if (value.size() > IniMaxValueBytes) value.clear();
     return value;
-}
-
-void StoreInterfaceName(Ini& ini, std::string_view name) {
-    ini.WriteSetting(kChecksSection, keys::kInterfaceName, InterfaceNameText(name));
 }
 
 std::int32_t ReadFullScale(Ini& ini, std::string_view key, std::int16_t oldScale) {

@@ -15,10 +15,10 @@ namespace hemu {
 std::string ReadInterfaceName(Ini& ini);
 // The text that reads back as `name`: in quotes when blanks at its ends or a
 // quote at its start would otherwise be lost. A name that cannot stand on one
-// line of the file becomes "", so no stale name stays.
+// line of the file, or is longer than a value the reader returns whole,
+// becomes "", so no stale or cut name stays. It is stored with "InterFace",
+// in the same save (see SaveSettings).
 std::string InterfaceNameText(std::string_view name);
-// Stores `name` in the form above.
-void StoreInterfaceName(Ini& ini, std::string_view name);
 
 // A gauge's full scale from "sendMax" or "receMax" (`key`), given the scale
 // read from its old key: kScaleOfOldKey when the key is absent, no number of

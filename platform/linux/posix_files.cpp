@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/linux/unique_fd.h"
@@ -62,6 +63,10 @@ std::string NotRegularReason(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return ::strerror(EISDIR);
     return "it is not a regular file";
 }
+
+struct FolderCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 bool SyncFolder(const std::string& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -199,9 +204,9 @@ void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
     if (target.empty()) return;
     const std::string folder = ParentOf(target);
     const std::string base = BaseName(target);
-    DIR* dir = ::opendir(folder.c_str());
+    const std::unique_ptr<DIR, FolderCloser> dir(::opendir(folder.c_str()));
     if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (!IsTemporaryNameFor(name, base)) continue;
         const std::string full = folder + "/" + name;
@@ -211,7 +216,6 @@ void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
                            (st.st_mtim.tv_sec == started_.tv_sec && st.st_mtim.tv_nsec < started_.tv_nsec);
         if (older) ::unlink(full.c_str());
     }
-    ::closedir(dir);
 }
 
 std::string FollowLinks(const std::string& path, std::string& reason) {

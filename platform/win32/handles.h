@@ -87,7 +87,17 @@ struct MenuTraits {
     static void Close(Handle h) { ::DestroyMenu(h); }
 };
 
+// A search of FindFirstFile, which fails with INVALID_HANDLE_VALUE and is
+// ended by FindClose, not CloseHandle.
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { ::FindClose(h); }
+};
+
 using UniqueHandle = Owned<KernelTraits>;
+using UniqueFind = Owned<FindTraits>;
 using UniqueHwnd = Owned<WindowTraits>;
 using UniqueMemoryDc = Owned<MemoryDcTraits>;
 using UniqueFont = Owned<GdiTraits<HFONT>>;

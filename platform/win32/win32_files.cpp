@@ -260,14 +260,13 @@ void Win32Files::RemoveStaleTemporaries(const std::string& path) {
     if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = folder + base + L".*.tmp";
-    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const UniqueFind search(::FindFirstFileW(pattern.c_str(), &found));
+    if (!search) return;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
         if (!IsTemporaryNameFor(found.cFileName, base)) continue;
         if (::CompareFileTime(&found.ftLastWriteTime, &created) < 0) ::DeleteFileW((folder + found.cFileName).c_str());
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.Get(), &found));
 }
 
 }  // namespace hemu::win32

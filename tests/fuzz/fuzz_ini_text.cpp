@@ -1,10 +1,13 @@
 // The INI text reader and writer, and the encodings around them: any text
 // is safe to read and to edit; a value written reads back; every other byte
-// stays as it was; decoding and encoding give the input back.
+// stays as it was; decoding and encoding give the input back; a save of
+// several keys is all of them in one replacement or nothing.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "platform/fake/fake_platform.h"
+#include "settings/ini.h"
 #include "settings/ini_encoding.h"
 #include "settings/ini_text.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -31,6 +34,40 @@ bool IsAscii(std::string_view s) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// One save of two keys through the settings file, as the program saves:
+// either the file is exactly both edits in its own encoding, replaced once
+// (or not at all when nothing changes), or the save fails and the file is
+// as it was. `how` picks a file that exists, none, or a replacement that fails.
+void CheckOneSave(const std::string& section, const std::string& key, const std::string& value,
+                  std::string_view bytes, unsigned how) {
+    hemu::fake::FakeToolkit toolkit;
+    hemu::fake::FakeFiles files(toolkit);
+    hemu::Ini ini(files);
+    const std::string path = ini.SettingsFile();
+    const bool exists = how != 1;
+    if (exists) files.files[path] = std::string(bytes);
+    files.failWrites = how == 2;
+    const hemu::IniEntry entries[] = {{section, key, value}, {"Color", "mem", " 65535"}};
+    const hemu::platform::FileWrite saved = ini.WriteSettings(entries);
+
+    const std::string_view before = exists ? bytes : std::string_view();
+    const hemu::IniDecoded decoded = hemu::DecodeIni(before);
+    auto edited = hemu::IniSetValue(decoded.text, section, key, value);
+    if (edited) edited = hemu::IniSetValue(*edited, "Color", "mem", " 65535");
+    const std::string expected = edited ? hemu::EncodeIni(decoded.encoding, *edited, decoded.tail) : "";
+    const bool changes = edited && (!exists || expected != before);
+    Check(saved.ok == (edited && (!changes || !files.failWrites)));
+    Check(!saved.ok == !saved.reason.empty());
+    Check(files.writes == (saved.ok && changes ? 1 : 0));
+    if (saved.ok) {
+        Check(files.files.at(path) == expected);
+    } else if (exists) {
+        Check(files.files.at(path) == bytes);
+    } else {
+        Check(files.files.count(path) == 0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key = in.TakeString(12);
     std::string value = in.TakeString(40);
     const std::string_view bytes = in.Rest();
+
+    CheckOneSave(section, key, value, bytes, static_cast<unsigned>(size % 3));
 
     const hemu::IniDecoded decoded = hemu::DecodeIni(bytes);
     Check(hemu::EncodeIni(decoded.encoding, decoded.text, decoded.tail) == bytes);

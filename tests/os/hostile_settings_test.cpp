@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "platform/fake/fake_platform.h"
@@ -68,6 +69,9 @@ struct Case {
     Started expect;
     After after;
     bool warned = false;  // one warning at start-up
+    // For a saved file: text of the user's that must still stand in it (the
+    // save changes its own keys' lines and nothing else).
+    std::vector<std::string> keeps = {};
 };
 
 std::function<bool(const std::string&)> File(std::string content) {
@@ -125,7 +129,8 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
          After::Saved},
         {"binary bytes and NULs", File(std::string("\x01\xfe") + std::string(1, '\0') + "\r\n[ComRange]\r\nsendVol= 200" +
                                            std::string(1, '\0') + "junk\r\n\x01\x02"),
-         with([](Started& s) { s.sendScale = 200; }), After::Saved},
+         with([](Started& s) { s.sendScale = 200; }), After::Saved, false,
+         {std::string("\x01\xfe") + std::string(1, '\0') + "\r\n[ComRange]\r\n", "\r\n\x01\x02\r\n"}},
         {"UTF-8 mark", File("\xEF\xBB\xBF[ComRange]\r\nsendVol= 300\r\n" + kPlaced),
          with([](Started& s) {
              s.sendScale = 300;
@@ -142,10 +147,12 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
              s.sendScale = 400;
              s.intervalMs = 2000;
          }),
-         After::Saved},
+         After::Saved, false, {"[ComRange]\rsendVol= 400\r"}},
         {"duplicate sections and keys",
          File("[ComRange]\r\nsendVol= 500\r\nsendVol= 600\r\n[ComRange]\r\nsendVol= 700\r\n[comrange]\r\n"),
-         with([](Started& s) { s.sendScale = 500; }), After::Saved},
+         with([](Started& s) { s.sendScale = 500; }), After::Saved, false,
+         // The later copies stay as they are; the first section takes the new keys.
+         {"[ComRange]\r\nsendVol= 500\r\nsendVol= 600\r\n", "\r\n[ComRange]\r\nsendVol= 700\r\n[comrange]\r\n"}},
         {"a 20 MB file", File(big), with([](Started& s) { s.sendScale = 800; }), After::Unchanged},
         {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, defaults, After::Untouched,
          true},
@@ -221,6 +228,12 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
                 const IniDecoded decoded = DecodeIni(text);
                 EXPECT_EQ(decoded.encoding, DecodeIni(bytesBefore).encoding) << "the file keeps its encoding";
                 EXPECT_NE(decoded.text.find("mem= 65535"), std::string::npos) << "the full key set stands";
+                for (const std::string& kept : c.keeps)
+                    EXPECT_NE(decoded.text.find(kept), std::string::npos) << "the user's other lines stand";
+                // New lines take the file's own line ends.
+                if (bytesBefore.find('\n') == std::string::npos && !bytesBefore.empty()) {
+                    EXPECT_EQ(decoded.text.find('\n'), std::string::npos) << "no line feed in a file of CRs";
+                }
                 // And the next start reads back what this one had.
                 fake::FakePlatform again;
                 again.interfaces.rows = fake.interfaces.rows;

@@ -234,6 +234,28 @@ TEST_F(Win32FilesTest, AHardLinkedFileIsRefusedAndLeftWhole) {
     EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"other.ini"}));
 }
 
+TEST_F(Win32FilesTest, ASymbolicLinkIsFollowedAndStays) {
+    ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\dotfiles").c_str(), nullptr));
+    Put(L"dotfiles\\Hemu.ini", "old");
+    // Unprivileged links need developer mode on Windows 10 and later; Wine
+    // reports success and makes nothing.
+    const std::wstring link = root_ + L"\\Hemu.ini", target = root_ + L"\\dotfiles\\Hemu.ini";
+    if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        ::CreateSymbolicLinkW(link.c_str(), target.c_str(), 0);
+    const DWORD made = ::GetFileAttributesW(link.c_str());
+    if (made == INVALID_FILE_ATTRIBUTES || (made & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no symbolic links here";
+    const auto read = files_.ReadFile(Path(L"Hemu.ini"), 100);
+    EXPECT_EQ(read.outcome, hemu::platform::ReadOutcome::Read);
+    EXPECT_EQ(read.bytes, "old");
+    ASSERT_TRUE(files_.ReplaceFile(Path(L"Hemu.ini"), "new"));
+    EXPECT_NE(::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "the link is no link any more";
+    EXPECT_EQ(Contents(L"dotfiles\\Hemu.ini"), "new");
+    EXPECT_EQ(Contents(L"Hemu.ini"), "new");
+    EXPECT_EQ(List(L"dotfiles"), (std::set<std::wstring>{L"Hemu.ini"})) << "no temporary file left";
+}
+
 TEST_F(Win32FilesTest, StaleTemporariesOfOurNamingGoAndNothingElse) {
     Put(L"Hemu.ini", "keep");
     for (const auto& name : {L"Hemu.ini.123.4.tmp", L"Hemu.ini.9.1.tmp"}) Put(name, "half a save");

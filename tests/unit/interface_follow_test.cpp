@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/extended_keys.h"
+#include "settings/settings_store.h"
 #include "sources/perf_block.h"
 #include "settings/values.h"
 #include "tests/unit/fixture.h"
@@ -162,15 +163,24 @@ TEST(InterfaceNameKey, ReadsBackAsStored) {
         {"tail\"", "InterFaceName=tail\"", "tail\""},
         {"two\r\nlines", "InterFaceName=", ""},
         {"", "InterFaceName=", ""},
+        // The reader's longest value, whole; one byte more (here by the
+        // quotes) would come back cut.
+        {std::string(254, 'n'), std::string("InterFaceName=").append(254, 'n'), std::string(254, 'n')},
+        {std::string(" ").append(252, 'n'), "InterFaceName=", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::FakePlatform fake;
         Ini ini(fake.files);
         ini.WriteSetting("Check", "InterFaceName", "stale");
-        StoreInterfaceName(ini, c.name);
+        // The name is stored by the save of "InterFace", beside it.
+        Settings settings;
+        settings.interfacePosition = 3;
+        settings.interfaceName = c.name;
+        ASSERT_TRUE(SaveSettings(ini, settings, std::span<const SettingKey>(&keys::Interface, 1)).ok);
         EXPECT_NE(fake.files.files[fake.IniPath()].find(c.line + "\r\n"), std::string::npos);
         EXPECT_EQ(ReadInterfaceName(ini), c.readBack);
+        EXPECT_EQ(ini.ReadSetting("Check", "InterFace"), "3");
     }
 }
 

@@ -3,6 +3,7 @@
 // and a program about to lose its display saves first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "settings/ini_encoding.h"
@@ -176,6 +177,31 @@ TEST_F(SaveSafetyTest, NoChangeNoWrite) {
     app->RunMenuCommand(MenuCommand::ToggleChase);
     fake.toolkit.Advance(10000);
     EXPECT_EQ(Writes(), before);
+}
+
+TEST_F(SaveSafetyTest, AFailedSaveSoonIsNotRetriedUntilTheNextChange) {
+    ASSERT_TRUE(Start());
+    fake.files.failWrites = true;
+    auto attempts = [&] {
+        return std::count_if(fake.toolkit.calls.begin(), fake.toolkit.calls.end(),
+                             [](const std::string& call) { return call.starts_with("write "); });
+    };
+    const auto before = attempts();
+    app->RunMenuCommand(MenuCommand::ToggleChase);
+    fake.toolkit.Advance(500);
+    EXPECT_EQ(attempts(), before + 1);
+    // No write every two seconds for as long as the folder stays read-only:
+    // the program rests, and the shutdown save tries again and tells.
+    fake.toolkit.Advance(60000);
+    EXPECT_EQ(attempts(), before + 1);
+    EXPECT_EQ(app->UserSaveTimer().Interval(), 0);
+    EXPECT_TRUE(fake.toolkit.errors.empty()) << "a save the user did not ask for shows no box";
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    fake.toolkit.Advance(2000);
+    EXPECT_EQ(attempts(), before + 2);
+    app->End();
+    EXPECT_EQ(attempts(), before + 3);
+    EXPECT_EQ(fake.toolkit.exitReports.size(), 1u);
 }
 
 // ---- Losing the display -----------------------------------------------------------
