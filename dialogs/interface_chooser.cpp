@@ -12,6 +12,7 @@ constexpr const char* kOk = "okButton";
 platform::WindowDesc MakeChooserDesc() {
     using platform::ControlKind;
     platform::WindowDesc d = platform::DialogDesc("chooser", "Network Interface", 3960, 1380);
+    d.defaultButton = kOk;
     // Built in place: copying filled-in controls trips a false
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(3);

@@ -117,6 +117,7 @@ platform::WindowDesc MakeOptionsDialogDesc() {
     platform::WindowDesc d = platform::DialogDesc("options", "Option", 4080, 4680);
     d.centred = true;
     // Built in place: copying filled-in controls trips a false
+    d.defaultButton = "okButton";
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(std::size(kControls));
     for (std::size_t i = 0; i < std::size(kControls); ++i) {

@@ -4,6 +4,7 @@
 #include "platform/linux/qt_dialog_widget.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -35,7 +36,7 @@ constexpr int kDialogCaptionPx = 19;
 }  // namespace
 
 DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
-    : QWidget(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       toolkit_(toolkit),
       desc_(desc),
@@ -84,9 +85,10 @@ void DialogWidget::Build() {
             }
             case ControlKind::Button: {
                 auto* button = new QPushButton(this);
-                // Enter elsewhere in the dialog does not press it.
-                button->setAutoDefault(false);
-                button->setDefault(false);
+                // Enter presses the button that has the keyboard, and the
+                // default one while the keyboard is on anything else.
+                button->setAutoDefault(true);
+                button->setDefault(name == desc_.defaultButton);
                 QObject::connect(button, &QPushButton::clicked, this,
                                  [this, name] { Dispatch([&] { events_.OnClick(name); }); });
                 w = button;
@@ -326,6 +328,20 @@ void DialogWidget::FocusFirst() {
         }
     }
     if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWidget::reject() {
+    // Through closeEvent, so the core decides as for the title bar.
+    close();
+}
+
+void DialogWidget::showEvent(QShowEvent* e) {
+    // QDialog centres a window that was never moved; one the window
+    // system places is left where the window manager puts it.
+    if (desc_.systemPlaced)
+        QWidget::showEvent(e);
+    else
+        QDialog::showEvent(e);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {

@@ -11,14 +11,15 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_colour_box.h"
+#include "platform/win32/win32_focus_mark.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
 namespace {
 
-// Control ids start above IDOK and IDCANCEL: Enter and Escape in a dialog
-// arrive as those two commands from no control, and no button here is a
-// default one that they may press.
+// Control ids start above IDOK and IDCANCEL, which the dialog keys send
+// from no control: Escape's IDCANCEL is the close request, and Enter comes
+// as the default button's own id.
 constexpr int kFirstControlId = 100;
 
 }  // namespace
@@ -125,7 +126,7 @@ void Win32DialogWindow::CreateControls() {
                 hasCaption = false;
                 break;
             case ControlKind::Button:
-                // Never BS_DEFPUSHBUTTON: neither button is the default.
+                // The default one is marked once the dialog shows.
                 cls = L"BUTTON";
                 style |= BS_PUSHBUTTON;
                 break;
@@ -180,6 +181,7 @@ void Win32DialogWindow::CreateControls() {
             static_cast<int>(std::lround(c.height / s.twipsPerPixelY)) + extraHeight, hwnd_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), toolkit_.Instance(), nullptr);
         if (!child) continue;
+        if (c.kind == ControlKind::VScroll) AddFocusMark(child);
         ControlWindow cw;
         cw.hwnd = child;
         cw.index = i;

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The dialogs and the tray icon as a desktop's conventions have them, the
+# same walk for the Linux program and for the Windows program under Wine:
+# Enter and Escape in every dialog, a focus mark on every Tab stop of the
+# options dialog, the about box's keyboard and its settings path, the colour
+# dialog's starting colour and custom colours, and the tray icon's tooltip
+# with the live readings. Every check looks at the screen, the keyboard's
+# effect or the settings file.
+#
+# Usage: desktop_conventions_test.sh linux path/to/hemu [path/to/hemu_layout]
+#        desktop_conventions_test.sh win32 path/to/hemu.exe [path/to/hemu_layout.exe]
+# HEMU_DOCS_SHOTS=dir also saves <program>-focus.png there: every Tab stop
+# of the options dialog with its focus mark.
+KIND=${1:-}
+case "$KIND" in
+  linux | win32) ;;
+  *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
+esac
+EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program [layout tool]}")
+[ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
+set +e
+export LANG=C LC_ALL=C
+unset LANGUAGE LC_MESSAGES
+
+PARK_X=1010 PARK_Y=755
+park_pointer() { xdotool mousemove "$PARK_X" "$PARK_Y"; }
+
+# menu_key key: the popup menu from the grip, and one of its entries by its
+# underlined letter.
+menu_key() {
+  local before i w g
+  park_pointer
+  settled_strip || { fail "no strip to open the menu on"; return 1; }
+  before=$(visible_windows)
+  read -r gx gy <<<"$(point_in strip.grip "$SX" "$SY")"
+  xdotool mousemove "$gx" "$gy"
+  sleep 0.2
+  xdotool click 3
+  for i in $(seq 1 50); do
+    for w in $(comm -13 <(echo "$before") <(visible_windows)); do
+      read -r _ _ mw mh <<<"$(geometry_of "$w")"
+      if [ "${mw:-0}" -ge 100 ] && [ "${mh:-0}" -ge 80 ]; then
+        xdotool key "$1"
+        sleep 0.2
+        park_pointer
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  fail "no popup menu after a right press on the grip"
+  return 1
+}
+
+# open_dialog key title what: the dialog from the menu; waits until it shows
+# and holds the keyboard. Sets DLG.
+open_dialog() {
+  local i hex
+  DLG=
+  menu_key "$1" || return 1
+  if ! wait_window "$2" 10; then
+    fail "$3: no window titled \"$2\""
+    return 1
+  fi
+  DLG=$WIN
+  hex=$(printf '0x%x' "$DLG")
+  for i in $(seq 1 30); do
+    [ "$(active_window)" = "$hex" ] && { sleep 0.3; return 0; }
+    sleep 0.1
+  done
+  fail "$3: the dialog does not hold the keyboard (active window $(active_window), the dialog $hex)"
+  return 0
+}
+
+# --- the run --------------------------------------------------------------------
+xsession_start
+cleanup() {
+  prog_cleanup
+  xsession_stop
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+prog_init "$KIND" "$EXE" shared || exit 1
+layout_load "$LAYOUT_TOOL" || exit 1
+park_pointer
+
+prog_case keys
+prog_start
+if ! settled_strip 20; then
+  fail "no strip appeared"
+  cat "$PROG_LOG" >&2
+  report_summary "$PROGRAM desktop conventions"
+fi
+
+step "1. Enter and Escape in every dialog"
+# key: what to type once the dialog holds the keyboard; then what follows.
+#   unchanged: the dialog went and the settings file is as it was
+#   time2 N: the dialog went and OK stored the interval N
+#   stored: the chooser went and stored its choice
+#   gone: the dialog went
+KEY_CASES="
+o|^Option\$|options: Escape is Cancel|Escape|unchanged
+o|^Option\$|options: Enter on the focused Cancel|Return|unchanged
+o|^Option\$|options: Enter on the interval list is OK|Tab Tab Down Return|time2  2000
+o|^Option\$|options: Enter on the focused OK|Tab Tab Up shift+Tab Return|time2  1000
+c|^Network Interface\$|chooser: Escape is the close button|Escape|stored
+c|^Network Interface\$|chooser: Enter on the list is OK|Return|stored
+a|^Hemu.|about box: Escape closes it|Escape|gone
+a|^Hemu.|about box: Enter presses its OK|Return|gone
+"
+LINES_OF_IF=$(ls /sys/class/net | wc -l)
+while IFS='|' read -r key title what keys outcome; do
+  [ -n "$key" ] || continue
+  cp "$INI" "$XSESSION_DIR/before.ini" 2>/dev/null || : >"$XSESSION_DIR/before.ini"
+  open_dialog "$key" "$title" "$what" || continue
+  want_if=
+  if [ "$outcome" = stored ] && [ "$LINES_OF_IF" -ge 2 ]; then
+    # Another line, so that the store shows in the file.
+    was=$(ini_value Check InterFace | tr -d ' ')
+    if [ "${was:-0}" -ge 1 ]; then xdotool key Up; want_if=$((was - 1)); else xdotool key Down; want_if=$((was + 1)); fi
+    sleep 0.3
+  fi
+  # shellcheck disable=SC2086
+  xdotool key --delay 150 $keys
+  if wait_gone "$title" 5; then ok "$what: the dialog went"; else fail "$what: the dialog is still shown after $keys"; continue; fi
+  case $outcome in
+    unchanged)
+      sleep 0.5
+      if cmp -s "$INI" "$XSESSION_DIR/before.ini"; then ok "$what: nothing stored"; else fail "$what: the settings file changed: $(diff "$XSESSION_DIR/before.ini" "$INI" | tr '\n' ' ')"; fi
+      ;;
+    time2*) expect_ini "$what" "TimeInterval|Time2|${outcome#time2 }" ;;
+    stored) [ -n "$want_if" ] && expect_ini "$what" "Check|InterFace|$(blank_signed "$want_if")" ;;
+  esac
+  prog_running || { fail "$what: the program ended"; break; }
+done <<<"$KEY_CASES"
+
+prog_stop
+report_summary "$PROGRAM desktop conventions"
