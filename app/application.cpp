@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <utility>
+
 #include "settings/settings_store.h"
 
 namespace hemu {
@@ -9,8 +11,8 @@ namespace {
 constexpr std::int32_t kPlacementMs = 100;
 }  // namespace
 
-Application::Application(platform::Services services)
-    : services_(services), ini_(services.files), tray_(services.shell) {}
+Application::Application(platform::Services services, std::string settingsFile)
+    : services_(services), ini_(services.files, std::move(settingsFile)), tray_(services.shell) {}
 
 Application::~Application() = default;
 

@@ -6,6 +6,7 @@
 // side by side.
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/popup_menu.h"
 #include "app/sampling_cycle.h"
@@ -23,7 +24,9 @@ namespace hemu {
 
 class Application : public StripEvents, public OptionsEvents, public ChooserEvents {
 public:
-    explicit Application(platform::Services services);
+    // `settingsFile`: the file the user named on the command line, or empty
+    // for Hemu.ini in the backend's settings folder.
+    explicit Application(platform::Services services, std::string settingsFile = {});
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

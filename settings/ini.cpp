@@ -1,12 +1,13 @@
 #include "settings/ini.h"
 
 #include <optional>
+#include <utility>
 
 #include "settings/ini_text.h"
 
 namespace hemu {
 
-Ini::Ini(platform::Files& files) : files_(files) {}
+Ini::Ini(platform::Files& files, std::string chosenFile) : files_(files), chosenFile_(std::move(chosenFile)) {}
 
 std::string Ini::SettingsFilePath() {
     std::string folder = files_.SettingsFolder();
@@ -17,7 +18,10 @@ std::string Ini::SettingsFilePath() {
     return folder;
 }
 
-std::string Ini::SettingsFile() { return SettingsFilePath() + std::string(FileName); }
+std::string Ini::SettingsFile() {
+    if (!chosenFile_.empty()) return chosenFile_;
+    return SettingsFilePath() + std::string(FileName);
+}
 
 bool Ini::SettingsFileExists() { return files_.FileExists(SettingsFile()); }
 
