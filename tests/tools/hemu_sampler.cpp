@@ -57,7 +57,10 @@ public:
 
 class NoDialogs : public hemu::platform::Dialogs {
 public:
-    std::int64_t ChooseColour(hemu::platform::Window&) override { return -1; }
+    std::int64_t ChooseColour(hemu::platform::Window&, hemu::platform::Colour,
+                              std::span<const hemu::platform::Colour>) override {
+        return -1;
+    }
     bool UserInterfaceIsJapanese() override { return false; }
 };
 
