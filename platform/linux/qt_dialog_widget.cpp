@@ -84,7 +84,7 @@ void DialogWidget::Build() {
                 break;
             }
             case ControlKind::Button: {
-                auto* button = new QPushButton(this);
+                auto* button = new DialogButton(this);
                 // Enter presses the button that has the keyboard, and the
                 // default one while the keyboard is on anything else.
                 button->setAutoDefault(true);
@@ -105,7 +105,7 @@ void DialogWidget::Build() {
                 // puts its minimum at the top, so the bar holds the negated
                 // value, and every arrow, key and click works the right way
                 // round without further mapping.
-                auto* bar = new QScrollBar(Qt::Vertical, this);
+                auto* bar = new UpDownBar(this);
                 // A drag of the thumb changes the value once, on release.
                 bar->setTracking(false);
                 QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int negated) {

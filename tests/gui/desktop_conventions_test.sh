@@ -138,5 +138,94 @@ while IFS='|' read -r key title what keys outcome; do
   prog_running || { fail "$what: the program ended"; break; }
 done <<<"$KEY_CASES"
 
+step "2. a focus mark on every Tab stop of the options dialog"
+# The Tab order from the opening focus on Cancel; the unit is the selected
+# option button, "KByte" here.
+TAB_STOPS="options.cancel options.ok options.interval options.send_scale options.receive_scale options.average
+options.base_colour options.receive_colour options.send_colour options.cpu_colour options.text_colour
+options.offset_x options.offset_y options.memory_colour options.kbyte"
+if open_dialog o '^Option$' "focus marks"; then
+  read -r DX DY <<<"$(client_origin "$DLG" options.ok)"
+  n=0
+  for role in $TAB_STOPS; do
+    screenshot "focus-$n"
+    n=$((n + 1))
+    xdotool key Tab
+    sleep 0.25
+  done
+  # Round again: the focus is back on Cancel.
+  screenshot "focus-$n"
+  n=0
+  tiles=()
+  for role in $TAB_STOPS; do
+    read -r x y w h <<<"$(control_rect "$role")"
+    # A margin of two pixels: some styles ring a control just outside it.
+    x=$((DX + x - 2)) y=$((DY + y - 2)) w=$((w + 4)) h=$((h + 4))
+    SHOT=$XSESSION_DIR/shot-focus-$n.png
+    crop "$x" "$y" "$w" "$h" "$XSESSION_DIR/on-$n.png"
+    SHOT=$XSESSION_DIR/shot-focus-$((n + 1)).png
+    crop "$x" "$y" "$w" "$h" "$XSESSION_DIR/off-$n.png"
+    changed=$(differing_pixels "$XSESSION_DIR/on-$n.png" "$XSESSION_DIR/off-$n.png")
+    # A ring round the smallest control (a 17 x 25 up/down control) has
+    # some 70 pixels; a handful would be noise, not a mark.
+    if [ "${changed:-0}" -ge 12 ]; then
+      ok "$role: a focus mark ($changed pixels change as the keyboard leaves it)"
+    else
+      fail "$role: no visible focus mark (${changed:-0} pixels change as the keyboard leaves it)"
+    fi
+    tiles+=("$XSESSION_DIR/on-$n.png")
+    n=$((n + 1))
+  done
+  if [ -n "${HEMU_DOCS_SHOTS:-}" ]; then
+    mkdir -p "$HEMU_DOCS_SHOTS"
+    # Each Tab stop as it looks with the keyboard on it, three times its size.
+    montage "${tiles[@]}" -filter point -resize 300% -tile 8x -geometry +6+6 -background '#d0d0d0' \
+      "$HEMU_DOCS_SHOTS/$PROGRAM-focus.png" && ok "saved $HEMU_DOCS_SHOTS/$PROGRAM-focus.png"
+    SHOT=$XSESSION_DIR/shot-focus-6.png
+    read -r _ _ ww wh <<<"$(geometry_of "$DLG")"
+    crop "$((DX - 4))" "$((DY - 24))" "$((ww + 8))" "$((wh + 28))" "$HEMU_DOCS_SHOTS/$PROGRAM-options-colour-box-focus.png"
+  fi
+
+  step "2b. Space and Enter on a colour box open the colour dialog"
+  # Six Tabs from Cancel reach the Base colour box.
+  xdotool key --delay 100 Tab Tab Tab Tab Tab Tab
+  for key in space Return; do
+    xdotool key "$key"
+    if wait_window "^$COLOUR_TITLE\$" 10; then
+      ok "$key on the colour box opens the colour dialog"
+      xdotool key Escape
+      wait_gone "^$COLOUR_TITLE\$" 10 || fail "the colour dialog stayed open after Escape"
+      sleep 0.3
+    else
+      fail "$key on the colour box opened no colour dialog"
+    fi
+  done
+  windows_titled '^Option$' | grep -q . && ok "Escape in the colour dialog leaves the options dialog open" ||
+    fail "the options dialog went with the colour dialog"
+  xdotool key Escape
+  wait_gone '^Option$' 5 || fail "the options dialog stayed after Escape"
+fi
+
+step "4. the colour dialog starts at the colour being changed"
+# Enter in the colour dialog takes the colour it opened on; then OK stores
+# that as the Base colour. A dialog that opens on black would store 0.
+before=$(ini_value Color base | tr -d ' ')
+if open_dialog o '^Option$' "colour start"; then
+  xdotool key --delay 100 Tab Tab Tab Tab Tab Tab space
+  if wait_window "^$COLOUR_TITLE\$" 10; then
+    sleep 0.5
+    xdotool key Return
+    if wait_gone "^$COLOUR_TITLE\$" 10; then ok "Enter accepts the colour dialog"; else fail "the colour dialog stayed open after Enter"; fi
+    sleep 0.3
+    # Enter is OK on any control but a button or a colour box, which opens
+    # its own dialog: on to the horizontal offset first.
+    xdotool key --delay 100 Tab Tab Tab Tab Tab Return
+    wait_gone '^Option$' 5 || fail "colour start: the options dialog stayed after Enter"
+    expect_ini "colour start: Base kept through the colour dialog" "Color|base| ${before:-16711680}"
+  else
+    fail "colour start: no colour dialog"
+  fi
+fi
+
 prog_stop
 report_summary "$PROGRAM desktop conventions"
