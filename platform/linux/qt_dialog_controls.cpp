@@ -91,6 +91,52 @@ void DialogButton::paintEvent(QPaintEvent* e) {
     if (hasFocus()) PaintFocusRing(*this, rect().adjusted(3, 3, -3, -3));
 }
 
+// ---- WholeTextField ----
+
+WholeTextField::WholeTextField(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setFrame(false);
+    setTextMargins(0, 0, 0, 0);
+}
+
+void WholeTextField::SetWholeText(const QString& text) {
+    if (text == whole_) return;
+    whole_ = text;
+    Show();
+}
+
+void WholeTextField::focusInEvent(QFocusEvent* e) {
+    Show();
+    QLineEdit::focusInEvent(e);
+}
+
+void WholeTextField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    Show();
+}
+
+void WholeTextField::resizeEvent(QResizeEvent* e) {
+    QLineEdit::resizeEvent(e);
+    Show();
+}
+
+void WholeTextField::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) Show();
+}
+
+void WholeTextField::Show() {
+    const QFontMetrics fm(font());
+    // QLineEdit keeps two pixels clear at either end of its text.
+    const int room = contentsRect().width() - 4;
+    const bool fits = fm.horizontalAdvance(whole_) <= room;
+    setToolTip(fits ? QString() : whole_);
+    const QString shown = fits || hasFocus() ? whole_ : fm.elidedText(whole_, Qt::ElideMiddle, room);
+    if (text() == shown) return;
+    setText(shown);
+    setCursorPosition(0);
+}
+
 // ---- FrameBox ----
 
 void FrameBox::SetCaption(const QString& caption) {

@@ -4,6 +4,7 @@
 // the dialogs were designed.
 #include <QColor>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
@@ -57,6 +58,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+};
+
+// A read-only line of text, such as a file's path, that may be longer than
+// its field. Then, while the keyboard is elsewhere, it shows the text with
+// its middle left out ("…") and the whole text as its tool tip; once the
+// user clicks or tabs into it, it holds the whole text, so what is selected
+// and copied is never the shortened form.
+class WholeTextField : public QLineEdit {
+public:
+    explicit WholeTextField(QWidget* parent);
+    // Keeps the user's selection when the text is the same.
+    void SetWholeText(const QString& text);
+    const QString& WholeText() const { return whole_; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void Show();
+
+    QString whole_;
 };
 
 // A frame around a group of controls: an etched line with the caption set

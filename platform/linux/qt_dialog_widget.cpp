@@ -130,12 +130,9 @@ void DialogWidget::Build() {
                 break;
             }
             case ControlKind::ReadOnlyText: {
-                // Selectable and copyable, but not editable.
-                auto* text = new QLineEdit(this);
-                text->setReadOnly(true);
-                text->setFrame(false);
-                text->setTextMargins(0, 0, 0, 0);
-                w = text;
+                // Selectable and copyable, but not editable; a text too long
+                // for the field shows its ends.
+                w = new WholeTextField(this);
                 break;
             }
             case ControlKind::Picture: {
@@ -258,15 +255,12 @@ void DialogWidget::Sync() {
             option->setAutoExclusive(false);
             option->setChecked(c.checked);
             option->setAutoExclusive(true);
-        } else if (auto* text = qobject_cast<QLineEdit*>(w)) {
+        } else if (auto* text = dynamic_cast<WholeTextField*>(w)) {
             QPalette pal = text->palette();
             pal.setColor(QPalette::Base, ToQColor(c.colour));
             text->setPalette(pal);
             // Set only on a change, so a selection the user made stays.
-            if (text->text() != Q(c.caption)) {
-                text->setText(Q(c.caption));
-                text->setCursorPosition(0);
-            }
+            text->SetWholeText(Q(c.caption));
         } else if (auto* box = dynamic_cast<ColourBox*>(w)) {
             box->SetColour(ToQColor(c.colour));
         }

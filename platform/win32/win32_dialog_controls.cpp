@@ -12,6 +12,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_colour_box.h"
 #include "platform/win32/win32_focus_mark.h"
+#include "platform/win32/win32_whole_text.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -151,6 +152,8 @@ void Win32DialogWindow::CreateControls() {
             case ControlKind::ReadOnlyText:
                 cls = L"EDIT";
                 style |= ES_READONLY | ES_AUTOHSCROLL | ES_LEFT;
+                // Set by the sync, which shortens a text too long for it.
+                hasCaption = false;
                 break;
             case ControlKind::Picture:
                 cls = L"STATIC";
@@ -182,6 +185,7 @@ void Win32DialogWindow::CreateControls() {
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), toolkit_.Instance(), nullptr);
         if (!child) continue;
         if (c.kind == ControlKind::VScroll) AddFocusMark(child);
+        if (c.kind == ControlKind::ReadOnlyText) MakeWholeTextField(child);
         ControlWindow cw;
         cw.hwnd = child;
         cw.index = i;
@@ -222,7 +226,10 @@ void Win32DialogWindow::SyncControls() {
                 // A read-only text keeps the user's selection unless its
                 // text changes.
                 if (c.caption != cw.caption) {
-                    ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
+                    if (c.kind == ControlKind::ReadOnlyText)
+                        SetWholeText(cw.hwnd, Widen(c.caption));
+                    else
+                        ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
                     cw.caption = c.caption;
                     textChanged = true;
                 }

@@ -228,4 +228,78 @@ if open_dialog o '^Option$' "colour start"; then
 fi
 
 prog_stop
+
+step "3. the about box: the keyboard on OK, the whole settings path readable and copyable"
+prog_case about-path
+# Named on the command line, relative to the folder the program starts in;
+# far wider than the field.
+LONG_FOLDER=a-settings-folder-whose-name-is-far-too-long-for-the-field
+mkdir -p "$CASE_DIR/$LONG_FOLDER"
+PROG_ARGS=(--settings "$LONG_FOLDER/Hemu.ini")
+prog_start
+PROG_ARGS=()
+if settled_strip 20 && open_dialog a '^Hemu.' "about box"; then
+  ok "the about box holds the keyboard when it opens"
+  read -r AX AY <<<"$(client_origin "$DLG" about.path)"
+  read -r x y w h <<<"$(control_rect about.path)"
+  x=$((AX + x)) y=$((AY + y))
+  screenshot about
+  bg=$(rgb_at "$x" "$y")
+  # Pixels not in the field's background colour: the text.
+  ink() {
+    convert "$SHOT" -crop "$3x$4+$1+$2" +repage -fill white -opaque "rgb($bg)" -fill black +opaque white \
+      -format "%[fx:int((1-mean)*w*h+0.5)]" info:
+  }
+  if [ -n "${HEMU_DOCS_SHOTS:-}" ]; then
+    read -r _ _ ww wh <<<"$(geometry_of "$DLG")"
+    crop "$((AX - 4))" "$((AY - 24))" "$((ww + 8))" "$((wh + 28))" "$HEMU_DOCS_SHOTS/$PROGRAM-about-path.png"
+  fi
+  text_px=$(ink "$x" "$y" "$w" "$h")
+  edge_px=$(ink $((x + w - 3)) "$y" 3 "$h")
+  if [ "${text_px:-0}" -ge 30 ] && [ "${edge_px:-1}" -eq 0 ]; then
+    ok "the path is shortened within the field ($text_px text pixels, none in its last 3 columns)"
+  else
+    fail "the path runs to the field's edge: cut off ($text_px text pixels, $edge_px in its last 3 columns)"
+  fi
+  # The tool tip over the field.
+  # Windows that show now, whatever their class; Wine keeps a tool tip's
+  # X window from its creation, unmapped until it shows.
+  shown_windows() { xdotool search --onlyvisible --class '.*' 2>/dev/null | sort; }
+  before=$(shown_windows)
+  read -r px py <<<"$(control_at "$DLG" about.path)"
+  xdotool mousemove "$px" "$py"
+  sleep 0.3
+  xdotool mousemove_relative -- 3 0
+  tip=
+  for i in $(seq 1 30); do
+    for wid in $(comm -13 <(echo "$before") <(shown_windows)); do
+      read -r _ _ tw th <<<"$(geometry_of "$wid")"
+      [ "${tw:-0}" -gt "$w" ] && [ "${th:-0}" -lt 60 ] && { tip=$wid; break 2; }
+    done
+    sleep 0.1
+  done
+  if [ -n "$tip" ]; then ok "a tool tip wider than the field (${tw}x$th) shows over it"; else fail "no tool tip over the shortened path"; fi
+  park_pointer
+  # The whole path, not the shortened one, is what is selected and copied.
+  if command -v xclip >/dev/null; then
+    click_control "$DLG" about.path
+    xdotool key --delay 100 ctrl+a ctrl+c
+    sleep 0.5
+    copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+    case $copied in
+      *"$LONG_FOLDER"[/\\]Hemu.ini) ok "the whole path is copied: $copied" ;;
+      *) fail "the copied path is not the whole one: '$copied'" ;;
+    esac
+  else
+    skip "no xclip to read the clipboard"
+  fi
+  xdotool key Escape
+  wait_gone '^Hemu.' 5 >/dev/null || true
+else
+  fail "about box: no strip or no box with a settings file named on the command line"
+fi
+[ -f "$CASE_DIR/$LONG_FOLDER/Hemu.ini" ] && ok "the settings file named on the command line is the one written" ||
+  fail "no settings file at $CASE_DIR/$LONG_FOLDER/Hemu.ini"
+prog_stop
+
 report_summary "$PROGRAM desktop conventions"
