@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "settings/settings_store.h"
+#include "tray/tray_tooltip.h"
 
 namespace hemu {
 
@@ -180,7 +181,28 @@ void Application::SamplingTick() {
     if (!Running()) return;
     if (RunSamplingTick(sampling_, {services_.readings, services_.interfaces}, settings_.options,
                         settings_.interfacePosition))
+    {
         strip_->ShowReadout(sampling_.readout);
+        UpdateTrayTooltip();
+    }
+}
+
+void Application::UpdateTrayTooltip() {
+    const StripReadout& shown = sampling_.readout;
+    // The strip's texts carry their "%"; the tooltip spaces it off.
+    auto number = [](std::string text) {
+        if (!text.empty() && text.back() == '%') text.pop_back();
+        return text;
+    };
+    TrayReadings r;
+    r.cpuPercent = number(shown.cpuText);
+    r.memoryPercent = number(shown.memoryText);
+    r.sendRate = shown.sendText;
+    r.receiveRate = shown.receiveText;
+    r.kilobytes = settings_.options.ShowsKilobytes();
+    if (chooser_) r.interfaceName = chooser_->LineText(settings_.interfacePosition);
+    // Only a changed text reaches the notification area.
+    tray_.SetTooltip(strip_->Window(), TrayTooltipText(r));
 }
 
 }  // namespace hemu

@@ -82,6 +82,8 @@ private:
     void StoreInterfaceChoice();
     void UnloadStrip();
     void QuitWhenNothingLoaded();
+    // The tray icon's tooltip from the readings the strip shows now.
+    void UpdateTrayTooltip();
 
     // StripEvents
     void OnGripRightPress() override;

@@ -69,6 +69,12 @@ void InterfaceChooser::SetListIndex(std::int16_t position) {
 std::int16_t InterfaceChooser::ListIndex() const { return static_cast<std::int16_t>(List().listIndex); }
 std::int16_t InterfaceChooser::ListCount() const { return static_cast<std::int16_t>(List().items.size()); }
 
+std::string InterfaceChooser::LineText(std::int16_t position) const {
+    const auto& items = List().items;
+    if (position < 0 || static_cast<std::size_t>(position) >= items.size()) return {};
+    return items[static_cast<std::size_t>(position)];
+}
+
 void InterfaceChooser::ShowAt(double leftTw, double topTw) {
     desc_.leftTw = leftTw;
     desc_.topTw = topTw;

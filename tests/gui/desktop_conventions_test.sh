@@ -302,4 +302,61 @@ fi
   fail "no settings file at $CASE_DIR/$LONG_FOLDER/Hemu.ini"
 prog_stop
 
+step "5. the tray icon's tooltip carries the live readings"
+# No program can read another's tooltip text off the screen here; its width
+# tells the readings from the bare "Hemu" (some 30 pixels) all the same.
+prog_case tray '[Check]' 'TaskDisp=1'
+[ "$PROGRAM" = linux ] && tray_host_start "$XSESSION_DIR/trayer.log"
+prog_start
+if settled_strip 20; then
+  ICON=
+  for i in $(seq 1 50); do
+    ICON=$(tray_icon_window)
+    [ -n "$ICON" ] && break
+    sleep 0.1
+  done
+  if [ -z "$ICON" ]; then
+    fail "no tray icon to rest the pointer on"
+  else
+    read -r ix iy iw ih <<<"$(geometry_of "$ICON")"
+    # Wine's tray window holds the icon at its left end; trayer's slot is the icon.
+    if [ "$PROGRAM" = linux ]; then px=$((ix + iw / 2)); else px=$((ix + 10)); fi
+    py=$((iy + ih / 2))
+    # Two samples, so that the tooltip holds readings.
+    sleep 2
+    shown_windows() { xdotool search --onlyvisible --class '.*' 2>/dev/null | sort; }
+    before=$(shown_windows)
+    xdotool mousemove "$px" $((py + 40))
+    sleep 0.2
+    xdotool mousemove "$px" "$py"
+    sleep 0.3
+    xdotool mousemove_relative -- 1 0
+    tip=
+    for i in $(seq 1 40); do
+      for wid in $(comm -13 <(echo "$before") <(shown_windows)); do
+        read -r _ _ tw th <<<"$(geometry_of "$wid")"
+        [ "${th:-0}" -lt 60 ] && [ "${tw:-0}" -gt 20 ] && { tip=$wid; break 2; }
+      done
+      sleep 0.1
+    done
+    if [ -z "$tip" ]; then
+      fail "no tooltip over the tray icon"
+    elif [ "$tw" -ge 250 ]; then
+      ok "the tray tooltip is a line of readings, ${tw} pixels wide"
+      if [ -n "${HEMU_DOCS_SHOTS:-}" ]; then
+        screenshot tray-tip
+        read -r tx ty _ _ <<<"$(geometry_of "$tip")"
+        crop "$tx" "$ty" "$tw" "$th" "$HEMU_DOCS_SHOTS/$PROGRAM-tray-tooltip.png"
+      fi
+    else
+      fail "the tray tooltip is only ${tw} pixels wide: no readings in it"
+    fi
+  fi
+  park_pointer
+else
+  fail "no strip for the tray case"
+fi
+prog_stop
+tray_host_stop
+
 report_summary "$PROGRAM desktop conventions"
