@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/lost_display.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/qt_dialogs.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
     }
     hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs},
                               WholePath(line.settingsFile));
+    // A display that goes away ends the process from inside Qt or Xlib,
+    // past every event of ours: the settings are saved on the way out.
+    hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.
