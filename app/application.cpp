@@ -1,10 +1,12 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "settings/extended_keys.h"
 #include "settings/settings_store.h"
+#include "tray/tray_tooltip.h"
 
 namespace hemu {
 
@@ -29,8 +31,8 @@ std::span<const SettingKey> ShutdownKeys() { return std::span<const SettingKey>(
 
 }  // namespace
 
-Application::Application(platform::Services services)
-    : services_(services), ini_(services.files), tray_(services.shell) {}
+Application::Application(platform::Services services, std::string settingsFile)
+    : services_(services), ini_(services.files, std::move(settingsFile)), tray_(services.shell) {}
 
 Application::~Application() = default;
 
@@ -331,11 +333,31 @@ void Application::SamplingTick() {
     if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
         return;
     strip_->ShowReadout(sampling_.readout);
+    UpdateTrayTooltip();
     // With no name there is nothing to look for (no interface at all).
     if (!sampling_.interfaceLost)
         watch_.Found(source);
     else if (!settings_.interfaceName.empty())
         watch_.Lost(source, now);
+}
+
+void Application::UpdateTrayTooltip() {
+    const StripReadout& shown = sampling_.readout;
+    // The strip's texts carry their "%"; the tooltip spaces it off.
+    auto number = [](std::string text) {
+        if (!text.empty() && text.back() == '%') text.pop_back();
+        return text;
+    };
+    TrayReadings r;
+    r.cpuPercent = number(shown.cpuText);
+    r.memoryPercent = number(shown.memoryText);
+    r.sendRate = shown.sendText;
+    r.receiveRate = shown.receiveText;
+    r.kilobytes = settings_.options.ShowsKilobytes();
+    // The interface followed by its name, as the chooser lists it.
+    r.interfaceName = settings_.interfaceName;
+    // Only a changed text reaches the notification area.
+    tray_.SetTooltip(strip_->Window(), TrayTooltipText(r));
 }
 
 }  // namespace hemu

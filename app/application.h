@@ -28,7 +28,9 @@ namespace hemu {
 
 class Application : public StripEvents, public OptionsEvents, public ChooserEvents {
 public:
-    explicit Application(platform::Services services);
+    // `settingsFile`: the file the user named on the command line, or empty
+    // for Hemu.ini in the backend's settings folder.
+    explicit Application(platform::Services services, std::string settingsFile = {});
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -104,6 +106,8 @@ private:
     void MonitorLine(std::int16_t position);
     void UnloadStrip();
     void QuitWhenNothingLoaded();
+    // The tray icon's tooltip from the readings the strip shows now.
+    void UpdateTrayTooltip();
     // Saves `order` and remembers what now stands in the file.
     platform::FileWrite Save(std::span<const SettingKey> order);
     // Tells the user that a save they asked for failed.

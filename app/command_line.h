@@ -18,6 +18,9 @@ struct CommandLine {
     CommandAction action = CommandAction::Run;
     // Misuse: what was wrong, for the first line of the message.
     std::string problem;
+    // Run: the settings file given with --settings, as typed; empty for the
+    // usual place.
+    std::string settingsFile;
 };
 
 // `args` without the program's own name.

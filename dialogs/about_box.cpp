@@ -27,6 +27,7 @@ platform::WindowDesc MakeAboutBoxDesc(const std::string& address) {
     platform::WindowDesc d = platform::DialogDesc("about", "Hemuについて", 4905, 2100);
     d.systemPlaced = true;
     d.toolFrame = true;
+    d.defaultButton = "okButton";
     d.controls.reserve(5);
     d.controls.push_back(Make("icon", ControlKind::Picture, 240, 360, 540, 540, "", -1));
     d.controls.push_back(Make("title", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));
@@ -51,7 +52,11 @@ AboutBox::~AboutBox() {
     if (window_) window_->Destroy();
 }
 
-void AboutBox::Show() { window_->Show(); }
+void AboutBox::Show() {
+    // The keyboard starts on OK, so Enter closes the box at once.
+    window_->SetFocus("okButton");
+    window_->Show();
+}
 
 void AboutBox::BringToFront() { window_->BringToFront(); }
 

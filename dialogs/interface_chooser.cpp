@@ -12,6 +12,7 @@ constexpr const char* kOk = "okButton";
 platform::WindowDesc MakeChooserDesc() {
     using platform::ControlKind;
     platform::WindowDesc d = platform::DialogDesc("chooser", "Network Interface", 3960, 1380);
+    d.defaultButton = kOk;
     // Built in place: copying filled-in controls trips a false
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(3);
@@ -67,6 +68,12 @@ void InterfaceChooser::SetListIndex(std::int16_t position) {
 
 std::int16_t InterfaceChooser::ListIndex() const { return static_cast<std::int16_t>(List().listIndex); }
 std::int16_t InterfaceChooser::ListCount() const { return static_cast<std::int16_t>(List().items.size()); }
+
+std::string InterfaceChooser::LineText(std::int16_t position) const {
+    const auto& items = List().items;
+    if (position < 0 || static_cast<std::size_t>(position) >= items.size()) return {};
+    return items[static_cast<std::size_t>(position)];
+}
 
 void InterfaceChooser::ShowAt(double leftTw, double topTw) {
     desc_.leftTw = leftTw;

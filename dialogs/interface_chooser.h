@@ -37,6 +37,8 @@ public:
     void SetListIndex(std::int16_t position) override;
     std::int16_t ListIndex() const;
     std::int16_t ListCount() const;
+    // The text of line `position`; empty outside the list.
+    std::string LineText(std::int16_t position) const;
 
     // Places the window (twips, no correction) and shows it.
     void ShowAt(double leftTw, double topTw);

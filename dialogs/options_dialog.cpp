@@ -1,6 +1,7 @@
 #include "dialogs/options_dialog.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -119,6 +120,7 @@ std::string BitRateText(int kiloBytesPerSecond, char decimalMark) {
 platform::WindowDesc MakeOptionsDialogDesc() {
     platform::WindowDesc d = platform::DialogDesc("options", "Option", 4080, 4680);
     d.centred = true;
+    d.defaultButton = "okButton";
     // Built in place: copying filled-in controls trips a false
     // maybe-uninitialized warning in g++ 12 at -O3.
     d.controls.resize(std::size(kControls));
@@ -302,15 +304,19 @@ bool OptionsDialog::OnQueryUnload(platform::CloseReason reason) {
     return false;
 }
 
-std::int64_t OptionsDialog::PickColour(platform::Window& owner) {
-    const std::int64_t chosen = dialogs_.ChooseColour(owner);
+std::int64_t OptionsDialog::PickColour(platform::Window& owner, platform::Colour initial) {
+    // The strip's six colours as it showed them at the opening, in the
+    // boxes' order, so any of them is one click away.
+    std::array<platform::Colour, std::size(kColourBoxes)> stripColours{};
+    for (std::size_t i = 0; i < stripColours.size(); ++i) stripColours[i] = shown_.colours.*kColourBoxes[i].colour;
+    const std::int64_t chosen = dialogs_.ChooseColour(owner, initial, stripColours);
     if (chosen < 0) return kColourCancelled;
     if (chosen > kWhite) return kColourAboveWhite;
     return chosen;
 }
 
 void OptionsDialog::PickInto(const std::string& box) {
-    const std::int64_t chosen = PickColour(*window_);
+    const std::int64_t chosen = PickColour(*window_, Control(box).colour);
     // The colour dialog runs its own loop: End may have unloaded us meanwhile.
     if (!loaded_ || chosen < 0) return;
     Control(box).colour = static_cast<Colour>(chosen);

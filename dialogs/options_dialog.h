@@ -111,9 +111,10 @@ public:
 
     // The options as the controls now show them.
     Options Edited() const;
-    // The system colour dialog, modal to `owner`: the chosen colour, or
+    // The system colour dialog, modal to `owner`, opened on `initial` with
+    // the strip's six colours as its custom colours: the chosen colour, or
     // kColourCancelled, or kColourAboveWhite for a result beyond 0xFFFFFF.
-    std::int64_t PickColour(platform::Window& owner);
+    std::int64_t PickColour(platform::Window& owner, platform::Colour initial);
 
     platform::WindowDesc& Desc() { return desc_; }
     const platform::WindowDesc& Desc() const { return desc_; }

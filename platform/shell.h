@@ -20,6 +20,8 @@ public:
     // The icon is the chooser's 16 x 16 icon, id 1 on `owner`.
     virtual bool NotifyIconAdd(Window& owner, const std::string& tooltip) = 0;
     virtual bool NotifyIconDelete(Window& owner) = 0;
+    // A new tooltip for the icon shown on `owner`.
+    virtual bool NotifyIconSetTooltip(Window& owner, const std::string& tooltip) = 0;
     // The procedure that routes the icon's callback message to the tray
     // handler before passing every message on to its predecessor.
     virtual WindowProc TrayProc() const = 0;

@@ -117,6 +117,9 @@ struct WindowDesc {
     bool systemPlaced = false;
     // A dialog in the thin frame with the small caption of a tool window.
     bool toolFrame = false;
+    // A dialog's keys: Enter presses the focused button, or this one while
+    // the keyboard is on any other control; Escape is the title bar's close.
+    std::string defaultButton;
     std::vector<Control> controls;
 
     Element* Find(const std::string& elementName);

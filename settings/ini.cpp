@@ -1,6 +1,7 @@
 #include "settings/ini.h"
 
 #include <optional>
+#include <utility>
 
 #include "settings/ini_encoding.h"
 #include "settings/ini_text.h"
@@ -10,7 +11,7 @@ namespace hemu {
 using platform::FileWrite;
 using platform::ReadOutcome;
 
-Ini::Ini(platform::Files& files) : files_(files) {}
+Ini::Ini(platform::Files& files, std::string chosenFile) : files_(files), chosenFile_(std::move(chosenFile)) {}
 
 std::string Ini::SettingsFilePath() {
     std::string folder = files_.SettingsFolder();
@@ -21,7 +22,10 @@ std::string Ini::SettingsFilePath() {
     return folder;
 }
 
-std::string Ini::SettingsFile() { return SettingsFilePath() + std::string(FileName); }
+std::string Ini::SettingsFile() {
+    if (!chosenFile_.empty()) return chosenFile_;
+    return SettingsFilePath() + std::string(FileName);
+}
 
 bool Ini::SettingsFileExists() { return files_.FileExists(SettingsFile()); }
 

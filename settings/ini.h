@@ -39,13 +39,15 @@ public:
     // file are refused so that nothing in it is lost.
     static constexpr std::size_t MaxFileBytes = std::size_t{16} * 1024 * 1024;
 
-    explicit Ini(platform::Files& files);
+    // `chosenFile`, when not empty, is the whole path of the file to use in
+    // place of FileName in the settings folder (the user named it).
+    explicit Ini(platform::Files& files, std::string chosenFile = {});
 
     // The settings folder, ending in a separator: one is appended when
     // missing, so a drive root such as "C:\" stays as it is. A backend that
     // names no folder at all gets "" (the file name then stands alone).
     std::string SettingsFilePath();
-    // SettingsFilePath() followed by FileName.
+    // The chosen file, or else SettingsFilePath() followed by FileName.
     std::string SettingsFile();
     bool SettingsFileExists();
     // Reads the file once; `reason` gets the system's words when it is
@@ -73,6 +75,7 @@ public:
 
 private:
     platform::Files& files_;
+    std::string chosenFile_;
 };
 
 // Where the Linux backend keeps the settings: the executable's folder when a

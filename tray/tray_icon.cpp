@@ -2,12 +2,9 @@
 
 namespace hemu {
 
-namespace {
-constexpr const char* kTooltip = "Hemu";
-}
-
 void TrayIcon::Show(platform::Window& strip) {
-    shell_.NotifyIconAdd(strip, kTooltip);
+    shell_.NotifyIconAdd(strip, tooltip_);
+    shown_ = true;
     if (installed_) return;
     const platform::WindowProc replaced = shell_.SetWindowProc(strip, shell_.TrayProc());
     // Should the tray procedure already be in place, keep the predecessor
@@ -18,8 +15,15 @@ void TrayIcon::Show(platform::Window& strip) {
 
 void TrayIcon::Hide(platform::Window& strip) {
     shell_.NotifyIconDelete(strip);
+    shown_ = false;
     if (previousProc_ != 0) shell_.SetWindowProc(strip, previousProc_);
     installed_ = false;
+}
+
+void TrayIcon::SetTooltip(platform::Window& strip, const std::string& text) {
+    if (text == tooltip_) return;
+    tooltip_ = text;
+    if (shown_) shell_.NotifyIconSetTooltip(strip, tooltip_);
 }
 
 }  // namespace hemu

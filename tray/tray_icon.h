@@ -2,6 +2,7 @@
 // The notification-area icon and the procedure swap behind it. The same
 // rules serve every backend; the platform only carries out each step.
 #include <functional>
+#include <string>
 
 #include "platform/shell.h"
 
@@ -20,6 +21,12 @@ public:
     // state: twice in a row, or when the icon was never shown.
     void Hide(platform::Window& strip);
 
+    // The tooltip from now on, also for a later Show; the icon is told only
+    // when it is shown and the text differs from what it holds.
+    void SetTooltip(platform::Window& strip, const std::string& text);
+    const std::string& Tooltip() const { return tooltip_; }
+    bool Shown() const { return shown_; }
+
     platform::WindowProc PreviousProc() const { return previousProc_; }
     bool ProcInstalled() const { return installed_; }
 
@@ -27,6 +34,9 @@ private:
     platform::Shell& shell_;
     platform::WindowProc previousProc_ = 0;
     bool installed_ = false;
+    bool shown_ = false;
+    // Until the first reading, the program's name alone.
+    std::string tooltip_ = "Hemu";
 };
 
 }  // namespace hemu

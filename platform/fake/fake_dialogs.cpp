@@ -4,9 +4,12 @@
 
 namespace hemu::fake {
 
-std::int64_t FakeDialogs::ChooseColour(platform::Window& owner) {
+std::int64_t FakeDialogs::ChooseColour(platform::Window& owner, platform::Colour initial,
+                                       std::span<const platform::Colour> custom) {
     auto* w = dynamic_cast<FakeWindow*>(&owner);
     calls.push_back("colour " + (w ? w->Desc().name : std::string("?")));
+    openedOn = initial;
+    openedCustom.assign(custom.begin(), custom.end());
     if (whileOpen) whileOpen();
     if (colourAnswers.empty()) return -1;
     const std::int64_t answer = colourAnswers.front();

@@ -13,9 +13,11 @@ namespace hemu::fake {
 
 class FakeDialogs : public platform::Dialogs {
 public:
-    // Records "colour <owner>" and runs whileOpen, as the real dialog's own
-    // message loop runs other events, before it answers.
-    std::int64_t ChooseColour(platform::Window& owner) override;
+    // Records "colour <owner>", and the colours it opened with, and runs
+    // whileOpen, as the real dialog's own message loop runs other events,
+    // before it answers.
+    std::int64_t ChooseColour(platform::Window& owner, platform::Colour initial,
+                              std::span<const platform::Colour> custom) override;
     bool UserInterfaceIsJapanese() override;
 
     // Script.
@@ -25,6 +27,8 @@ public:
 
     // Record.
     std::vector<std::string> calls;
+    platform::Colour openedOn = -1;
+    std::vector<platform::Colour> openedCustom;
 };
 
 }  // namespace hemu::fake

@@ -117,6 +117,12 @@ bool FakeShell::NotifyIconAdd(platform::Window&, const std::string& tip) {
     tooltip = tip;
     return true;
 }
+bool FakeShell::NotifyIconSetTooltip(platform::Window&, const std::string& tip) {
+    tk_.calls.push_back("tray tip " + tip);
+    if (!trayShown) return false;
+    tooltip = tip;
+    return true;
+}
 bool FakeShell::NotifyIconDelete(platform::Window&) {
     tk_.calls.push_back("tray remove");
     if (!trayShown) return false;

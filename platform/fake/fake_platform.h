@@ -112,6 +112,8 @@ public:
     explicit FakeShell(FakeToolkit& tk) : tk_(tk) {}
     bool NotifyIconAdd(platform::Window& owner, const std::string& tooltip) override;
     bool NotifyIconDelete(platform::Window& owner) override;
+    // Records "tray tip <text>".
+    bool NotifyIconSetTooltip(platform::Window& owner, const std::string& tooltip) override;
     platform::WindowProc TrayProc() const override { return kTrayProc; }
     platform::WindowProc SetWindowProc(platform::Window& owner, platform::WindowProc proc) override;
     void SetTrayRightPressHandler(std::function<void()> handler) override { rightPress_ = std::move(handler); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,9 +78,7 @@ bool DisplayOpens() {
 }
 
 // The command line's answer when it does not start the strip; -1 otherwise.
-int AnswerCommandLine(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+int AnswerCommandLine(const hemu::CommandLine& line) {
     switch (line.action) {
         case hemu::CommandAction::Help:
             std::fputs(hemu::UsageText().c_str(), stdout);
@@ -96,10 +95,22 @@ int AnswerCommandLine(int argc, char** argv) {
     return -1;
 }
 
+// A file named on the command line, made whole from the folder it was
+// typed in: the program's own folder may differ later, and the about box
+// shows where the settings are.
+std::string WholePath(const std::string& typed) {
+    if (typed.empty()) return typed;
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(typed, failed);
+    return failed ? typed : whole.lexically_normal().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    if (const int status = AnswerCommandLine(line); status >= 0) return status;
     if (!DisplayOpens()) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "hemu: cannot open display \"%s\"\n", name ? name : "");
@@ -145,7 +156,8 @@ int main(int argc, char** argv) {
         // placement tick that changed nothing can wait for the next one.
         toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     }
-    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
+    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs},
+                              WholePath(line.settingsFile));
     // A display that goes away ends the process from inside Qt or Xlib,
     // past every event of ours: the settings are saved on the way out.
     hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });

@@ -4,14 +4,23 @@
 // the dialogs were designed.
 #include <QColor>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 namespace hemu::qt {
 
+// The keyboard focus on a control whose style draws no mark of its own: a
+// ring of single black and white dots just inside `r`, which shows on any
+// colour beneath it, one pixel wide at 96 dpi and wider as the screen's
+// resolution grows.
+void PaintFocusRing(QWidget& control, const QRect& r);
+
 // A filled box in one colour that reports a click: press and release of the
-// left button inside it.
+// left button inside it, or Space or Enter while it has the keyboard.
 class ColourBox : public QFrame {
 public:
     ColourBox(QWidget* parent, std::function<void()> onClick);
@@ -19,6 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -26,6 +36,52 @@ private:
     std::function<void()> onClick_;
     QColor colour_ = Qt::black;
     bool pressed_ = false;
+};
+
+// The dialogs' up/down control: a short vertical scroll bar, which in most
+// styles shows nothing while it has the keyboard; this one wears the ring.
+class UpDownBar : public QScrollBar {
+public:
+    explicit UpDownBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A push button that shows the keyboard with the dotted ring inside its
+// face. Many styles mark the focused button and the default one with the
+// same frame, so a user could not tell "Enter presses OK" from "the
+// keyboard is on OK".
+class DialogButton : public QPushButton {
+public:
+    explicit DialogButton(QWidget* parent) : QPushButton(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A read-only line of text, such as a file's path, that may be longer than
+// its field. Then, while the keyboard is elsewhere, it shows the text with
+// its middle left out ("…") and the whole text as its tool tip; once the
+// user clicks or tabs into it, it holds the whole text, so what is selected
+// and copied is never the shortened form.
+class WholeTextField : public QLineEdit {
+public:
+    explicit WholeTextField(QWidget* parent);
+    // Keeps the user's selection when the text is the same.
+    void SetWholeText(const QString& text);
+    const QString& WholeText() const { return whole_; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void Show();
+
+    QString whole_;
 };
 
 // A frame around a group of controls: an etched line with the caption set

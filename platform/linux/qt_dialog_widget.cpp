@@ -4,6 +4,7 @@
 #include "platform/linux/qt_dialog_widget.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -35,7 +36,7 @@ constexpr int kDialogCaptionPx = 19;
 }  // namespace
 
 DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
-    : QWidget(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(nullptr, (desc.toolFrame ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       toolkit_(toolkit),
       desc_(desc),
@@ -83,10 +84,11 @@ void DialogWidget::Build() {
                 break;
             }
             case ControlKind::Button: {
-                auto* button = new QPushButton(this);
-                // Enter elsewhere in the dialog does not press it.
-                button->setAutoDefault(false);
-                button->setDefault(false);
+                auto* button = new DialogButton(this);
+                // Enter presses the button that has the keyboard, and the
+                // default one while the keyboard is on anything else.
+                button->setAutoDefault(true);
+                button->setDefault(name == desc_.defaultButton);
                 QObject::connect(button, &QPushButton::clicked, this,
                                  [this, name] { Dispatch([&] { events_.OnClick(name); }); });
                 w = button;
@@ -103,7 +105,7 @@ void DialogWidget::Build() {
                 // puts its minimum at the top, so the bar holds the negated
                 // value, and every arrow, key and click works the right way
                 // round without further mapping.
-                auto* bar = new QScrollBar(Qt::Vertical, this);
+                auto* bar = new UpDownBar(this);
                 // A drag of the thumb changes the value once, on release.
                 bar->setTracking(false);
                 QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int negated) {
@@ -128,12 +130,9 @@ void DialogWidget::Build() {
                 break;
             }
             case ControlKind::ReadOnlyText: {
-                // Selectable and copyable, but not editable.
-                auto* text = new QLineEdit(this);
-                text->setReadOnly(true);
-                text->setFrame(false);
-                text->setTextMargins(0, 0, 0, 0);
-                w = text;
+                // Selectable and copyable, but not editable; a text too long
+                // for the field shows its ends.
+                w = new WholeTextField(this);
                 break;
             }
             case ControlKind::Picture: {
@@ -256,15 +255,12 @@ void DialogWidget::Sync() {
             option->setAutoExclusive(false);
             option->setChecked(c.checked);
             option->setAutoExclusive(true);
-        } else if (auto* text = qobject_cast<QLineEdit*>(w)) {
+        } else if (auto* text = dynamic_cast<WholeTextField*>(w)) {
             QPalette pal = text->palette();
             pal.setColor(QPalette::Base, ToQColor(c.colour));
             text->setPalette(pal);
             // Set only on a change, so a selection the user made stays.
-            if (text->text() != Q(c.caption)) {
-                text->setText(Q(c.caption));
-                text->setCursorPosition(0);
-            }
+            text->SetWholeText(Q(c.caption));
         } else if (auto* box = dynamic_cast<ColourBox*>(w)) {
             box->SetColour(ToQColor(c.colour));
         }
@@ -326,6 +322,20 @@ void DialogWidget::FocusFirst() {
         }
     }
     if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWidget::reject() {
+    // Through closeEvent, so the core decides as for the title bar.
+    close();
+}
+
+void DialogWidget::showEvent(QShowEvent* e) {
+    // QDialog centres a window that was never moved; one the window
+    // system places is left where the window manager puts it.
+    if (desc_.systemPlaced)
+        QWidget::showEvent(e);
+    else
+        QDialog::showEvent(e);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {

@@ -3,7 +3,7 @@
 // keeps them in step with the description, and turns the user's clicks and
 // changes into the core's events. The core may unload the dialog from one
 // of those events, so deletes wait until its handler has returned.
-#include <QWidget>
+#include <QDialog>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,8 +15,10 @@ namespace hemu::qt {
 class QtToolkit;
 
 // A dialog description: a fixed-size top-level window with a caption and a
-// close button, and its controls as native widgets.
-class DialogWidget : public QWidget {
+// close button, and its controls as native widgets. A QDialog for the keys
+// every dialog takes: Enter presses the focused button or else the default
+// one, and Escape closes the window as its title bar does.
+class DialogWidget : public QDialog {
 public:
     DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
     // Follows the description: title, captions, list lines and positions.
@@ -33,8 +35,12 @@ public:
     // As DescWidget::Dispose.
     void Dispose();
 
+    // Escape: the same request as the title bar's close button.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Runs one event into the core, counting it so a dispose from inside

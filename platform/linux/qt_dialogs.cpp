@@ -4,17 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/qt_convert.h"
 #include "platform/linux/qt_window.h"
 
 namespace hemu::qt {
 
-std::int64_t QtDialogs::ChooseColour(platform::Window& owner) {
-    // Every opening starts from black, with no custom colour kept from the
-    // last one.
-    for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(Qt::black));
+std::int64_t QtDialogs::ChooseColour(platform::Window& owner, platform::Colour initial,
+                                     std::span<const platform::Colour> custom) {
+    // The custom colours are the caller's, the rest black: nothing is kept
+    // from the last opening.
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        QColorDialog::setCustomColor(i, at < custom.size() ? ToQColor(custom[at]) : QColor(Qt::black));
+    }
     auto* qtOwner = dynamic_cast<QtWindow*>(&owner);
     QWidget* parent = qtOwner ? qtOwner->Widget() : nullptr;
-    QColorDialog dialog(QColor(Qt::black), parent);
+    QColorDialog dialog(ToQColor(initial), parent);
     // Qt's own dialog: a desktop's native one would not take the custom
     // colours.
     dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -27,6 +27,12 @@ bool QtShell::NotifyIconAdd(platform::Window& owner, const std::string& tooltip)
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool QtShell::NotifyIconSetTooltip(platform::Window& /*owner*/, const std::string& tooltip) {
+    if (!tray_) return false;
+    tray_->setToolTip(QString::fromStdString(tooltip));
+    return true;
+}
+
 bool QtShell::NotifyIconDelete(platform::Window& /*owner*/) {
     if (!tray_) return false;
     tray_->hide();

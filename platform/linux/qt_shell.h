@@ -22,6 +22,7 @@ public:
     ~QtShell() override;
     bool NotifyIconAdd(platform::Window& owner, const std::string& tooltip) override;
     bool NotifyIconDelete(platform::Window& owner) override;
+    bool NotifyIconSetTooltip(platform::Window& owner, const std::string& tooltip) override;
     platform::WindowProc TrayProc() const override { return kTrayProc; }
     platform::WindowProc SetWindowProc(platform::Window& owner, platform::WindowProc proc) override;
     void SetTrayRightPressHandler(std::function<void()> handler) override;

@@ -1,7 +1,10 @@
 // GDI helpers shared by the strip, the dialogs and the colour box.
 #include "platform/win32/gdi.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/win32/handles.h"
 
 namespace hemu::win32 {
 namespace {
@@ -16,6 +19,35 @@ int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) 
 COLORREF ToColorRef(platform::Colour c) {
     if (platform::IsSystemColour(c)) return ::GetSysColor(static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu));
     return static_cast<COLORREF>(c) & 0x00FFFFFFu;
+}
+
+void DrawFocusMark(HDC dc, const RECT& r, int width) {
+    const int w = std::max(1, std::min({width, static_cast<int>(r.right - r.left) / 2,
+                                        static_cast<int>(r.bottom - r.top) / 2}));
+    // A checker of single pixels, as DrawFocusRect dots its line, but in
+    // black and white rather than inverted, which vanishes on mid greys.
+    static const WORD kChecker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    UniqueBitmap pattern(::CreateBitmap(8, 8, 1, 1, kChecker));
+    if (!pattern) return;
+    UniqueBrush dots(::CreatePatternBrush(pattern.Get()));
+    if (!dots) return;
+    const COLORREF text = ::SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF back = ::SetBkColor(dc, RGB(255, 255, 255));
+    const RECT sides[4] = {
+        {r.left, r.top, r.right, r.top + w},
+        {r.left, r.bottom - w, r.right, r.bottom},
+        {r.left, r.top + w, r.left + w, r.bottom - w},
+        {r.right - w, r.top + w, r.right, r.bottom - w},
+    };
+    for (const RECT& side : sides) ::FillRect(dc, &side, dots.Get());
+    ::SetTextColor(dc, text);
+    ::SetBkColor(dc, back);
+}
+
+int FocusMarkWidth() {
+    ScreenDc screen;
+    const int dpi = screen ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
+    return std::max(1, (dpi + 48) / 96);
 }
 
 bool FaceInstalled(HDC dc, const std::wstring& face) {

@@ -21,6 +21,13 @@ inline RECT ToRect(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + 
 inline int ClientX(LPARAM lp) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp))); }
 inline int ClientY(LPARAM lp) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp))); }
 
+// The keyboard focus on a control that draws no mark of its own: a dotted
+// ring of black and white dots, `width` pixels wide, just inside `r`, that
+// shows on any colour beneath it.
+void DrawFocusMark(HDC dc, const RECT& r, int width);
+// The width of that ring at the screen's resolution: 1 pixel at 96 dpi.
+int FocusMarkWidth();
+
 bool FaceInstalled(HDC dc, const std::wstring& face);
 // A swiss face of the given LOGFONT height; an empty face leaves the pick
 // to the font mapper.

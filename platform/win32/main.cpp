@@ -36,15 +36,18 @@ void Tell(const std::string& text, bool problem) {
     ::MessageBoxW(nullptr, hemu::win32::Widen(text).c_str(), L"Hemu", problem ? MB_ICONERROR : MB_ICONINFORMATION);
 }
 
-// The command line's answer when it does not start the strip; -1 otherwise.
-int AnswerCommandLine() {
+hemu::CommandLine ReadCommandLine() {
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> owned;
     for (int i = 1; wide && i < count; ++i) owned.push_back(hemu::win32::Narrow(wide[i]));
     if (wide) ::LocalFree(wide);
     const std::vector<std::string_view> args(owned.begin(), owned.end());
-    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    return hemu::ParseCommandLine(args);
+}
+
+// The command line's answer when it does not start the strip; -1 otherwise.
+int AnswerCommandLine(const hemu::CommandLine& line) {
     switch (line.action) {
         case hemu::CommandAction::Help:
             Tell(hemu::UsageText(), false);
@@ -61,10 +64,25 @@ int AnswerCommandLine() {
     return -1;
 }
 
+// A file named on the command line, made whole from the folder it was
+// typed in: the about box shows where the settings are.
+std::string WholePath(const std::string& typed) {
+    if (typed.empty()) return typed;
+    const std::wstring wide = hemu::win32::Widen(typed);
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return typed;
+    std::wstring whole(needed, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), needed, whole.data(), nullptr);
+    if (written == 0 || written >= needed) return typed;
+    whole.resize(written);
+    return hemu::win32::Narrow(whole);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    if (const int status = AnswerCommandLine(); status >= 0) return status;
+    const hemu::CommandLine line = ReadCommandLine();
+    if (const int status = AnswerCommandLine(line); status >= 0) return status;
     using namespace hemu::win32;
     Win32Files files;
     Win32Process process;
@@ -75,7 +93,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32IfSource interfaces;
     Win32Desktop desktop;
     Win32Dialogs dialogs;
-    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
+    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs},
+                          WholePath(line.settingsFile));
 
     bool started = false;
     CallIntoCore([&] { started = app.Start(); });

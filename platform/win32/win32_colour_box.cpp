@@ -9,6 +9,13 @@ namespace {
 
 constexpr int kPressedSlot = sizeof(LONG_PTR);
 
+// What a click is to the dialog: STN_CLICKED, as a clickable static sends.
+// The parent's handler may destroy the box: nothing may follow this call.
+void TellClicked(HWND hwnd) {
+    ::SendMessageW(::GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(hwnd)), STN_CLICKED),
+                   reinterpret_cast<LPARAM>(hwnd));
+}
+
 }  // namespace
 
 LRESULT CALLBACK ColourBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -25,16 +32,24 @@ LRESULT CALLBACK ColourBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 ::CreateSolidBrush(static_cast<COLORREF>(::GetWindowLongPtrW(hwnd, kColourBoxColourSlot))));
             ::FillRect(dc, &r, fill.Get());
             // The keyboard may rest here (the box is in the Tab order).
-            if (::GetFocus() == hwnd) {
-                ::InflateRect(&r, -1, -1);
-                ::DrawFocusRect(dc, &r);
-            }
+            if (::GetFocus() == hwnd) DrawFocusMark(dc, r, FocusMarkWidth());
             ::EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             ::InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_GETDLGCODE: {
+            // Enter opens the colour dialog here, as Space does, rather than
+            // pressing the dialog's default button.
+            const auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+            return 0;
+        }
+        case WM_KEYDOWN:
+            // Once per press, not again while the key repeats.
+            if ((wp == VK_RETURN || wp == VK_SPACE) && (lp & 0x40000000) == 0) TellClicked(hwnd);
             return 0;
         case WM_LBUTTONDOWN:
             if (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) ::SetFocus(hwnd);
@@ -48,11 +63,7 @@ LRESULT CALLBACK ColourBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             RECT r{};
             ::GetClientRect(hwnd, &r);
             const POINT p{ClientX(lp), ClientY(lp)};
-            // The parent's handler may destroy this box: nothing after it.
-            if (pressed && ::PtInRect(&r, p))
-                ::SendMessageW(::GetParent(hwnd), WM_COMMAND,
-                               MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(hwnd)), STN_CLICKED),
-                               reinterpret_cast<LPARAM>(hwnd));
+            if (pressed && ::PtInRect(&r, p)) TellClicked(hwnd);
             return 0;
         }
         case WM_CAPTURECHANGED:

@@ -11,14 +11,16 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_colour_box.h"
+#include "platform/win32/win32_focus_mark.h"
+#include "platform/win32/win32_whole_text.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
 namespace {
 
-// Control ids start above IDOK and IDCANCEL: Enter and Escape in a dialog
-// arrive as those two commands from no control, and no button here is a
-// default one that they may press.
+// Control ids start above IDOK and IDCANCEL, which the dialog keys send
+// from no control: Escape's IDCANCEL is the close request, and Enter comes
+// as the default button's own id.
 constexpr int kFirstControlId = 100;
 
 }  // namespace
@@ -125,7 +127,7 @@ void Win32DialogWindow::CreateControls() {
                 hasCaption = false;
                 break;
             case ControlKind::Button:
-                // Never BS_DEFPUSHBUTTON: neither button is the default.
+                // The default one is marked once the dialog shows.
                 cls = L"BUTTON";
                 style |= BS_PUSHBUTTON;
                 break;
@@ -150,6 +152,8 @@ void Win32DialogWindow::CreateControls() {
             case ControlKind::ReadOnlyText:
                 cls = L"EDIT";
                 style |= ES_READONLY | ES_AUTOHSCROLL | ES_LEFT;
+                // Set by the sync, which shortens a text too long for it.
+                hasCaption = false;
                 break;
             case ControlKind::Picture:
                 cls = L"STATIC";
@@ -180,6 +184,8 @@ void Win32DialogWindow::CreateControls() {
             static_cast<int>(std::lround(c.height / s.twipsPerPixelY)) + extraHeight, hwnd_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), toolkit_.Instance(), nullptr);
         if (!child) continue;
+        if (c.kind == ControlKind::VScroll) AddFocusMark(child);
+        if (c.kind == ControlKind::ReadOnlyText) MakeWholeTextField(child);
         ControlWindow cw;
         cw.hwnd = child;
         cw.index = i;
@@ -220,7 +226,10 @@ void Win32DialogWindow::SyncControls() {
                 // A read-only text keeps the user's selection unless its
                 // text changes.
                 if (c.caption != cw.caption) {
-                    ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
+                    if (c.kind == ControlKind::ReadOnlyText)
+                        SetWholeText(cw.hwnd, Widen(c.caption));
+                    else
+                        ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
                     cw.caption = c.caption;
                     textChanged = true;
                 }

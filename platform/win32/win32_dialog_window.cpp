@@ -55,7 +55,16 @@ Win32DialogWindow::Win32DialogWindow(Win32Toolkit& toolkit, platform::WindowDesc
     Create(exStyle, style, desc_.systemPlaced ? CW_USEDEFAULT : x, desc_.systemPlaced ? CW_USEDEFAULT : y, w, h,
            toolkit_.DialogOwner());
     if (!hwnd_) return;
-    if (desc_.systemPlaced) StorePosition();
+    if (desc_.systemPlaced) {
+        StorePosition();
+        // Placed now, it is a pop-up like the other dialogs: a window
+        // manager takes a pop-up with an owner for a dialog, and gives it
+        // the keyboard when it shows, where it would leave a plain window
+        // without a taskbar entry unfocused.
+        ::SetWindowLongPtrW(hwnd_, GWL_STYLE, ::GetWindowLongPtrW(hwnd_, GWL_STYLE) | WS_POPUP);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     // The chooser's own small picture in its caption.
     if (HICON icon = static_cast<HICON>(::LoadImageW(toolkit_.Instance(), MAKEINTRESOURCEW(IDI_CHOOSER),
                                                      IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
@@ -100,6 +109,9 @@ void Win32DialogWindow::Show() {
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
     RestoreFocus();
+    // The focus marks show from the start, not only once a key is pressed.
+    ::SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    MarkDefaultButton();
 }
 
 void Win32DialogWindow::Hide() {
@@ -130,6 +142,8 @@ LRESULT Win32DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // The control handlers call into the core last and return at once:
         // the core may destroy this window (and this object) meanwhile.
         case WM_COMMAND:
+            // Escape comes as IDCANCEL from no control: the title bar's close.
+            if (lp == 0 && LOWORD(static_cast<DWORD>(wp)) == IDCANCEL) return Win32Window::OnMessage(WM_CLOSE, 0, 0);
             ControlCommand(wp, lp);
             return 0;
         case WM_VSCROLL:
@@ -155,7 +169,12 @@ LRESULT Win32DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case DM_GETDEFID:
-            return 0;  // no default button: Enter presses nothing
+            // Asked by the dialog keys for Enter.
+            if (HWND button = DefaultButton()) return MAKELRESULT(::GetDlgCtrlID(button), DC_HASDEFID);
+            return 0;
+        case kFocusMovedMessage:
+            MarkDefaultButton();
+            return 0;
         case WM_ACTIVATE:
             // Coming back to the dialog puts the keyboard where it was (at
             // first on the first control) rather than on the frame.
@@ -165,6 +184,7 @@ LRESULT Win32DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 break;
             }
             RestoreFocus();
+            MarkDefaultButton();
             return 0;
         default:
             break;
@@ -293,6 +313,28 @@ void Win32DialogWindow::RestoreFocus() {
         return;
     }
     FocusFirstControl();
+}
+
+HWND Win32DialogWindow::DefaultButton() const {
+    const HWND focus = ::GetFocus();
+    HWND described = nullptr;
+    for (const ControlWindow& cw : controls_) {
+        const platform::Control& c = desc_.controls[cw.index];
+        if (c.kind != platform::ControlKind::Button) continue;
+        if (cw.hwnd == focus) return cw.hwnd;
+        if (c.name == desc_.defaultButton) described = cw.hwnd;
+    }
+    return described && ::IsWindowEnabled(described) && ::IsWindowVisible(described) ? described : nullptr;
+}
+
+void Win32DialogWindow::MarkDefaultButton() {
+    const HWND chosen = DefaultButton();
+    for (const ControlWindow& cw : controls_) {
+        if (desc_.controls[cw.index].kind != platform::ControlKind::Button) continue;
+        const LONG_PTR type = ::GetWindowLongPtrW(cw.hwnd, GWL_STYLE) & BS_TYPEMASK;
+        const LONG_PTR wanted = cw.hwnd == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted) ::SendMessageW(cw.hwnd, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+    }
 }
 
 void Win32DialogWindow::FocusFirstControl() {

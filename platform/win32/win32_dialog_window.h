@@ -21,6 +21,10 @@ namespace hemu::win32 {
 
 class Win32DialogWindow final : public Win32Window {
 public:
+    // Sent by the toolkit's dialog-key routing when the keyboard may have
+    // moved within the dialog: the default button's look follows it.
+    static constexpr UINT kFocusMovedMessage = WM_APP + 1;
+
     Win32DialogWindow(Win32Toolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
     ~Win32DialogWindow() override;
 
@@ -95,6 +99,12 @@ private:
 
     void RestoreFocus();
     void FocusFirstControl();
+    // The button Enter presses now: the push button with the keyboard, or
+    // else the description's default button; nullptr for none.
+    HWND DefaultButton() const;
+    // Gives that button the default button's heavier frame, and takes it
+    // from the others.
+    void MarkDefaultButton();
 
     FontChoice dialogFont_;
     std::vector<ControlWindow> controls_;

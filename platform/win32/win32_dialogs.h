@@ -6,7 +6,8 @@ namespace hemu::win32 {
 
 class Win32Dialogs : public platform::Dialogs {
 public:
-    std::int64_t ChooseColour(platform::Window& owner) override;
+    std::int64_t ChooseColour(platform::Window& owner, platform::Colour initial,
+                              std::span<const platform::Colour> custom) override;
     bool UserInterfaceIsJapanese() override;
 };
 

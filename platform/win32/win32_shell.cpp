@@ -50,13 +50,27 @@ bool Win32Shell::AddIcon(HWND owner) {
                                                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
     NOTIFYICONDATAW nid = IconRecord(owner, NIF_MESSAGE | NIF_ICON | NIF_TIP);
     nid.hIcon = icon_.Get();
+    CopyTip(nid);
+    return ::Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+}
+
+void Win32Shell::CopyTip(NOTIFYICONDATAW& nid) const {
     const std::wstring tip = Widen(tooltip_);
     std::size_t n = std::min(tip.size(), std::size(nid.szTip) - 1);
     // A cut between the halves of a surrogate pair would leave half a
     // character at the end.
     if (n > 0 && n < tip.size() && tip[n - 1] >= 0xD800 && tip[n - 1] <= 0xDBFF) --n;
     tip.copy(nid.szTip, n);
-    return ::Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+    nid.szTip[n] = L'\0';
+}
+
+bool Win32Shell::NotifyIconSetTooltip(platform::Window& window, const std::string& tooltip) {
+    tooltip_ = tooltip;
+    const HWND owner = HandleOf(window);
+    if (!owner || !iconWanted_) return false;
+    NOTIFYICONDATAW nid = IconRecord(owner, NIF_TIP);
+    CopyTip(nid);
+    return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
 bool Win32Shell::NotifyIconAdd(platform::Window& window, const std::string& tooltip) {

@@ -4,6 +4,9 @@
 
 #include "platform/shell.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/win32.h"
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace hemu::win32 {
 
@@ -28,6 +31,7 @@ public:
 
     bool NotifyIconAdd(platform::Window& owner, const std::string& tooltip) override;
     bool NotifyIconDelete(platform::Window& owner) override;
+    bool NotifyIconSetTooltip(platform::Window& owner, const std::string& tooltip) override;
     platform::WindowProc TrayProc() const override;
     platform::WindowProc SetWindowProc(platform::Window& owner, platform::WindowProc proc) override;
     void SetTrayRightPressHandler(std::function<void()> handler) override;
@@ -36,6 +40,8 @@ public:
 private:
     static LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool AddIcon(HWND owner);
+    // The tooltip into the record, cut to its 127 characters.
+    void CopyTip(NOTIFYICONDATAW& nid) const;
 
     static Win32Shell* current_;
 

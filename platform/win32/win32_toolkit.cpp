@@ -20,14 +20,6 @@ namespace {
 
 constexpr const wchar_t* kTimerClass = L"Hemu.Timers";
 
-BOOL CALLBACK ClearDefault(HWND child, LPARAM) {
-    wchar_t cls[16] = {};
-    if (::GetClassNameW(child, cls, 16) && ::lstrcmpiW(cls, L"Button") == 0 &&
-        (::GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-        ::SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    return TRUE;
-}
-
 }  // namespace
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
@@ -99,10 +91,10 @@ bool Win32Toolkit::DialogMessage(MSG& msg) {
     for (HWND d : dialogs_) {
         if (d != msg.hwnd && !::IsChild(d, msg.hwnd)) continue;
         if (!::IsDialogMessageW(d, &msg)) return false;
-        // Tab onto a push button makes it the default one, which Enter
-        // would then press; these dialogs have none. (The message may have
-        // closed the dialog: the list is not walked on.)
-        if (::IsWindow(d)) ::EnumChildWindows(d, ClearDefault, 0);
+        // Tab, a click or the dialog keys may have moved the keyboard; the
+        // default button's look follows. (The message may have closed the
+        // dialog: the list is not walked on.)
+        if (::IsWindow(d)) ::SendMessageW(d, Win32DialogWindow::kFocusMovedMessage, 0, 0);
         return true;
     }
     return false;

@@ -46,7 +46,7 @@ public:
     PixelScale Scale() const { return scale_; }
     int DpiY() const { return dpiY_; }
     HWND TimerWindow() const { return timerWindow_.Get(); }
-    // Keyboard navigation inside dialogs (Tab between controls); true when
+    // The dialog keys (Tab between controls, Enter, Escape); true when
     // the message was handled and must not be dispatched.
     bool DialogMessage(MSG& msg);
 

@@ -368,15 +368,17 @@ if start_strip "$START_LIMIT"; then
     expect_interface "after OK (a first run keeps its own choice)" "$FIRST_RUN"
 
     # The list holds one line per interface: End selects the last one. The
-    # focus starts on the list, Enter there must not press OK; Tab leads to
-    # OK, Space presses it.
+    # focus starts on the list, and Enter there presses OK, the dialog's
+    # default button; Tab leads to OK, and Space presses it too.
     if open_chooser; then
       chooser_keys End Return
-      if chooser_visible; then ok "Enter in the list leaves the chooser open"; else fail "Enter in the list closed the chooser"; fi
-      [ -n "${KEEP_GUI_ARTIFACTS:-}" ] && import -window root "$XSESSION_DIR/chooser.png"
-      chooser_keys Tab space
+      if chooser_visible; then fail "Enter in the list left the chooser open"; else ok "Enter in the list presses OK"; fi
+      expect_interface "after End and Enter: one line per interface" $(($(interface_count) - 1))
+    fi
+    if open_chooser; then
+      chooser_keys Home Tab space
       if chooser_visible; then fail "Tab and Space left the chooser shown"; else ok "Tab and Space press OK"; fi
-      expect_interface "after End and OK: one line per interface" $(($(interface_count) - 1))
+      expect_interface "after Home, Tab and Space" 0
     fi
 
     # A close request from outside hides it and keeps the program running.

@@ -40,13 +40,37 @@ expect() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-expect version 0 "^hemu $version\$" "^\$" -- --version
-expect help 0 "^usage: hemu" "^\$" -- --help
-expect "help after a mistake" 0 "^usage: hemu" "^\$" -- --version --help
-expect "unknown option" 2 "^\$" "^hemu: unknown option: --frobnicate" -- --frobnicate
+# name | status | output | error output | arguments (split at blanks)
+while IFS='|' read -r name status out_re err_re args; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  expect "$name" "$status" "$out_re" "$err_re" -- $args
+done <<CASES
+version|0|^hemu $version\$|^\$|--version
+help|0|^usage: hemu .*--settings FILE|^\$|--help
+help after a version|0|^usage: hemu|^\$|--version --help
+version with a settings file|0|^hemu $version\$|^\$|--settings $tmp/x.ini --version
+unknown option|2|^\$|^hemu: unknown option: --frobnicate|--frobnicate
+settings without its file|2|^\$|^hemu: --settings needs a file|--settings
+settings file forgotten before an option|2|^\$|^hemu: --settings needs a file|--settings --version
+settings given twice|2|^\$|^hemu: --settings given twice|--settings a.ini --settings=b.ini
+a stray word|2|^\$|^hemu: unknown option: extra|--version extra
+CASES
+if [ -e "$tmp/x.ini" ]; then
+  echo "FAIL version with a settings file: it wrote $tmp/x.ini"
+  failures=$((failures + 1))
+fi
 if [ "$kind" = linux ]; then
-  # A display that does not exist: one line that names it, status 1.
-  DISPLAY=:97 expect "no display" 1 "^\$" '^hemu: cannot open display ":97"$' --
+  # A display that does not exist (the machine may run other X servers, so
+  # one with neither socket nor lock), and none at all: one line that names
+  # it, status 1.
+  none=97
+  while [ -e "/tmp/.X11-unix/X$none" ] || [ -e "/tmp/.X$none-lock" ]; do none=$((none + 1)); done
+  DISPLAY=:$none expect "no display" 1 "^\$" "^hemu: cannot open display \":$none\"\$" --
+  had_display=${DISPLAY-}
+  unset DISPLAY
+  expect "display unset" 1 "^\$" '^hemu: cannot open display ""$' --
+  [ -n "$had_display" ] && export DISPLAY=$had_display
 fi
 
 if [ "$failures" -ne 0 ]; then

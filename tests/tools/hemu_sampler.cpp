@@ -35,6 +35,7 @@ class NoShell : public hemu::platform::Shell {
 public:
     bool NotifyIconAdd(hemu::platform::Window&, const std::string&) override { return false; }
     bool NotifyIconDelete(hemu::platform::Window&) override { return false; }
+    bool NotifyIconSetTooltip(hemu::platform::Window&, const std::string&) override { return false; }
     hemu::platform::WindowProc TrayProc() const override { return 2; }
     hemu::platform::WindowProc SetWindowProc(hemu::platform::Window&, hemu::platform::WindowProc) override { return 1; }
     void SetTrayRightPressHandler(std::function<void()>) override {}
@@ -57,7 +58,10 @@ public:
 
 class NoDialogs : public hemu::platform::Dialogs {
 public:
-    std::int64_t ChooseColour(hemu::platform::Window&) override { return -1; }
+    std::int64_t ChooseColour(hemu::platform::Window&, hemu::platform::Colour,
+                              std::span<const hemu::platform::Colour>) override {
+        return -1;
+    }
     bool UserInterfaceIsJapanese() override { return false; }
 };
 

@@ -13,6 +13,7 @@ TEST(CommandLine, ChoosesWhatToDo) {
         std::vector<std::string_view> args;
         CommandAction action;
         std::string_view problem;
+        std::string_view settingsFile = "";
     };
     const Case cases[] = {
         {{}, CommandAction::Run, ""},
@@ -25,11 +26,23 @@ TEST(CommandLine, ChoosesWhatToDo) {
         {{"--version", "extra"}, CommandAction::Misuse, "unknown option: extra"},
         {{"-version"}, CommandAction::Misuse, "unknown option: -version"},
         {{""}, CommandAction::Misuse, "unknown option: "},
+        {{"--settings", "my.ini"}, CommandAction::Run, "", "my.ini"},
+        {{"--settings=/tmp/a b.ini"}, CommandAction::Run, "", "/tmp/a b.ini"},
+        {{"--settings", "x.ini", "--version"}, CommandAction::Version, "", "x.ini"},
+        {{"--settings"}, CommandAction::Misuse, "--settings needs a file"},
+        {{"--settings="}, CommandAction::Misuse, "--settings needs a file"},
+        {{"--settings", ""}, CommandAction::Misuse, "--settings needs a file"},
+        // A forgotten file, not a file called "--help" or "-x".
+        {{"--settings", "--version"}, CommandAction::Misuse, "--settings needs a file"},
+        {{"--settings", "a.ini", "--settings", "b.ini"}, CommandAction::Misuse, "--settings given twice"},
+        {{"--settingsfile", "a.ini"}, CommandAction::Misuse, "unknown option: --settingsfile"},
+        {{"--settings", "a.ini", "b.ini"}, CommandAction::Misuse, "unknown option: b.ini"},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine(c.args);
         EXPECT_EQ(line.action, c.action) << (c.args.empty() ? "(none)" : c.args.front());
         EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.settingsFile, c.settingsFile);
     }
 }
 
@@ -39,6 +52,7 @@ TEST(CommandLine, VersionAndUsageTexts) {
     const std::string usage = UsageText();
     EXPECT_TRUE(usage.starts_with("usage: hemu"));
     EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_NE(usage.find("--settings FILE"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');
 }
 

@@ -71,9 +71,12 @@ public:
         if (!ini.empty()) IniText() = ini;
         app = std::make_unique<Application>(
             platform::Services{fake.toolkit, fake.shell, files ? *files : fake.files, fake.process,
-                               fake.readings, fake.cpu, fake.interfaces, fake.desktop, fake.dialogs});
+                               fake.readings, fake.cpu, fake.interfaces, fake.desktop, fake.dialogs},
+            chosenSettingsFile);
         return app->Start();
     }
+    // The settings file named on the command line; empty for Hemu.ini.
+    std::string chosenSettingsFile;
 
     std::string& IniText() { return fake.files.files[fake.IniPath()]; }
     // The settings file holds `line`, ended as the program ends its lines.

@@ -267,6 +267,21 @@ TEST_F(MenuTest, AboutOpensOneBoxThatShowsWhereTheSettingsLive) {
     EXPECT_TRUE(Window("about").IsVisible());
 }
 
+TEST_F(MenuTest, ASettingsFileNamedOnTheCommandLineIsTheOneReadWrittenAndShown) {
+    fake.files.folder = "D:\\Tools\\Hemu";
+    const std::string chosen = "E:\\Profiles\\work.ini";
+    fake.files.files[chosen] = "[ComRange]\r\nsendVol= 250\r\n";
+    chosenSettingsFile = chosen;
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(app->CurrentSettings().options.sendScale, 250) << "read from the chosen file";
+    app->SaveAtShutdown();
+    EXPECT_NE(fake.files.files[chosen].find("cd-x"), std::string::npos) << "written to the chosen file";
+    EXPECT_EQ(fake.files.files.count(fake.IniPath()), 0u) << "Hemu.ini in the settings folder is left alone";
+    Choose(MenuCommand::About);
+    ASSERT_NE(app->OpenAboutBox(), nullptr);
+    EXPECT_EQ(platform::FindControl(Window("about").Desc(), "settingsPath")->caption, chosen);
+}
+
 TEST_F(MenuTest, AboutBoxIgnoresOtherClicks) {
     ASSERT_TRUE(StartApp());
     Choose(MenuCommand::About);

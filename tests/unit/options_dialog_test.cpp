@@ -368,7 +368,7 @@ TEST_F(OptionsDialogTest, ColourDialogAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         dialogs.colourAnswers = {c.answer};
-        EXPECT_EQ(dlg->PickColour(dlg->Window()), c.picked);
+        EXPECT_EQ(dlg->PickColour(dlg->Window(), 0), c.picked);
 
         auto& box = dlg->Control("cpuColour");
         box.colour = Rgb(9, 9, 9);
@@ -378,6 +378,33 @@ TEST_F(OptionsDialogTest, ColourDialogAnswers) {
         EXPECT_EQ(dialogs.calls, std::vector<std::string>{"colour options"}) << "owned by the dialog";
         EXPECT_EQ(box.colour, c.picked < 0 ? Rgb(9, 9, 9) : static_cast<Colour>(c.picked));
     }
+}
+
+TEST_F(OptionsDialogTest, ColourDialogOpensOnTheBoxColourWithTheStripsColoursAsCustomOnes) {
+    ASSERT_TRUE(StartApp(
+        "[Color]\r\nbase= 1\r\nsend= 2\r\nrece= 3\r\ncpu= 4\r\ntext= 5\r\nmem= 6\r\n"));
+    Open();
+    // Background, received, sent, CPU, font, memory: the boxes from the top.
+    const std::vector<Colour> strip = {1, 3, 2, 4, 5, 6};
+    const struct {
+        const char* box;
+        Colour shown;
+    } cases[] = {{"backgroundColour", 1}, {"receiveColour", 3}, {"sendColour", 2},
+                 {"cpuColour", 4},        {"textColour", 5},    {"memoryColour", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        dialogs.colourAnswers = {-1};
+        dlg->OnClick(c.box);
+        EXPECT_EQ(dialogs.openedOn, c.shown);
+        EXPECT_EQ(dialogs.openedCustom, strip);
+    }
+    // A colour picked earlier in this opening is where the next pick on
+    // that box starts; the custom colours stay the strip's until OK.
+    dialogs.colourAnswers = {Rgb(7, 8, 9), -1};
+    dlg->OnClick("cpuColour");
+    dlg->OnClick("cpuColour");
+    EXPECT_EQ(dialogs.openedOn, Rgb(7, 8, 9));
+    EXPECT_EQ(dialogs.openedCustom, strip);
 }
 
 TEST_F(OptionsDialogTest, CancelDropsPickedColoursAndEdits) {

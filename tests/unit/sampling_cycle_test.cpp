@@ -281,3 +281,48 @@ TEST_F(SamplingCycleTest, GripMenuClosedWithoutChoiceRunsNothing) {
 
 }  // namespace
 }  // namespace hemu
+
+namespace hemu {
+namespace {
+
+TEST_F(SamplingCycleTest, TrayTooltipFollowsTheReadingsOnlyWhenItsTextChanges) {
+    fake.readings.memoryLoad = 40;
+    ASSERT_TRUE(StartApp());
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    EXPECT_EQ(fake.shell.tooltip, "Hemu") << "no reading yet";
+    Tick();
+    Row(0).inOctets += 30'000;
+    Row(0).outOctets += 1'200;
+    auto from = CallsSoFar();
+    Tick();
+    EXPECT_EQ(fake.shell.tooltip, "Hemu \xE2\x80\x94 CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)");
+    EXPECT_EQ(CallsStartingWith(CallsSince(from), "tray tip").size(), 1u) << "once per sample";
+
+    // The same readings again: the notification area is left alone.
+    Row(0).inOctets += 30'000;
+    Row(0).outOctets += 1'200;
+    from = CallsSoFar();
+    Tick();
+    EXPECT_EQ(CallsStartingWith(CallsSince(from), "tray tip"), Calls{});
+
+    // Off, the text still follows; on again, the icon starts with it.
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    fake.readings.memoryLoad = 41;
+    from = CallsSoFar();
+    Tick();
+    EXPECT_EQ(CallsStartingWith(CallsSince(from), "tray tip"), Calls{}) << "no icon to tell";
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    EXPECT_NE(fake.shell.tooltip.find("memory 41 %"), std::string::npos) << fake.shell.tooltip;
+}
+
+TEST_F(SamplingCycleTest, TrayTooltipInKilobitsForTheKbpsUnit) {
+    ASSERT_TRUE(StartApp("[Check]\r\nbps= 8\r\nTaskDisp=1\r\n"));
+    Tick();
+    Row(0).inOctets += 1'000;
+    Tick();
+    EXPECT_NE(fake.shell.tooltip.find("send 0.00 Kbps, receive 8.00 Kbps (eth0)"), std::string::npos)
+        << fake.shell.tooltip;
+}
+
+}  // namespace
+}  // namespace hemu

@@ -16,11 +16,20 @@ options.kbps          options  unitKbps
 options.interval      options  intervalList
 options.average       options  averageSlots
 options.base_colour   options  backgroundColour
+options.receive_scale options  receiveScale
+options.receive_colour options receiveColour
+options.send_colour   options  sendColour
+options.cpu_colour    options  cpuColour
+options.text_colour   options  textColour
+options.memory_colour options  memoryColour
+options.offset_x      options  offsetX
+options.offset_y      options  offsetY
 options.sent_caption  options  sendScaleCaption
 options.base_caption  options  backgroundColourCaption
 options.colours_frame options  colourFrame
 chooser.ok            chooser  okButton
 about.ok              about    okButton
+about.path            about    settingsPath
 "
 # layout_name role: "WINDOW CONTROL", or nothing for a role not listed.
 layout_name() { awk -v r="$1" '$1 == r {print $2, $3; exit}' <<<"$LAYOUT_NAMES"; }

@@ -12,7 +12,8 @@
 #   INI, the settings file the program uses there, holding the lines given
 #   (none: no file yet). PROG_LOG collects the program's output.
 # prog_start [VAR=value...]: starts the program in the background with that
-#   extra environment; sets PID.
+#   extra environment and the arguments in the array PROG_ARGS (none unless
+#   a test sets it); sets PID.
 # start_strip SECONDS: prog_start, then waits so long for a visible window
 #   titled Hemu; sets STRIP, or reports the failure with the program's output.
 # prog_running: whether the program started last still runs.
@@ -32,6 +33,7 @@
 #   a basic-colour swatch and its OK button, from its client corner.
 PROGRAM=
 PROG_EXE=
+PROG_ARGS=()
 PID=
 TRAYER_PID=
 
@@ -95,9 +97,9 @@ prog_case() {
 
 prog_start() {
   if [ "$PROGRAM" = linux ]; then
-    env "$@" "$PROG_EXE" >>"$PROG_LOG" 2>&1 &
+    (cd "$CASE_DIR" && exec env "$@" "$PROG_EXE" "${PROG_ARGS[@]}" >>"$PROG_LOG" 2>&1) &
   else
-    (cd "$CASE_DIR" && exec env "$@" wine "$CASE_DIR/hemu.exe" >>"$PROG_LOG" 2>&1) &
+    (cd "$CASE_DIR" && exec env "$@" wine "$CASE_DIR/hemu.exe" "${PROG_ARGS[@]}" >>"$PROG_LOG" 2>&1) &
   fi
   PID=$!
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The tray icon's tooltip: the strip's live readings in one line, for when
+// the strip itself is out of sight (hidden under the pointer, parked during
+// the screen saver).
+#include <cstddef>
+#include <string>
+
+namespace hemu {
+
+struct TrayReadings {
+    // As the strip shows them: numbers without their unit.
+    std::string cpuPercent, memoryPercent, sendRate, receiveRate;
+    // The unit of the rates: kilobytes (true) or kilobits per second.
+    bool kilobytes = true;
+    // The monitored interface's chooser line; empty for none.
+    std::string interfaceName;
+};
+
+// The longest tooltip in UTF-16 code units that every notification area
+// takes whole: Windows' szTip holds 128 with its terminating zero.
+inline constexpr std::size_t kTrayTooltipUnits = 127;
+
+// "Hemu — CPU 12 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)",
+// within kTrayTooltipUnits: a long interface name is shortened in its middle
+// to make room, and left out when even its ends do not fit. Without an
+// interface the rates are left out.
+std::string TrayTooltipText(const TrayReadings& readings);
+
+// The length of UTF-8 text in UTF-16 code units.
+std::size_t Utf16Units(const std::string& utf8);
+
+}  // namespace hemu
