@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
+
+#include "strip/findable.h"
 
 namespace hemu {
 namespace {
@@ -111,6 +114,15 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
     }
 }
 
+bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stripDesc,
+                       const std::vector<platform::Monitor>& monitors, double tpx, double tpy) {
+    const auto place = FindablePlace(
+        monitors, {stripDesc.leftTw, stripDesc.topTw, stripDesc.widthTw, stripDesc.heightTw}, tpx, tpy);
+    if (!place) return false;
+    strip.Move(place->left, place->top);
+    return true;
+}
+
 bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     if (d.ScreenSaverRunning()) {
@@ -123,6 +135,20 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     if (ctx.stripDesc.topTw == kParkedTw) {
         ctx.strip.Move(state.savedLeft, state.savedTop);
         acted = true;
+    }
+
+    // A parked strip is off the screen on purpose, so the screens are
+    // looked at only once it is back.
+    if (auto monitors = d.Monitors(); !state.monitorsSeen || monitors != state.monitors) {
+        state.monitors = std::move(monitors);
+        state.monitorsSeen = true;
+        if (KeepStripFindable(ctx.strip, ctx.stripDesc, state.monitors, ctx.tpx, ctx.tpy)) {
+            // The next chase step then puts it at its target even when the
+            // target has not changed.
+            state.savedLeft = RoundTwips(ctx.stripDesc.leftTw);
+            state.savedTop = RoundTwips(ctx.stripDesc.topTw);
+            acted = true;
+        }
     }
 
     const bool over = PointerOverStrip(ctx, d.CursorPos());

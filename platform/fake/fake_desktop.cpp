@@ -19,6 +19,10 @@ platform::PixelRect FakeDesktop::WorkArea() {
     calls.emplace_back("WorkArea");
     return workArea;
 }
+std::vector<platform::Monitor> FakeDesktop::Monitors() {
+    calls.emplace_back("Monitors");
+    return monitors;
+}
 platform::PixelPoint FakeDesktop::CursorPos() {
     calls.emplace_back("CursorPos");
     return cursor;

@@ -16,6 +16,7 @@ class FakeDesktop : public platform::Desktop {
 public:
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    std::vector<platform::Monitor> Monitors() override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
@@ -31,6 +32,8 @@ public:
     // Script.
     bool screenSaver = false;
     platform::PixelRect workArea{0, 0, 1024, 768};
+    // None by default: nothing is moved into view.
+    std::vector<platform::Monitor> monitors;
     platform::PixelPoint cursor{-1000, -1000};
     platform::WindowHandle foreground = 0;
     std::map<platform::WindowHandle, platform::WindowHandle> parents;

@@ -8,9 +8,11 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_saver.h"
 #include "platform/linux/x11_shell_kind.h"
@@ -40,6 +42,7 @@ struct X11Desktop::Impl {
     x11::ScreenSaverWatch saver{x};
     x11::PointerTracker pointer{x};
     x11::WindowCache windows{x, pointer.Own()};
+    x11::MonitorWatch monitors{x};
 
     bool activeKnown = false;
     ::Window active = 0;
@@ -63,6 +66,7 @@ struct X11Desktop::Impl {
         XSelectInput(x.dpy, x.root, x11::kWindowEvents);
 
         saver.Select();
+        monitors.Select();
         pointer.SelectRawMotion();
         XFlush(x.dpy);
     }
@@ -108,6 +112,10 @@ struct X11Desktop::Impl {
             return;
         }
         if (saver.Handle(ev)) return;
+        if (monitors.Handle(ev)) {
+            workAreaKnown = false;
+            return;
+        }
         switch (ev.type) {
             case EnterNotify:
             case LeaveNotify:
@@ -127,6 +135,7 @@ struct X11Desktop::Impl {
                     screenWidth = ev.xconfigure.width;
                     screenHeight = ev.xconfigure.height;
                     workAreaKnown = false;
+                    monitors.Forget();
                 }
                 windows.OnConfigured(ev.xconfigure.window);
                 break;
@@ -170,6 +179,22 @@ struct X11Desktop::Impl {
         }
         workAreaKnown = true;
         return workArea;
+    }
+
+    std::vector<platform::Monitor> Monitors() {
+        const PixelRect wa = WorkArea();
+        std::vector<platform::Monitor> out;
+        for (const PixelRect& b : monitors.Bounds()) {
+            PixelRect work{std::max(b.left, wa.left), std::max(b.top, wa.top), std::min(b.right, wa.right),
+                           std::min(b.bottom, wa.bottom)};
+            // A work area that misses this monitor (a stale property) leaves
+            // it all of its face.
+            if (work.right <= work.left || work.bottom <= work.top) work = b;
+            out.push_back({b, work});
+        }
+        if (out.empty() && screenWidth > 0 && screenHeight > 0)
+            out.push_back({PixelRect{0, 0, screenWidth, screenHeight}, wa});
+        return out;
     }
 
     ::Window Active() {
@@ -258,6 +283,12 @@ PixelRect X11Desktop::WorkArea() {
     if (!impl_->x.dpy) return PixelRect{};
     impl_->Sync();
     return impl_->WorkArea();
+}
+
+std::vector<platform::Monitor> X11Desktop::Monitors() {
+    if (!impl_->x.dpy) return {};
+    impl_->Sync();
+    return impl_->Monitors();
 }
 
 PixelPoint X11Desktop::CursorPos() {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop.h"
 
@@ -59,6 +60,9 @@ public:
 
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    // RandR's monitors, each one's work area the part of it inside
+    // _NET_WORKAREA; the whole screen when RandR lists none.
+    std::vector<platform::Monitor> Monitors() override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;

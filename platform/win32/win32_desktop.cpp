@@ -35,6 +35,34 @@ platform::PixelRect Win32Desktop::WorkArea() {
             static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)};
 }
 
+namespace {
+
+platform::PixelRect ToPixelRect(const RECT& r) {
+    return {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top), static_cast<std::int32_t>(r.right),
+            static_cast<std::int32_t>(r.bottom)};
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(monitor, &info)) return TRUE;
+    auto& out = *reinterpret_cast<std::vector<platform::Monitor>*>(list);
+    const platform::Monitor m{ToPixelRect(info.rcMonitor), ToPixelRect(info.rcWork)};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        out.insert(out.begin(), m);
+    else
+        out.push_back(m);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<platform::Monitor> Win32Desktop::Monitors() {
+    std::vector<platform::Monitor> out;
+    ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
 platform::PixelPoint Win32Desktop::CursorPos() {
     POINT p{};
     if (::GetCursorPos(&p)) lastCursor_ = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop as the placement timer asks about it, straight from the
 // system: the same calls the placement logic was designed around.
+#include <vector>
+
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -16,6 +18,8 @@ class Win32Desktop : public platform::Desktop {
 public:
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    // Each display monitor's rcMonitor and rcWork.
+    std::vector<platform::Monitor> Monitors() override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;

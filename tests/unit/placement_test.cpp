@@ -28,6 +28,14 @@ WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
     return p;
 }
 
+// A state that is not busy and holds a saved position.
+PlacementState SavedAt(std::int32_t left, std::int32_t top) {
+    PlacementState s;
+    s.savedLeft = left;
+    s.savedTop = top;
+    return s;
+}
+
 class PlacementTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -87,7 +95,7 @@ TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
         c.visible ? window->Show() : window->Hide();
         desk.cursor = c.pointerOnStrip ? platform::PixelPoint{101, 101} : platform::PixelPoint{900, 700};
         desk.screenSaver = true;
-        state = {4500, 3000, false};
+        state = SavedAt(4500, 3000);
         desc.leftTw = 1500;
         desc.topTw = 1500;
         Clear();
@@ -102,7 +110,7 @@ TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
 
 TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
     ChaseNormalApp();
-    state = {4500, 3000, false};
+    state = SavedAt(4500, 3000);
     desk.screenSaver = true;
     Tick();
     desk.screenSaver = false;
@@ -118,7 +126,7 @@ TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
 }
 
 TEST_F(PlacementTest, ReturnFromParkingWithChaseOffKeepsThePlaceBeforeIt) {
-    state = {4500, 3000, false};
+    state = SavedAt(4500, 3000);
     // A chase-off tick records the place, parking leaves the record alone.
     desc.leftTw = 2000;
     desc.topTw = 1000;
@@ -143,7 +151,7 @@ TEST_F(PlacementTest, OnlyATopOfExactlyMinus300CountsAsParked) {
     const Case cases[] = {{-300, true}, {-299.5, false}, {-300.5, false}, {-301, false}, {300, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
-        state = {100, 200, false};
+        state = SavedAt(100, 200);
         desc.leftTw = 2000;
         desc.topTw = c.top;
         Clear();
@@ -210,7 +218,7 @@ TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
         EXPECT_EQ(state.savedLeft, c.savedLeft);
         EXPECT_EQ(state.savedTop, c.savedTop);
         EXPECT_TRUE(tk.calls.empty());
-        EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "CursorPos"}));
+        EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "Monitors", "CursorPos"}));
     }
 }
 
@@ -434,7 +442,7 @@ TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
         ChaseNormalApp();
         desk.placements.clear();
         if (c.hasRecord) desk.placements[kApp] = Placement(c.showCmd, {100, 100, 800, 600});
-        state = {7, 8, false};
+        state = SavedAt(7, 8);
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
