@@ -69,6 +69,10 @@ public:
     // chooser does.
     void SelectInterface(std::int16_t position);
 
+    // A later copy was started: the strip shows, comes back from where the
+    // screen saver or the screens left it, and goes on top.
+    void BringStripIntoView();
+
     // The ticks, for backends' tools and tests that drive them by hand.
     void PlacementTick();
     void SamplingTick();

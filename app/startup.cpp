@@ -71,7 +71,10 @@ bool Application::Start() {
     // Decided once: nothing writes the file before the interface choice is stored.
     const bool firstRun = !ini_.SettingsFileExists();
     strip_->UseDrawingScale();
-    if (!services_.process.AcquireSingleInstance()) return false;
+    if (!services_.process.AcquireSingleInstance()) {
+        services_.process.AskRunningCopyToShow();
+        return false;
+    }
     strip_->ShowNoRates();
     sampling_.busy = false;
     placement_.busy = false;
@@ -131,6 +134,7 @@ bool Application::Start() {
     services_.shell.SetTrayRightPressHandler([this] {
         if (Running()) ShowPopupMenu();
     });
+    services_.process.SetShowRequestHandler([this] { BringStripIntoView(); });
     services_.toolkit.SetEndSessionHandler([this] {
         End();
         // The session goes whatever is still open.

@@ -146,13 +146,24 @@ int main(int argc, char** argv) {
     }
     hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
 
+    // A later copy's request to show the strip comes over the lock's socket.
+    std::unique_ptr<QSocketNotifier> showRequests;
+
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.
-    QTimer::singleShot(0, &app, [&hemuApp, &desktop] {
+    QTimer::singleShot(0, &app, [&hemuApp, &desktop, &process, &showRequests, &toolkit] {
         // Another copy runs: leave at once, having shown and written nothing.
         if (!hemuApp.Start()) {
             QCoreApplication::exit(0);
             return;
+        }
+        if (process.ShowRequestFd() >= 0) {
+            showRequests = std::make_unique<QSocketNotifier>(process.ShowRequestFd(), QSocketNotifier::Read);
+            QObject::connect(showRequests.get(), &QSocketNotifier::activated, showRequests.get(),
+                             [&process, &toolkit] {
+                                 process.TakeShowRequests();
+                                 toolkit.WakeTimers();
+                             });
         }
         // A pointer warped onto the strip sends no raw motion, only crossing
         // events, which the desktop takes for windows it knows as ours. Only

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The strip can always be found: a place saved off every screen starts in
 # full view; a screen change that leaves the strip out of sight brings it
-# back, and its new place is kept.
+# back, and its new place is kept; a second start brings the running strip
+# back into view and leaves with status 0.
 #
 # Usage: findable_test.sh linux path/to/hemu [path/to/hemu_monitors]
-#        findable_test.sh win32 path/to/hemu.exe
+#        findable_test.sh win32 path/to/hemu.exe path/to/test_window_win32.exe
 # The monitors tool sets RandR monitors on the virtual screen; without it
 # the screen-change case is skipped. Wine reads monitors from the outputs,
 # not from RandR's monitor list, so the Windows program has no such case.
+# Wine's move loop keeps a dragged window in view, so the Windows program's
+# strip is put nearly out of sight by another program (the test window tool)
+# instead of by a drag.
 set -euo pipefail
 KIND=${1:-}
 case "$KIND" in
@@ -16,7 +20,7 @@ case "$KIND" in
 esac
 EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program}")
 [ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
-MONITORS_TOOL=${3:-}
+if [ "$KIND" = linux ]; then MONITORS_TOOL=${3:-}; else MOVER=$(readlink -f "${3:?usage: $0 win32 path/to/hemu.exe path/to/test_window_win32.exe}"); fi
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
@@ -31,6 +35,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 prog_init "$KIND" "$EXE" own
+layout_load "$(layout_tool_beside "$EXE")"
 if [ "$PROGRAM" = linux ]; then START_LIMIT=5; else START_LIMIT=15; fi
 
 # wait_strip_at "x y w h" what [seconds]: polls until the strip stands there
@@ -73,6 +78,47 @@ for c in "${FAR_CASES[@]}"; do
   prog_stop
 done
 
+step "a second start brings the running strip back into view"
+prog_case again '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x= 4500' 'cd-y= 1500'
+if start_strip "$START_LIMIT"; then
+  wait_strip_at "300 100 92 17" "before"
+  # Nearly out of sight: fewer rows show than the grip's 15 (the window
+  # manager keeps a few on the screen).
+  if [ "$PROGRAM" = linux ]; then
+    read -r gx gy <<<"$(point_in strip.grip 300 100)"
+    xdotool mousemove "$gx" "$gy"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    for i in $(seq 1 10); do
+      xdotool mousemove "$gx" $((gy + 700 * i / 10))
+      sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+    xdotool mousemove 500 300
+    sleep 0.5
+  else
+    (cd "$CASE_DIR" && wine "$MOVER" move-hemu 300 764 >/dev/null 2>&1) || true
+    sleep 0.5
+  fi
+  read -r _ ay _ _ <<<"$(geometry_of "$STRIP")"
+  if [ "${ay:-0}" -gt $((768 - 15)) ]; then ok "at y $ay: less than the grip shows"; else fail "the strip stands at y ${ay:-none}, not nearly out of sight"; fi
+  STATUS=0
+  prog_again "$XSESSION_DIR/again.log" || STATUS=$?
+  if [ "$STATUS" = 0 ]; then ok "the second copy exited with status 0"; else fail "the second copy exited with status $STATUS"; fi
+  if [ -s "$XSESSION_DIR/again.log" ]; then fail "the second copy printed: $(cat "$XSESSION_DIR/again.log")"; else ok "the second copy printed nothing"; fi
+  wait_strip_at "300 751 92 17" "after the second start: in full view at the screen's edge"
+  case "$(wm_state "$STRIP")" in *_NET_WM_STATE_ABOVE*) ok "still top-most" ;; *) fail "not top-most after the second start" ;; esac
+  STRIPS=$(windows_titled '^Hemu$' | tr '\n' ' ')
+  if [ "$STRIPS" = "$STRIP " ]; then ok "still the one strip"; else fail "strips after the second start: $STRIPS"; fi
+  if prog_running; then ok "the first copy runs on"; else fail "the first copy ended"; fi
+fi
+prog_stop
+
+# Last: the window manager does not hear of the monitor's return, and keeps
+# windows within the half it was told of.
 if [ "$PROGRAM" = linux ] && [ -n "$MONITORS_TOOL" ]; then
   step "a screen change that leaves the strip out of sight"
   prog_case change '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x= 10500' 'cd-y= 1500'

@@ -182,5 +182,46 @@ TEST_F(FindableStartupTest, DesignPlaceOnAScreenThatIsThereNeedsNoMove) {
     EXPECT_EQ(app->Placement().monitors, fake.desktop.monitors);
 }
 
+TEST_F(FindableStartupTest, ASecondCopyAsksTheRunningOneAndLeaves) {
+    fake.process.anotherCopyRunning = true;
+    EXPECT_FALSE(StartApp());
+    EXPECT_GE(CallIndex("ask running copy to show"), 0);
+    EXPECT_EQ(CallIndex("show strip"), -1);
+    EXPECT_FALSE(fake.process.showRequest) << "only the copy that runs listens";
+}
+
+TEST_F(FindableStartupTest, ARequestBringsTheStripBackFromEachPlaceItCanBeLostIn) {
+    struct Case {
+        const char* what;
+        double left, top;
+        bool hidden;
+        Calls moves;
+    };
+    const Case cases[] = {
+        {"in view and shown: only on top again", 4500, 1500, false, {}},
+        {"hidden from under the pointer", 4500, 1500, true, {}},
+        {"parked: back to where it stood", -300, -300, false, {"move strip 4500 1500"}},
+        {"moved nearly out of sight", 19140, 1500, false, {"move strip 17820 1500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppOnFake run;
+        auto& fk = run.fake;
+        fk.desktop.monitors = {kLeft};
+        ASSERT_TRUE(run.StartApp("[TimeInterval]\nTime1=0\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
+        run.app->PlacementTick();
+        ASSERT_EQ(run.app->Placement().savedLeft, 4500);
+        auto& w = run.Strip().Window();
+        w.Move(c.left, c.top);
+        if (c.hidden) w.Hide();
+        fk.toolkit.calls.clear();
+        ASSERT_TRUE(fk.process.showRequest);
+        fk.process.showRequest();
+        EXPECT_EQ(CallsStartingWith(fk.toolkit.calls, "move "), c.moves);
+        EXPECT_TRUE(w.IsVisible());
+        ExpectCallsInOrder(fk.toolkit.calls, c.hidden ? Calls{"show strip", "topmost strip"} : Calls{"topmost strip"});
+    }
+}
+
 }  // namespace
 }  // namespace hemu
