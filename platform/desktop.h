@@ -48,6 +48,9 @@ public:
     // Every monitor, the primary one first. Empty when the window system
     // cannot tell; nothing is then moved into view.
     virtual std::vector<Monitor> Monitors() = 0;
+    // The monitor that holds `window` (its centre; else the nearest one).
+    // With one monitor: the whole screen and WorkArea().
+    virtual Monitor MonitorOf(WindowHandle window) = 0;
     virtual PixelPoint CursorPos() = 0;
     virtual WindowHandle ForegroundWindow() = 0;
     // The parent or owner window, or 0.

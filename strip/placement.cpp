@@ -59,16 +59,22 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
     const double tpx = ctx.tpx;
     const double tpy = ctx.tpy;
 
+    // The limits and the maximised target come from the monitor that holds
+    // the window, where a single monitor gives the screen's own values:
+    // its face starts at (0, 0) and its work area is `wa`.
     if (placement.showCmd == kShowNormal) {
         const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.offsetX * tpx;
         const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.offsetY * tpy;
         // Exact on purpose: the stored values are whole twips, so a target
         // that is not whole counts as changed.
         if (!(x == state.savedLeft && y == state.savedTop)) {
-            const double maxLeft = tpx * wa.right - kRightLimitTw;
-            const double maxTop = tpy * wa.bottom - kBottomLimitTw;
-            const double left = x < 0 ? 0 : (x > maxLeft ? maxLeft : x);
-            const double top = y < 0 ? 0 : (y > maxTop ? maxTop : y);
+            const platform::Monitor m = d.MonitorOf(r);
+            const double minLeft = tpx * m.bounds.left;
+            const double minTop = tpy * m.bounds.top;
+            const double maxLeft = tpx * m.work.right - kRightLimitTw;
+            const double maxTop = tpy * m.work.bottom - kBottomLimitTw;
+            const double left = x < minLeft ? minLeft : (x > maxLeft ? maxLeft : x);
+            const double top = y < minTop ? minTop : (y > maxTop ? maxTop : y);
             ctx.strip.Move(RoundTwips(left), RoundTwips(top));
             moved = true;
         }
@@ -77,8 +83,9 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
         state.savedLeft = RoundTwips(x);
         state.savedTop = RoundTwips(y);
     } else if (placement.showCmd == kShowMaximized) {
-        const double x = tpx * wa.right - (tpx * 4 * cap + kMaximizedGapTw);
-        const double y = tpy * wa.top;
+        const platform::PixelRect work = d.MonitorOf(r).work;
+        const double x = tpx * work.right - (tpx * 4 * cap + kMaximizedGapTw);
+        const double y = tpy * work.top;
         if (!(x == state.savedLeft && y == state.savedTop)) {
             ctx.strip.Move(x, y);
             state.savedLeft = RoundTwips(x);

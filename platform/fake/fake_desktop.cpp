@@ -23,6 +23,12 @@ std::vector<platform::Monitor> FakeDesktop::Monitors() {
     calls.emplace_back("Monitors");
     return monitors;
 }
+platform::Monitor FakeDesktop::MonitorOf(platform::WindowHandle window) {
+    calls.push_back("MonitorOf " + std::to_string(window));
+    const auto it = windowMonitors.find(window);
+    if (it != windowMonitors.end()) return it->second;
+    return {{0, 0, workArea.right, workArea.bottom}, workArea};
+}
 platform::PixelPoint FakeDesktop::CursorPos() {
     calls.emplace_back("CursorPos");
     return cursor;

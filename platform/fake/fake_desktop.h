@@ -17,6 +17,7 @@ public:
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
     std::vector<platform::Monitor> Monitors() override;
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
@@ -34,6 +35,9 @@ public:
     platform::PixelRect workArea{0, 0, 1024, 768};
     // None by default: nothing is moved into view.
     std::vector<platform::Monitor> monitors;
+    // A window without an entry is on the one monitor of the work area,
+    // whose face starts at (0, 0).
+    std::map<platform::WindowHandle, platform::Monitor> windowMonitors;
     platform::PixelPoint cursor{-1000, -1000};
     platform::WindowHandle foreground = 0;
     std::map<platform::WindowHandle, platform::WindowHandle> parents;

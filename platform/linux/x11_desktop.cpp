@@ -197,6 +197,28 @@ struct X11Desktop::Impl {
         return out;
     }
 
+    platform::Monitor MonitorOf(std::optional<::Window> w) {
+        const std::vector<platform::Monitor> all = Monitors();
+        if (all.empty()) return {PixelRect{0, 0, screenWidth, screenHeight}, WorkArea()};
+        const x11::Tracked* t = w ? windows.Placed(*w) : nullptr;
+        if (!t) return all.front();
+        // Twice the centre, to stay in whole numbers.
+        const long cx = long{t->outer.left} - t->extentLeft + long{t->outer.right} + t->extentRight;
+        const long cy = long{t->outer.top} - t->extentTop + long{t->outer.bottom} + t->extentBottom;
+        const platform::Monitor* nearest = &all.front();
+        long nearestGap = -1;
+        for (const auto& m : all) {
+            const long dx = std::max({0L, 2L * m.bounds.left - cx, cx - 2L * m.bounds.right});
+            const long dy = std::max({0L, 2L * m.bounds.top - cy, cy - 2L * m.bounds.bottom});
+            const long gap = dx * dx + dy * dy;
+            if (nearestGap < 0 || gap < nearestGap) {
+                nearestGap = gap;
+                nearest = &m;
+            }
+        }
+        return *nearest;
+    }
+
     ::Window Active() {
         if (activeKnown) return active;
         active = 0;
@@ -289,6 +311,12 @@ std::vector<platform::Monitor> X11Desktop::Monitors() {
     if (!impl_->x.dpy) return {};
     impl_->Sync();
     return impl_->Monitors();
+}
+
+platform::Monitor X11Desktop::MonitorOf(WindowHandle window) {
+    if (!impl_->x.dpy) return {};
+    impl_->Sync();
+    return impl_->MonitorOf(impl_->ClientOf(window));
 }
 
 PixelPoint X11Desktop::CursorPos() {

@@ -63,6 +63,8 @@ public:
     // RandR's monitors, each one's work area the part of it inside
     // _NET_WORKAREA; the whole screen when RandR lists none.
     std::vector<platform::Monitor> Monitors() override;
+    // The one of Monitors() that holds the centre of the window's frame.
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;

@@ -63,6 +63,14 @@ std::vector<platform::Monitor> Win32Desktop::Monitors() {
     return out;
 }
 
+platform::Monitor Win32Desktop::MonitorOf(platform::WindowHandle window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(ToHwnd(window), MONITOR_DEFAULTTONEAREST), &info))
+        return {{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, WorkArea()};
+    return {ToPixelRect(info.rcMonitor), ToPixelRect(info.rcWork)};
+}
+
 platform::PixelPoint Win32Desktop::CursorPos() {
     POINT p{};
     if (::GetCursorPos(&p)) lastCursor_ = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};

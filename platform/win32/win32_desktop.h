@@ -20,6 +20,8 @@ public:
     platform::PixelRect WorkArea() override;
     // Each display monitor's rcMonitor and rcWork.
     std::vector<platform::Monitor> Monitors() override;
+    // MonitorFromWindow's (the nearest) rcMonitor and rcWork.
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;

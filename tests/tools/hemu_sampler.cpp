@@ -47,6 +47,9 @@ public:
     bool ScreenSaverRunning() override { return false; }
     hemu::platform::PixelRect WorkArea() override { return {0, 0, 1024, 768}; }
     std::vector<hemu::platform::Monitor> Monitors() override { return {}; }
+    hemu::platform::Monitor MonitorOf(hemu::platform::WindowHandle) override {
+        return {{0, 0, 1024, 768}, {0, 0, 1024, 768}};
+    }
     hemu::platform::PixelPoint CursorPos() override { return {-1000, -1000}; }
     hemu::platform::WindowHandle ForegroundWindow() override { return 0; }
     hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }

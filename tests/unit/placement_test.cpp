@@ -526,5 +526,50 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
     }
 }
 
+// Two monitors: 1280 x 1024 with a 30-pixel panel at the bottom, and a
+// 1920 x 1080 one to its right whose top is 56 pixels higher. A window's
+// targets and limits come from the monitor that holds it; with one monitor
+// they are the screen's, as every test above shows.
+TEST_F(PlacementTest, ChaseOnTwoMonitorsUsesTheMonitorOfTheWindow) {
+    const platform::Monitor left{{0, 0, 1280, 1024}, {0, 0, 1280, 994}};
+    const platform::Monitor right{{1280, -56, 3200, 1024}, {1280, -56, 3200, 1024}};
+    struct Case {
+        const char* what;
+        platform::Monitor monitor;
+        std::uint32_t showCmd;
+        PixelRect normal;
+        const char* move;
+    };
+    const Case cases[] = {
+        // 4 captions of 19 px and 1400 twips left of the work area's right.
+        {"maximised on the left: its top right", left, 3, {0, 0, 10, 10}, "move strip 16660 0"},
+        {"maximised on the right: its top right, above the left's top", right, 3, {0, 0, 10, 10},
+         "move strip 45460 -840"},
+        {"normal near the right monitor's right edge: not held on the left", right, 1, {2000, 100, 3190, 600},
+         "move strip 45570 1575"},
+        {"normal at the right monitor's top, above 0", right, 1, {2000, -50, 3000, 600}, "move strip 42720 -675"},
+        {"normal past the right monitor's right edge: held at its limit", right, 1, {2000, 100, 3300, 600},
+         "move strip 46630 1575"},
+        {"normal low on the left: held above the left's panel", left, 1, {100, 1000, 800, 1020},
+         "move strip 9720 14670"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chase = true;
+        desk.workArea = left.work;
+        desk.monitors = {left, right};
+        desk.foreground = kApp;
+        desk.placements[kApp] = Placement(c.showCmd, c.normal);
+        desk.windowMonitors[kApp] = c.monitor;
+        state = SavedAt(0, 0);
+        state.monitors = desk.monitors;
+        state.monitorsSeen = true;
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), Calls{c.move});
+        EXPECT_EQ(DeskCount("MonitorOf 10"), 1);
+    }
+}
+
 }  // namespace
 }  // namespace hemu
