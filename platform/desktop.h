@@ -61,7 +61,9 @@ public:
     // Fills `placement` for `window`. On failure the record keeps what it
     // held, which the caller does not detect.
     virtual void GetPlacement(WindowHandle window, WindowPlacementInfo& placement) = 0;
-    virtual std::int32_t CaptionHeight() = 0;
+    // In the same pixels as the rest; not whole where the window system's
+    // pixels are scaled into them.
+    virtual double CaptionHeight() = 0;
     // The handle of one of our own realised windows.
     virtual WindowHandle HandleOf(Window& window) = 0;
 };

@@ -55,7 +55,7 @@ void FakeDesktop::GetPlacement(platform::WindowHandle window, platform::WindowPl
     placement = it->second;
     placement.length = length;
 }
-std::int32_t FakeDesktop::CaptionHeight() {
+double FakeDesktop::CaptionHeight() {
     calls.emplace_back("CaptionHeight");
     return captionHeight;
 }

@@ -23,7 +23,7 @@ public:
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
     void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
-    std::int32_t CaptionHeight() override;
+    double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
     // Registers a top-level window for FindWindow; the class name is stored
@@ -45,7 +45,7 @@ public:
     std::map<std::pair<std::string, std::string>, platform::WindowHandle> topLevel;
     // A window without an entry leaves the caller's record untouched.
     std::map<platform::WindowHandle, platform::WindowPlacementInfo> placements;
-    std::int32_t captionHeight = 19;
+    double captionHeight = 19;
     std::map<const platform::Window*, platform::WindowHandle> handles;
 
     // Record.

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <X11/Xlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -129,6 +131,18 @@ int main(int argc, char** argv) {
         const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
         const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
         return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
+    }, [] {
+        // Qt keeps each screen's top-left in device pixels and divides
+        // within the screen by its device pixel ratio.
+        std::vector<hemu::ScaledScreen> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            const double f = screen->devicePixelRatio();
+            screens.push_back({{g.x(), g.y(), g.x() + static_cast<std::int32_t>(std::lround(g.width() * f)),
+                                g.y() + static_cast<std::int32_t>(std::lround(g.height() * f))},
+                               f});
+        }
+        return screens;
     });
     // The desktop's answers stay current from its own connection's events.
     std::unique_ptr<QSocketNotifier> desktopEvents;

@@ -254,21 +254,26 @@ struct X11Desktop::Impl {
         return true;
     }
 
-    std::int32_t Caption() {
+    // The default is already the toolkit's; a measured one is turned into
+    // the toolkit's pixels of the screen the window is on.
+    double Caption(const PixelSpace& space) {
         const ::Window a = Active();
         if (a == 0 || a == x.root) return kDefaultCaption;
         const x11::Tracked& t = windows.Framed(a);
         // An undecorated window has no caption of its own to measure.
         if (!t.hasExtents || t.extentTop <= 0) return kDefaultCaption;
-        return static_cast<std::int32_t>(t.extentTop);
+        return static_cast<double>(t.extentTop) / space.FactorAt(PixelPoint{t.outer.left, t.outer.top});
     }
 };
 
-X11Desktop::X11Desktop(HandleOfFn handleOf) : impl_(std::make_unique<Impl>()), handleOf_(std::move(handleOf)) {
+X11Desktop::X11Desktop(HandleOfFn handleOf, ScreensFn screens)
+    : impl_(std::make_unique<Impl>()), handleOf_(std::move(handleOf)), screens_(std::move(screens)) {
     impl_->Open();
 }
 
 X11Desktop::~X11Desktop() = default;
+
+PixelSpace X11Desktop::Space() const { return PixelSpace(screens_ ? screens_() : std::vector<ScaledScreen>{}); }
 
 bool X11Desktop::Connected() const { return impl_->x.dpy != nullptr; }
 
@@ -304,25 +309,30 @@ bool X11Desktop::ScreenSaverRunning() {
 PixelRect X11Desktop::WorkArea() {
     if (!impl_->x.dpy) return PixelRect{};
     impl_->Sync();
-    return impl_->WorkArea();
+    return Space().ToToolkit(impl_->WorkArea());
 }
 
 std::vector<platform::Monitor> X11Desktop::Monitors() {
     if (!impl_->x.dpy) return {};
     impl_->Sync();
-    return impl_->Monitors();
+    const PixelSpace space = Space();
+    std::vector<platform::Monitor> out = impl_->Monitors();
+    for (auto& m : out) m = {space.ToToolkit(m.bounds), space.ToToolkit(m.work)};
+    return out;
 }
 
 platform::Monitor X11Desktop::MonitorOf(WindowHandle window) {
     if (!impl_->x.dpy) return {};
     impl_->Sync();
-    return impl_->MonitorOf(impl_->ClientOf(window));
+    const PixelSpace space = Space();
+    const platform::Monitor m = impl_->MonitorOf(impl_->ClientOf(window));
+    return {space.ToToolkit(m.bounds), space.ToToolkit(m.work)};
 }
 
 PixelPoint X11Desktop::CursorPos() {
     if (!impl_->x.dpy) return PixelPoint{};
     impl_->Sync();
-    return impl_->pointer.Position();
+    return Space().ToToolkit(impl_->pointer.Position());
 }
 
 WindowHandle X11Desktop::ForegroundWindow() {
@@ -356,13 +366,22 @@ void X11Desktop::GetPlacement(WindowHandle window, platform::WindowPlacementInfo
     const auto w = impl_->ClientOf(window);
     if (!w) return;
     impl_->Sync();
-    impl_->Placement(*w, placement);
+    if (!impl_->Placement(*w, placement)) return;
+    // Workspace pixels: the frame is turned in screen pixels, and the work
+    // area's corner taken off again in the toolkit's.
+    const PixelSpace space = Space();
+    const PixelRect wa = impl_->WorkArea();
+    PixelRect& r = placement.normalPosition;
+    const PixelRect frame = space.ToToolkit(PixelRect{r.left + wa.left, r.top + wa.top, r.right + wa.left, r.bottom + wa.top});
+    const PixelRect toolkitWa = space.ToToolkit(wa);
+    r = {frame.left - toolkitWa.left, frame.top - toolkitWa.top, frame.right - toolkitWa.left,
+         frame.bottom - toolkitWa.top};
 }
 
-std::int32_t X11Desktop::CaptionHeight() {
+double X11Desktop::CaptionHeight() {
     if (!impl_->x.dpy) return kDefaultCaption;
     impl_->Sync();
-    return impl_->Caption();
+    return impl_->Caption(Space());
 }
 
 void X11Desktop::WatchOwnWindow(WindowHandle window) {

@@ -106,7 +106,7 @@ void Win32Desktop::GetPlacement(platform::WindowHandle window, platform::WindowP
         static_cast<std::int32_t>(wp.rcNormalPosition.bottom)};
 }
 
-std::int32_t Win32Desktop::CaptionHeight() { return static_cast<std::int32_t>(::GetSystemMetrics(SM_CYCAPTION)); }
+double Win32Desktop::CaptionHeight() { return ::GetSystemMetrics(SM_CYCAPTION); }
 
 platform::WindowHandle Win32Desktop::HandleOf(platform::Window& window) {
     auto* w = dynamic_cast<Win32Window*>(&window);

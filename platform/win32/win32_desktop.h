@@ -27,7 +27,7 @@ public:
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
     void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
-    std::int32_t CaptionHeight() override;
+    double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
     // A hidden window that owns the program's dialogs only to keep them off

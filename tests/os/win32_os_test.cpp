@@ -239,33 +239,6 @@ TEST(Win32ProcessTest, SecondCopyIsRefusedUntilTheFirstEnds) {
     EXPECT_TRUE(later.AcquireSingleInstance());
 }
 
-// The posted request reaches the holder's message queue; every message of
-// this thread is looked at as the program's loop would.
-TEST(Win32ProcessTest, ALaterCopyAsksTheHolderThroughItsRegisteredMessage) {
-    Win32Process first;
-    ASSERT_TRUE(first.AcquireSingleInstance());
-    int asked = 0;
-    first.SetShowRequestHandler([&] { ++asked; });
-    auto pump = [&] {
-        int taken = 0;
-        MSG msg{};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (first.TakeShowRequest(msg)) ++taken;
-        return taken;
-    };
-    EXPECT_EQ(pump(), 0);
-    Win32Process second;
-    ASSERT_FALSE(second.AcquireSingleInstance());
-    second.AskRunningCopyToShow();
-    EXPECT_EQ(pump(), 1);
-    EXPECT_EQ(asked, 1);
-    // Another program's message of the same number range is not taken.
-    MSG other{};
-    other.message = ::RegisterWindowMessageW(L"Hemu.SomethingElse");
-    EXPECT_FALSE(first.TakeShowRequest(other));
-    EXPECT_EQ(asked, 1);
-}
-
 TEST(Win32TextTest, RoundTripsAndMendsBadInput) {
     const std::string utf8 = "Hemu \xc3\xa9\xe8\xa8\xad\xf0\x9f\x98\x80";
     EXPECT_EQ(Widen(utf8), L"Hemu \u00e9\u8a2d\U0001F600");

@@ -55,7 +55,7 @@ public:
     hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }
     hemu::platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
     void GetPlacement(hemu::platform::WindowHandle, hemu::platform::WindowPlacementInfo&) override {}
-    std::int32_t CaptionHeight() override { return 19; }
+    double CaptionHeight() override { return 19; }
     hemu::platform::WindowHandle HandleOf(hemu::platform::Window&) override { return 0; }
 };
 

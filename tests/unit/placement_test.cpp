@@ -571,5 +571,18 @@ TEST_F(PlacementTest, ChaseOnTwoMonitorsUsesTheMonitorOfTheWindow) {
     }
 }
 
+// At 192 dpi a 19-pixel caption is 9.5 of the toolkit's pixels: the target
+// keeps the half, which the whole-pixel caption would lose (three device
+// pixels for four captions).
+TEST_F(PlacementTest, MaximizedTargetKeepsAHalfPixelCaption) {
+    chase = true;
+    desk.workArea = {0, 0, 512, 384};
+    desk.foreground = kApp;
+    desk.placements[kApp] = Placement(3, {0, 0, 10, 10});
+    desk.captionHeight = 9.5;
+    Tick();
+    EXPECT_EQ(Moves(), Calls{"move strip 5710 0"});
+}
+
 }  // namespace
 }  // namespace hemu
