@@ -25,6 +25,20 @@ stop_windows() {
 trap 'prog_cleanup; stop_windows; xsession_stop' EXIT
 prog_init linux "$HEMU"
 
+# Until the window manager has made the window active, asking it again
+# every half second (3 s at most).
+wait_active() {
+  local want i
+  want=$(printf '0x%x' "$1")
+  for i in $(seq 1 60); do
+    [ "$(active_window)" = "$want" ] && return 0
+    [ $((i % 10)) = 0 ] && xdotool windowactivate "$1" 2>/dev/null
+    sleep 0.05
+  done
+  fail "window $want never became active (active: $(active_window))"
+  return 1
+}
+
 # within_1 got want: both "x y", each coordinate at most 1 px apart.
 within_1() {
   awk -v g="$1" -v w="$2" 'BEGIN { split(g, a, " "); split(w, b, " ")
@@ -64,8 +78,8 @@ for c in "96 1" "144 1.5" "192 2"; do
     TWIN=
     for i in $(seq 1 50); do TWIN=$(head -n 1 "$out"); [ -n "$TWIN" ] && break; sleep 0.05; done
     if [ -n "$TWIN" ]; then
-      xdotool windowactivate "$TWIN" 2>/dev/null || true
-      sleep 0.5
+      wait_active "$TWIN"
+      sleep 0.3
       read -r fl ft fr fb cap <<<"$("$TW" frame "$TWIN")"
       read -r wl wt wr wb <<<"$("$TW" workarea)"
       # The design's offsets in device pixels: 3 captions and 95 pixels left

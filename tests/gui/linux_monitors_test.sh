@@ -27,6 +27,20 @@ stop_windows() {
 trap 'prog_cleanup; stop_windows; [ -z "$MON_PID" ] || kill "$MON_PID" 2>/dev/null; xsession_stop' EXIT
 prog_init linux "$HEMU"
 
+# Until the window manager has made the window active, asking it again
+# every half second (3 s at most).
+wait_active() {
+  local want i
+  want=$(printf '0x%x' "$1")
+  for i in $(seq 1 60); do
+    [ "$(active_window)" = "$want" ] && return 0
+    [ $((i % 10)) = 0 ] && xdotool windowactivate "$1" 2>/dev/null
+    sleep 0.05
+  done
+  fail "window $want never became active (active: $(active_window))"
+  return 1
+}
+
 step "two monitors of 1024 x 768 side by side"
 "$MONITORS_TOOL" left 0 0 1024 768 out right 1024 0 1024 768 >"$XSESSION_DIR/monitors.log" 2>&1 &
 MON_PID=$!
@@ -49,8 +63,8 @@ if start_strip 5; then
     TWIN=
     for i in $(seq 1 50); do TWIN=$(head -n 1 "$out"); [ -n "$TWIN" ] && break; sleep 0.05; done
     [ -n "$TWIN" ] || { fail "no test window on the $what monitor"; continue; }
-    xdotool windowactivate "$TWIN" 2>/dev/null || true
-    sleep 0.5
+    wait_active "$TWIN"
+    sleep 0.3
     "$TW" maximize "$TWIN"
     start=$(now_ms)
     while :; do
