@@ -19,6 +19,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/lost_display.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/qt_dialogs.h"
@@ -159,6 +160,9 @@ int main(int argc, char** argv) {
         toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     }
     hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
+    // A display that goes away ends the process from inside Qt or Xlib,
+    // past every event of ours: the settings are saved on the way out.
+    hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
 
     // A later copy's request to show the strip comes over the lock's socket.
     std::unique_ptr<QSocketNotifier> showRequests;
