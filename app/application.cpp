@@ -325,6 +325,19 @@ void Application::PlacementTick() {
     if (settled) placementTimer_->Settle();
 }
 
+void Application::BringStripIntoView() {
+    if (!Running()) return;
+    auto& window = strip_->Window();
+    if (strip_->TopTw() == kParkedTw) window.Move(placement_.savedLeft, placement_.savedTop);
+    placement_.monitors = services_.desktop.Monitors();
+    placement_.monitorsSeen = true;
+    auto& toolkit = services_.toolkit;
+    KeepStripFindable(window, strip_->Desc(), placement_.monitors, toolkit.TwipsPerPixelX(),
+                      toolkit.TwipsPerPixelY());
+    if (!window.IsVisible()) window.Show();
+    window.MakeTopmost();
+}
+
 void Application::SamplingTick() {
     if (!Running() || sampling_.busy) return;
     auto& source = services_.interfaces;

@@ -88,6 +88,10 @@ public:
     // Whether the monitored interface is gone and being looked for.
     bool InterfaceMissing() const { return watch_.Missing(); }
 
+    // A later copy was started: the strip shows, comes back from where the
+    // screen saver or the screens left it, and goes on top.
+    void BringStripIntoView();
+
     // The ticks, for backends' tools and tests that drive them by hand.
     void PlacementTick();
     void SamplingTick();

@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "settings/extended_keys.h"
 #include "settings/values.h"
+#include "strip/findable.h"
 
 namespace hemu {
 
@@ -74,7 +75,10 @@ bool Application::Start() {
     userSaveTimer_ = services_.toolkit.CreateTimer([this] { UserSaveTick(); });
 
     strip_->UseDrawingScale();
-    if (!services_.process.AcquireSingleInstance()) return false;
+    if (!services_.process.AcquireSingleInstance()) {
+        services_.process.AskRunningCopyToShow();
+        return false;
+    }
     // Only now: another copy may be in the middle of its own save.
     ini_.RemoveStaleTemporaries();
     // Decided once: nothing writes the file before the interface choice is
@@ -102,15 +106,32 @@ bool Application::Start() {
     // design place kept.
     placementTimer_->SetInterval(kPlacementMs);
     settings_.chase = true;
+    double left = strip_->LeftTw();
+    double top = strip_->TopTw();
+    bool move = false;
     if (const auto placementMs = ReadNumber(ini_, keys::Chase)) {
         placementTimer_->SetInterval(static_cast<std::int32_t>(*placementMs < 0 ? 0 : *placementMs));
         const auto x = ReadNumber(ini_, keys::Left);
         const auto y = ReadNumber(ini_, keys::Top);
-        strip_->Move(x ? static_cast<double>(*x) : strip_->LeftTw(), y ? static_cast<double>(*y) : strip_->TopTw());
-        if (placementTimer_->Interval() < 1) {
-            settings_.chase = false;
-            placementTimer_->SetInterval(kPlacementMs);
-        }
+        if (x) left = static_cast<double>(*x);
+        if (y) top = static_cast<double>(*y);
+        move = true;
+    }
+    // Judged before the strip goes there: a place saved far off every
+    // screen never reaches the window system.
+    placement_.monitors = services_.desktop.Monitors();
+    placement_.monitorsSeen = true;
+    const platform::WindowDesc& desc = strip_->Desc();
+    if (const auto place = FindablePlace(placement_.monitors, {left, top, desc.widthTw, desc.heightTw},
+                                         services_.toolkit.TwipsPerPixelX(), services_.toolkit.TwipsPerPixelY())) {
+        left = place->left;
+        top = place->top;
+        move = true;
+    }
+    if (move) strip_->Move(left, top);
+    if (placementTimer_->Interval() < 1) {
+        settings_.chase = false;
+        placementTimer_->SetInterval(kPlacementMs);
     }
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
@@ -125,6 +146,7 @@ bool Application::Start() {
     services_.shell.SetTrayRightPressHandler([this] {
         if (Running()) ShowPopupMenu();
     });
+    services_.process.SetShowRequestHandler([this] { BringStripIntoView(); });
     services_.toolkit.SetEndSessionHandler([this] {
         sessionEnding_ = true;
         End();

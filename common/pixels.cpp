@@ -24,6 +24,17 @@ Mapper MapperFor(const platform::WindowDesc& d, PixelScale s) {
     return {ux, uy, s};
 }
 
+PixelRect Clip(const PixelRect& r, const platform::WindowDesc& d, const std::string& name, const Mapper& m) {
+    for (const auto& e : d.elements) {
+        if (e.name != name) continue;
+        const PixelRect c = m.Rect(e);
+        const int x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+        const int x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    return r;
+}
+
 }  // namespace
 
 double TwipsPerPixel(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }
@@ -50,6 +61,7 @@ std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
             case ElementKind::FilledRect:
                 op.kind = DrawKind::Fill;
                 op.rect = m.Rect(e);
+                if (!e.clipTo.empty()) op.rect = Clip(op.rect, d, e.clipTo, m);
                 if (op.rect.w <= 0 || op.rect.h <= 0) continue;
                 break;
             case ElementKind::OutlineRect:
@@ -93,6 +105,21 @@ std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
             }
         }
         ops.push_back(op);
+    }
+    return ops;
+}
+
+std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double factorX, double factorY) {
+    std::vector<DrawOp> ops = BuildDrawList(d, PixelScale{});
+    auto at = [](int v, double f) { return static_cast<int>(std::lround(v * f)); };
+    for (DrawOp& op : ops) {
+        const int x0 = at(op.rect.x, factorX), y0 = at(op.rect.y, factorY);
+        op.rect = {x0, y0, at(op.rect.x + op.rect.w, factorX) - x0, at(op.rect.y + op.rect.h, factorY) - y0};
+        op.x1 = at(op.x1, factorX);
+        op.y1 = at(op.y1, factorY);
+        op.x2 = at(op.x2, factorX);
+        op.y2 = at(op.y2, factorY);
+        op.penWidth = std::max(1, at(op.penWidth, std::min(factorX, factorY)));
     }
     return ops;
 }

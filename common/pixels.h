@@ -35,6 +35,14 @@ int PixelHeight(const platform::WindowDesc& d, PixelScale s);
 // Back to front, ready to paint over the background in order.
 std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s);
 
+// The draw list of the design's 96-dpi pixels (15 twips each), enlarged
+// `factor` times as a whole: each edge lands on the nearest pixel, so that
+// what meets at 96 dpi still meets, a one-pixel edge grows with everything
+// else and covers what it covered. Building the list at the real scale
+// instead would keep pen widths at one pixel, and the bars that the edges
+// hide at 96 dpi would show past them.
+std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double factorX, double factorY);
+
 // The front-most visible image element under a client pixel, or nullptr.
 const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py);
 

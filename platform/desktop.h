@@ -4,6 +4,7 @@
 // in screen pixels. Window handles are opaque; 0 means none.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/toolkit.h"
 
@@ -19,6 +20,18 @@ struct PixelRect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// One monitor: all of it, and the part of it that panels and taskbars leave
+// to windows.
+struct Monitor {
+    PixelRect bounds;
+    PixelRect work;
+};
+
+inline bool operator==(const PixelRect& a, const PixelRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator==(const Monitor& a, const Monitor& b) { return a.bounds == b.bounds && a.work == b.work; }
+
 // The parts of a window's placement record that the placement logic reads.
 struct WindowPlacementInfo {
     std::uint32_t length = 0;
@@ -32,6 +45,12 @@ public:
     virtual ~Desktop() = default;
     virtual bool ScreenSaverRunning() = 0;
     virtual PixelRect WorkArea() = 0;
+    // Every monitor, the primary one first. Empty when the window system
+    // cannot tell; nothing is then moved into view.
+    virtual std::vector<Monitor> Monitors() = 0;
+    // The monitor that holds `window` (its centre; else the nearest one).
+    // With one monitor: the whole screen and WorkArea().
+    virtual Monitor MonitorOf(WindowHandle window) = 0;
     virtual PixelPoint CursorPos() = 0;
     virtual WindowHandle ForegroundWindow() = 0;
     // The parent or owner window, or 0.
@@ -42,7 +61,9 @@ public:
     // Fills `placement` for `window`. On failure the record keeps what it
     // held, which the caller does not detect.
     virtual void GetPlacement(WindowHandle window, WindowPlacementInfo& placement) = 0;
-    virtual std::int32_t CaptionHeight() = 0;
+    // In the same pixels as the rest; not whole where the window system's
+    // pixels are scaled into them.
+    virtual double CaptionHeight() = 0;
     // The handle of one of our own realised windows.
     virtual WindowHandle HandleOf(Window& window) = 0;
 };

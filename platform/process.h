@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace hemu::platform {
@@ -9,6 +10,13 @@ public:
     // Takes the program's single-instance lock for the life of the process.
     // false when another copy already holds it.
     virtual bool AcquireSingleInstance() = 0;
+    // From a copy that did not get the lock: asks the copy that holds it to
+    // bring its strip into view. Nothing happens when that copy cannot be
+    // reached.
+    virtual void AskRunningCopyToShow() {}
+    // In the copy that holds the lock: `handler` runs on the UI thread each
+    // time a later copy asks.
+    virtual void SetShowRequestHandler(std::function<void()> /*handler*/) {}
 };
 
 }  // namespace hemu::platform

@@ -46,6 +46,9 @@ struct Element {
     std::string text;
     std::string toolTip;
     Pointer pointer = Pointer::Default;
+    // A filled rectangle is drawn only within this element's rectangle (a
+    // bar within its box) when named.
+    std::string clipTo;
 };
 
 struct Font {

@@ -89,6 +89,15 @@ platform::WindowDesc MakeStripDesc() {
         Box("cpuPrevious", kFilled, 360, 120, 135, 135),
         Text("cpuText", 0, 105, 375, 135, "100%"),
     };
+    // The bars stand a pixel taller than their boxes and in front of the
+    // bottom edge; within their boxes they stay inside the strip's edges
+    // at every scale.
+    for (auto& e : d.elements) {
+        for (const char* part : {"memory", "cpu", "send", "receive"}) {
+            const std::string p(part);
+            if (e.name == p + "Bar" || e.name == p + "Previous") e.clipTo = p + "Box";
+        }
+    }
     return d;
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
+
+#include "strip/findable.h"
 
 namespace hemu {
 namespace {
@@ -56,16 +59,22 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
     const double tpx = ctx.tpx;
     const double tpy = ctx.tpy;
 
+    // The limits and the maximised target come from the monitor that holds
+    // the window, where a single monitor gives the screen's own values:
+    // its face starts at (0, 0) and its work area is `wa`.
     if (placement.showCmd == kShowNormal) {
         const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.offsetX * tpx;
         const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.offsetY * tpy;
         // Exact on purpose: the stored values are whole twips, so a target
         // that is not whole counts as changed.
         if (!(x == state.savedLeft && y == state.savedTop)) {
-            const double maxLeft = tpx * wa.right - kRightLimitTw;
-            const double maxTop = tpy * wa.bottom - kBottomLimitTw;
-            const double left = x < 0 ? 0 : (x > maxLeft ? maxLeft : x);
-            const double top = y < 0 ? 0 : (y > maxTop ? maxTop : y);
+            const platform::Monitor m = d.MonitorOf(r);
+            const double minLeft = tpx * m.bounds.left;
+            const double minTop = tpy * m.bounds.top;
+            const double maxLeft = tpx * m.work.right - kRightLimitTw;
+            const double maxTop = tpy * m.work.bottom - kBottomLimitTw;
+            const double left = x < minLeft ? minLeft : (x > maxLeft ? maxLeft : x);
+            const double top = y < minTop ? minTop : (y > maxTop ? maxTop : y);
             ctx.strip.Move(RoundTwips(left), RoundTwips(top));
             moved = true;
         }
@@ -74,8 +83,9 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
         state.savedLeft = RoundTwips(x);
         state.savedTop = RoundTwips(y);
     } else if (placement.showCmd == kShowMaximized) {
-        const double x = tpx * wa.right - (tpx * 4 * cap + kMaximizedGapTw);
-        const double y = tpy * wa.top;
+        const platform::PixelRect work = d.MonitorOf(r).work;
+        const double x = tpx * work.right - (tpx * 4 * cap + kMaximizedGapTw);
+        const double y = tpy * work.top;
         if (!(x == state.savedLeft && y == state.savedTop)) {
             ctx.strip.Move(x, y);
             state.savedLeft = RoundTwips(x);
@@ -111,6 +121,15 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
     }
 }
 
+bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stripDesc,
+                       const std::vector<platform::Monitor>& monitors, double tpx, double tpy) {
+    const auto place = FindablePlace(
+        monitors, {stripDesc.leftTw, stripDesc.topTw, stripDesc.widthTw, stripDesc.heightTw}, tpx, tpy);
+    if (!place) return false;
+    strip.Move(place->left, place->top);
+    return true;
+}
+
 bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     if (d.ScreenSaverRunning()) {
@@ -123,6 +142,20 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     if (ctx.stripDesc.topTw == kParkedTw) {
         ctx.strip.Move(state.savedLeft, state.savedTop);
         acted = true;
+    }
+
+    // A parked strip is off the screen on purpose, so the screens are
+    // looked at only once it is back.
+    if (auto monitors = d.Monitors(); !state.monitorsSeen || monitors != state.monitors) {
+        state.monitors = std::move(monitors);
+        state.monitorsSeen = true;
+        if (KeepStripFindable(ctx.strip, ctx.stripDesc, state.monitors, ctx.tpx, ctx.tpy)) {
+            // The next chase step then puts it at its target even when the
+            // target has not changed.
+            state.savedLeft = RoundTwips(ctx.stripDesc.leftTw);
+            state.savedTop = RoundTwips(ctx.stripDesc.topTw);
+            acted = true;
+        }
     }
 
     const bool over = PointerOverStrip(ctx, d.CursorPos());

@@ -3,6 +3,7 @@
 // hides it from under the pointer and, in chase mode, puts it into the title
 // bar of the active window.
 #include <cstdint>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
@@ -18,6 +19,10 @@ struct PlacementState {
     // While a chase step runs, so that a tick from a nested message loop
     // only records the position.
     bool busy = false;
+    // The monitors as the strip was last brought into view on; a tick that
+    // sees others brings it into view again.
+    std::vector<platform::Monitor> monitors;
+    bool monitorsSeen = false;
 };
 
 struct PlacementContext {
@@ -45,6 +50,11 @@ std::int32_t RoundTwips(double twips);
 // when it has none, 0 for 0. A chain that comes back on itself ends at the
 // last window before the repeat.
 platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::WindowHandle window);
+
+// Brings the strip into view on `monitors` when too little of it shows
+// there (see strip/findable.h). True when it moved the strip.
+bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stripDesc,
+                       const std::vector<platform::Monitor>& monitors, double tpx, double tpy);
 
 // True when the tick neither moved, showed nor hid the strip and left the
 // saved position as it was: the next tick would then do the same, until one

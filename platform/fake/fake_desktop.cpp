@@ -19,6 +19,16 @@ platform::PixelRect FakeDesktop::WorkArea() {
     calls.emplace_back("WorkArea");
     return workArea;
 }
+std::vector<platform::Monitor> FakeDesktop::Monitors() {
+    calls.emplace_back("Monitors");
+    return monitors;
+}
+platform::Monitor FakeDesktop::MonitorOf(platform::WindowHandle window) {
+    calls.push_back("MonitorOf " + std::to_string(window));
+    const auto it = windowMonitors.find(window);
+    if (it != windowMonitors.end()) return it->second;
+    return {{0, 0, workArea.right, workArea.bottom}, workArea};
+}
 platform::PixelPoint FakeDesktop::CursorPos() {
     calls.emplace_back("CursorPos");
     return cursor;
@@ -45,7 +55,7 @@ void FakeDesktop::GetPlacement(platform::WindowHandle window, platform::WindowPl
     placement = it->second;
     placement.length = length;
 }
-std::int32_t FakeDesktop::CaptionHeight() {
+double FakeDesktop::CaptionHeight() {
     calls.emplace_back("CaptionHeight");
     return captionHeight;
 }

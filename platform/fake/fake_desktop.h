@@ -16,12 +16,14 @@ class FakeDesktop : public platform::Desktop {
 public:
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    std::vector<platform::Monitor> Monitors() override;
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
     void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
-    std::int32_t CaptionHeight() override;
+    double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
     // Registers a top-level window for FindWindow; the class name is stored
@@ -31,6 +33,11 @@ public:
     // Script.
     bool screenSaver = false;
     platform::PixelRect workArea{0, 0, 1024, 768};
+    // None by default: nothing is moved into view.
+    std::vector<platform::Monitor> monitors;
+    // A window without an entry is on the one monitor of the work area,
+    // whose face starts at (0, 0).
+    std::map<platform::WindowHandle, platform::Monitor> windowMonitors;
     platform::PixelPoint cursor{-1000, -1000};
     platform::WindowHandle foreground = 0;
     std::map<platform::WindowHandle, platform::WindowHandle> parents;
@@ -38,7 +45,7 @@ public:
     std::map<std::pair<std::string, std::string>, platform::WindowHandle> topLevel;
     // A window without an entry leaves the caller's record untouched.
     std::map<platform::WindowHandle, platform::WindowPlacementInfo> placements;
-    std::int32_t captionHeight = 19;
+    double captionHeight = 19;
     std::map<const platform::Window*, platform::WindowHandle> handles;
 
     // Record.

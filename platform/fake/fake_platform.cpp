@@ -181,4 +181,6 @@ bool FakeProcess::AcquireSingleInstance() {
     return !anotherCopyRunning;
 }
 
+void FakeProcess::AskRunningCopyToShow() { tk_.calls.push_back("ask running copy to show"); }
+
 }  // namespace hemu::fake

@@ -162,7 +162,11 @@ class FakeProcess : public platform::Process {
 public:
     explicit FakeProcess(FakeToolkit& tk) : tk_(tk) {}
     bool AcquireSingleInstance() override;
+    void AskRunningCopyToShow() override;
+    void SetShowRequestHandler(std::function<void()> handler) override { showRequest = std::move(handler); }
     bool anotherCopyRunning = false;
+    // What a later copy's request would run.
+    std::function<void()> showRequest;
 
 private:
     FakeToolkit& tk_;

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <X11/Xlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -141,6 +143,18 @@ int main(int argc, char** argv) {
         const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
         const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
         return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
+    }, [] {
+        // Qt keeps each screen's top-left in device pixels and divides
+        // within the screen by its device pixel ratio.
+        std::vector<hemu::ScaledScreen> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            const double f = screen->devicePixelRatio();
+            screens.push_back({{g.x(), g.y(), g.x() + static_cast<std::int32_t>(std::lround(g.width() * f)),
+                                g.y() + static_cast<std::int32_t>(std::lround(g.height() * f))},
+                               f});
+        }
+        return screens;
     });
     // The desktop's answers stay current from its own connection's events.
     std::unique_ptr<QSocketNotifier> desktopEvents;
@@ -162,13 +176,24 @@ int main(int argc, char** argv) {
     // past every event of ours: the settings are saved on the way out.
     hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
 
+    // A later copy's request to show the strip comes over the lock's socket.
+    std::unique_ptr<QSocketNotifier> showRequests;
+
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.
-    QTimer::singleShot(0, &app, [&hemuApp, &desktop] {
+    QTimer::singleShot(0, &app, [&hemuApp, &desktop, &process, &showRequests, &toolkit] {
         // Another copy runs: leave at once, having shown and written nothing.
         if (!hemuApp.Start()) {
             QCoreApplication::exit(0);
             return;
+        }
+        if (process.ShowRequestFd() >= 0) {
+            showRequests = std::make_unique<QSocketNotifier>(process.ShowRequestFd(), QSocketNotifier::Read);
+            QObject::connect(showRequests.get(), &QSocketNotifier::activated, showRequests.get(),
+                             [&process, &toolkit] {
+                                 process.TakeShowRequests();
+                                 toolkit.WakeTimers();
+                             });
         }
         // A pointer warped onto the strip sends no raw motion, only crossing
         // events, which the desktop takes for windows it knows as ours. Only

@@ -8,9 +8,11 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_saver.h"
 #include "platform/linux/x11_shell_kind.h"
@@ -40,6 +42,7 @@ struct X11Desktop::Impl {
     x11::ScreenSaverWatch saver{x};
     x11::PointerTracker pointer{x};
     x11::WindowCache windows{x, pointer.Own()};
+    x11::MonitorWatch monitors{x};
 
     bool activeKnown = false;
     ::Window active = 0;
@@ -63,6 +66,7 @@ struct X11Desktop::Impl {
         XSelectInput(x.dpy, x.root, x11::kWindowEvents);
 
         saver.Select();
+        monitors.Select();
         pointer.SelectRawMotion();
         XFlush(x.dpy);
     }
@@ -108,6 +112,10 @@ struct X11Desktop::Impl {
             return;
         }
         if (saver.Handle(ev)) return;
+        if (monitors.Handle(ev)) {
+            workAreaKnown = false;
+            return;
+        }
         switch (ev.type) {
             case EnterNotify:
             case LeaveNotify:
@@ -127,6 +135,7 @@ struct X11Desktop::Impl {
                     screenWidth = ev.xconfigure.width;
                     screenHeight = ev.xconfigure.height;
                     workAreaKnown = false;
+                    monitors.Forget();
                 }
                 windows.OnConfigured(ev.xconfigure.window);
                 break;
@@ -172,6 +181,44 @@ struct X11Desktop::Impl {
         return workArea;
     }
 
+    std::vector<platform::Monitor> Monitors() {
+        const PixelRect wa = WorkArea();
+        std::vector<platform::Monitor> out;
+        for (const PixelRect& b : monitors.Bounds()) {
+            PixelRect work{std::max(b.left, wa.left), std::max(b.top, wa.top), std::min(b.right, wa.right),
+                           std::min(b.bottom, wa.bottom)};
+            // A work area that misses this monitor (a stale property) leaves
+            // it all of its face.
+            if (work.right <= work.left || work.bottom <= work.top) work = b;
+            out.push_back({b, work});
+        }
+        if (out.empty() && screenWidth > 0 && screenHeight > 0)
+            out.push_back({PixelRect{0, 0, screenWidth, screenHeight}, wa});
+        return out;
+    }
+
+    platform::Monitor MonitorOf(std::optional<::Window> w) {
+        const std::vector<platform::Monitor> all = Monitors();
+        if (all.empty()) return {PixelRect{0, 0, screenWidth, screenHeight}, WorkArea()};
+        const x11::Tracked* t = w ? windows.Placed(*w) : nullptr;
+        if (!t) return all.front();
+        // Twice the centre, to stay in whole numbers.
+        const long cx = long{t->outer.left} - t->extentLeft + long{t->outer.right} + t->extentRight;
+        const long cy = long{t->outer.top} - t->extentTop + long{t->outer.bottom} + t->extentBottom;
+        const platform::Monitor* nearest = &all.front();
+        long nearestGap = -1;
+        for (const auto& m : all) {
+            const long dx = std::max({0L, 2L * m.bounds.left - cx, cx - 2L * m.bounds.right});
+            const long dy = std::max({0L, 2L * m.bounds.top - cy, cy - 2L * m.bounds.bottom});
+            const long gap = dx * dx + dy * dy;
+            if (nearestGap < 0 || gap < nearestGap) {
+                nearestGap = gap;
+                nearest = &m;
+            }
+        }
+        return *nearest;
+    }
+
     ::Window Active() {
         if (activeKnown) return active;
         active = 0;
@@ -207,21 +254,26 @@ struct X11Desktop::Impl {
         return true;
     }
 
-    std::int32_t Caption() {
+    // The default is already the toolkit's; a measured one is turned into
+    // the toolkit's pixels of the screen the window is on.
+    double Caption(const PixelSpace& space) {
         const ::Window a = Active();
         if (a == 0 || a == x.root) return kDefaultCaption;
         const x11::Tracked& t = windows.Framed(a);
         // An undecorated window has no caption of its own to measure.
         if (!t.hasExtents || t.extentTop <= 0) return kDefaultCaption;
-        return static_cast<std::int32_t>(t.extentTop);
+        return static_cast<double>(t.extentTop) / space.FactorAt(PixelPoint{t.outer.left, t.outer.top});
     }
 };
 
-X11Desktop::X11Desktop(HandleOfFn handleOf) : impl_(std::make_unique<Impl>()), handleOf_(std::move(handleOf)) {
+X11Desktop::X11Desktop(HandleOfFn handleOf, ScreensFn screens)
+    : impl_(std::make_unique<Impl>()), handleOf_(std::move(handleOf)), screens_(std::move(screens)) {
     impl_->Open();
 }
 
 X11Desktop::~X11Desktop() = default;
+
+PixelSpace X11Desktop::Space() const { return PixelSpace(screens_ ? screens_() : std::vector<ScaledScreen>{}); }
 
 bool X11Desktop::Connected() const { return impl_->x.dpy != nullptr; }
 
@@ -257,13 +309,30 @@ bool X11Desktop::ScreenSaverRunning() {
 PixelRect X11Desktop::WorkArea() {
     if (!impl_->x.dpy) return PixelRect{};
     impl_->Sync();
-    return impl_->WorkArea();
+    return Space().ToToolkit(impl_->WorkArea());
+}
+
+std::vector<platform::Monitor> X11Desktop::Monitors() {
+    if (!impl_->x.dpy) return {};
+    impl_->Sync();
+    const PixelSpace space = Space();
+    std::vector<platform::Monitor> out = impl_->Monitors();
+    for (auto& m : out) m = {space.ToToolkit(m.bounds), space.ToToolkit(m.work)};
+    return out;
+}
+
+platform::Monitor X11Desktop::MonitorOf(WindowHandle window) {
+    if (!impl_->x.dpy) return {};
+    impl_->Sync();
+    const PixelSpace space = Space();
+    const platform::Monitor m = impl_->MonitorOf(impl_->ClientOf(window));
+    return {space.ToToolkit(m.bounds), space.ToToolkit(m.work)};
 }
 
 PixelPoint X11Desktop::CursorPos() {
     if (!impl_->x.dpy) return PixelPoint{};
     impl_->Sync();
-    return impl_->pointer.Position();
+    return Space().ToToolkit(impl_->pointer.Position());
 }
 
 WindowHandle X11Desktop::ForegroundWindow() {
@@ -297,13 +366,22 @@ void X11Desktop::GetPlacement(WindowHandle window, platform::WindowPlacementInfo
     const auto w = impl_->ClientOf(window);
     if (!w) return;
     impl_->Sync();
-    impl_->Placement(*w, placement);
+    if (!impl_->Placement(*w, placement)) return;
+    // Workspace pixels: the frame is turned in screen pixels, and the work
+    // area's corner taken off again in the toolkit's.
+    const PixelSpace space = Space();
+    const PixelRect wa = impl_->WorkArea();
+    PixelRect& r = placement.normalPosition;
+    const PixelRect frame = space.ToToolkit(PixelRect{r.left + wa.left, r.top + wa.top, r.right + wa.left, r.bottom + wa.top});
+    const PixelRect toolkitWa = space.ToToolkit(wa);
+    r = {frame.left - toolkitWa.left, frame.top - toolkitWa.top, frame.right - toolkitWa.left,
+         frame.bottom - toolkitWa.top};
 }
 
-std::int32_t X11Desktop::CaptionHeight() {
+double X11Desktop::CaptionHeight() {
     if (!impl_->x.dpy) return kDefaultCaption;
     impl_->Sync();
-    return impl_->Caption();
+    return impl_->Caption(Space());
 }
 
 void X11Desktop::WatchOwnWindow(WindowHandle window) {

@@ -12,13 +12,19 @@
 // an empty work area (0, 0, 0, 0), the pointer at (0, 0), no active window,
 // and a caption of 19 pixels.
 //
-// No toolkit header: handles of our own windows come from the function given
-// to the constructor.
+// Answers are in the toolkit's pixels: the X server's device pixels are
+// turned into them by the screens' scale factors that the second function
+// given to the constructor reports (none: the two are the same).
+//
+// No toolkit header: handles of our own windows and the screens' scales
+// come from the functions given to the constructor.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "common/pixel_space.h"
 #include "platform/desktop.h"
 
 namespace hemu::qt {
@@ -26,9 +32,10 @@ namespace hemu::qt {
 class X11Desktop final : public platform::Desktop {
 public:
     using HandleOfFn = std::function<platform::WindowHandle(platform::Window&)>;
+    using ScreensFn = std::function<std::vector<ScaledScreen>()>;
 
     // Opens its own connection to $DISPLAY; see Connected().
-    explicit X11Desktop(HandleOfFn handleOf = {});
+    explicit X11Desktop(HandleOfFn handleOf = {}, ScreensFn screens = {});
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -59,18 +66,26 @@ public:
 
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    // RandR's monitors, each one's work area the part of it inside
+    // _NET_WORKAREA; the whole screen when RandR lists none.
+    std::vector<platform::Monitor> Monitors() override;
+    // The one of Monitors() that holds the centre of the window's frame.
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
     void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
-    std::int32_t CaptionHeight() override;
+    double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
 private:
     struct Impl;
+    PixelSpace Space() const;
+
     std::unique_ptr<Impl> impl_;
     HandleOfFn handleOf_;
+    ScreensFn screens_;
 };
 
 }  // namespace hemu::qt

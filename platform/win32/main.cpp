@@ -108,6 +108,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) break;  // WM_QUIT
         if (got == -1) return 1;
+        if (msg.hwnd && msg.message >= 0xC000) {
+            bool taken = false;
+            CallIntoCore([&] { taken = process.TakeShowRequest(msg); });
+            if (taken) continue;
+        }
         if (toolkit.DialogMessage(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);

@@ -35,6 +35,42 @@ platform::PixelRect Win32Desktop::WorkArea() {
             static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)};
 }
 
+namespace {
+
+platform::PixelRect ToPixelRect(const RECT& r) {
+    return {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top), static_cast<std::int32_t>(r.right),
+            static_cast<std::int32_t>(r.bottom)};
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(monitor, &info)) return TRUE;
+    auto& out = *reinterpret_cast<std::vector<platform::Monitor>*>(list);
+    const platform::Monitor m{ToPixelRect(info.rcMonitor), ToPixelRect(info.rcWork)};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        out.insert(out.begin(), m);
+    else
+        out.push_back(m);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<platform::Monitor> Win32Desktop::Monitors() {
+    std::vector<platform::Monitor> out;
+    ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+platform::Monitor Win32Desktop::MonitorOf(platform::WindowHandle window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(ToHwnd(window), MONITOR_DEFAULTTONEAREST), &info))
+        return {{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, WorkArea()};
+    return {ToPixelRect(info.rcMonitor), ToPixelRect(info.rcWork)};
+}
+
 platform::PixelPoint Win32Desktop::CursorPos() {
     POINT p{};
     if (::GetCursorPos(&p)) lastCursor_ = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
@@ -70,7 +106,7 @@ void Win32Desktop::GetPlacement(platform::WindowHandle window, platform::WindowP
         static_cast<std::int32_t>(wp.rcNormalPosition.bottom)};
 }
 
-std::int32_t Win32Desktop::CaptionHeight() { return static_cast<std::int32_t>(::GetSystemMetrics(SM_CYCAPTION)); }
+double Win32Desktop::CaptionHeight() { return ::GetSystemMetrics(SM_CYCAPTION); }
 
 platform::WindowHandle Win32Desktop::HandleOf(platform::Window& window) {
     auto* w = dynamic_cast<Win32Window*>(&window);

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop as the placement timer asks about it, straight from the
 // system: the same calls the placement logic was designed around.
+#include <vector>
+
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -16,12 +18,16 @@ class Win32Desktop : public platform::Desktop {
 public:
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
+    // Each display monitor's rcMonitor and rcWork.
+    std::vector<platform::Monitor> Monitors() override;
+    // MonitorFromWindow's (the nearest) rcMonitor and rcWork.
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
     void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
-    std::int32_t CaptionHeight() override;
+    double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 
     // A hidden window that owns the program's dialogs only to keep them off

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_process.h"
 
+#include <utility>
+
 namespace hemu::win32 {
 
 bool Win32Process::AcquireSingleInstance() {
@@ -14,6 +16,40 @@ bool Win32Process::AcquireSingleInstance() {
     // Any other failure leaves no way to tell; running unguarded beats not
     // running at all.
     mutex_ = std::move(m);
+    return true;
+}
+
+}  // namespace hemu::win32
+
+namespace hemu::win32 {
+
+void Win32Process::AskRunningCopyToShow() {
+    const UINT message = ::RegisterWindowMessageW(kShowRequestName);
+    if (message == 0) return;
+    if (HWND holder = ::FindWindowW(kListenerClass, nullptr)) ::PostMessageW(holder, message, 0, 0);
+}
+
+void Win32Process::SetShowRequestHandler(std::function<void()> handler) {
+    onShowRequest_ = std::move(handler);
+    if (listener_) return;
+    showRequest_ = ::RegisterWindowMessageW(kShowRequestName);
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &::DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kListenerClass;
+    // A class left registered from an earlier call is as good.
+    ::RegisterClassExW(&wc);
+    // Never shown: a top-level window without WS_VISIBLE that only receives
+    // posted messages (a message-only window could not be found by class).
+    listener_ = UniqueHwnd(::CreateWindowExW(WS_EX_TOOLWINDOW, kListenerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                             nullptr, instance, nullptr));
+}
+
+bool Win32Process::TakeShowRequest(const MSG& msg) {
+    if (showRequest_ == 0 || msg.message != showRequest_ || msg.hwnd != listener_.Get()) return false;
+    if (onShowRequest_) onShowRequest_();
     return true;
 }
 

@@ -186,7 +186,22 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
     }
     Selected font(dc, font_.Get());
     ::SetBkMode(dc, TRANSPARENT);
-    for (const DrawOp& op : BuildDrawList(desc_, toolkit_.Scale())) {
+    const std::vector<DrawOp> ops = DrawList();
+    // A reading ends where a box's frame begins: the design's text boxes
+    // reach a pixel or two into the bar boxes, and a larger font's last
+    // glyph would show inside them.
+    auto textRight = [&ops](const RECT& r) {
+        LONG right = r.right;
+        for (const DrawOp& other : ops) {
+            if (other.kind != DrawKind::Outline || !other.element ||
+                other.element->kind != platform::ElementKind::OutlineRect)
+                continue;
+            const RECT o = ToRect(other.rect);
+            if (o.left > r.left && o.left < right && o.top < r.bottom && o.bottom > r.top) right = o.left;
+        }
+        return right;
+    };
+    for (const DrawOp& op : ops) {
         switch (op.kind) {
             case DrawKind::Fill: {
                 const RECT r = ToRect(op.rect);
@@ -195,14 +210,22 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
                 break;
             }
             case DrawKind::Outline: {
+                // As thick as the picture's enlargement: a one-pixel frame
+                // would leave what it covers at 96 dpi half in view.
                 const RECT r = ToRect(op.rect);
+                const LONG t = op.penWidth;
                 UniqueBrush b(::CreateSolidBrush(ToColorRef(op.colour)));
-                ::FrameRect(dc, &r, b.Get());
+                const RECT sides[] = {{r.left, r.top, r.right, r.top + t},
+                                      {r.left, r.bottom - t, r.right, r.bottom},
+                                      {r.left, r.top, r.left + t, r.bottom},
+                                      {r.right - t, r.top, r.right, r.bottom}};
+                for (const RECT& side : sides) ::FillRect(dc, &side, b.Get());
                 break;
             }
             case DrawKind::Text: {
                 if (!op.element || op.element->text.empty()) break;
                 RECT r = ToRect(op.rect);
+                r.right = textRight(r);
                 const std::wstring text = Widen(op.element->text);
                 ::SetTextColor(dc, ToColorRef(op.colour));
                 ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
@@ -218,6 +241,12 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
             }
         }
     }
+}
+
+std::vector<DrawOp> Win32StripWindow::DrawList() const {
+    const PixelScale s = toolkit_.Scale();
+    const PixelScale design;
+    return BuildScaledDrawList(desc_, design.twipsPerPixelX / s.twipsPerPixelX, design.twipsPerPixelY / s.twipsPerPixelY);
 }
 
 const platform::Element* Win32StripWindow::ImageAt(int x, int y) const {
@@ -253,7 +282,7 @@ void Win32StripWindow::ChooseFont() {
     }
 
     std::vector<std::pair<std::wstring, PixelRect>> texts;
-    for (const DrawOp& op : BuildDrawList(desc_, toolkit_.Scale()))
+    for (const DrawOp& op : DrawList())
         if (op.kind == DrawKind::Text && op.element && !op.element->text.empty())
             texts.emplace_back(Widen(op.element->text), op.rect);
     const auto fits = [&](HFONT f) {
@@ -291,7 +320,6 @@ void Win32StripWindow::ChooseFont() {
 
 void Win32StripWindow::SyncToolTips() {
     if (!tooltip_) return;
-    const PixelScale s = toolkit_.Scale();
     std::map<UINT_PTR, std::wstring> wanted;
     for (std::size_t i = 0; i < desc_.elements.size(); ++i) {
         const auto& e = desc_.elements[i];
@@ -314,7 +342,7 @@ void Win32StripWindow::SyncToolTips() {
     // Each tool covers its element's rectangle in client pixels, as the hit
     // test sees it.
     std::map<const platform::Element*, PixelRect> rects;
-    for (const DrawOp& op : BuildDrawList(desc_, s)) rects[op.element] = op.rect;
+    for (const DrawOp& op : DrawList()) rects[op.element] = op.rect;
     for (auto& [id, text] : wanted) {
         const PixelRect pr = rects[&desc_.elements[id]];
         ti.uFlags = TTF_SUBCLASS;

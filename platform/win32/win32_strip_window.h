@@ -7,7 +7,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "common/pixels.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/win32_window.h"
 
@@ -31,6 +33,8 @@ private:
     void DoubleClick(LPARAM lp);
     const platform::Element* ImageAt(int x, int y) const;
     void ChooseFont();
+    // What Draw paints: the 96-dpi picture enlarged to the screen's DPI.
+    std::vector<hemu::DrawOp> DrawList() const;
     void SyncToolTips();
     void SystemMove();
     // A press that BeginDrag turned into a drag, until the pointer moves

@@ -58,7 +58,7 @@ std::string Tick(hemu::qt::X11Desktop& desktop) {
     WindowPlacementInfo placement;
     placement.length = 44;
     if (root > 0) desktop.GetPlacement(root, placement);
-    const std::int32_t caption = desktop.CaptionHeight();
+    const double caption = desktop.CaptionHeight();
     const std::uint64_t requests = desktop.RequestsSent() - before;
 
     std::ostringstream out;

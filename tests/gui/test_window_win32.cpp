@@ -8,6 +8,9 @@
 //       owns, or close
 //   test_window_win32 close-hemu
 //       a close request to the visible top-level window titled "Hemu"
+//   test_window_win32 move-hemu X Y
+//       moves the visible top-level window titled "Hemu" there, as any
+//       other program may
 #include <windows.h>
 
 #include <cstdio>
@@ -154,8 +157,16 @@ int wmain(int argc, wchar_t** argv) {
         return OpenWindow(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (cmd == L"send" && argc == 4) return Send(argv[2], argv[3]);
     if (cmd == L"close-hemu" && argc == 2) return Send(L"Hemu", L"close");
+    if (cmd == L"move-hemu" && argc == 4) {
+        const HWND strip = VisibleWindow(L"Hemu");
+        if (!strip) return 1;
+        return ::SetWindowPos(strip, nullptr, _wtoi(argv[2]), _wtoi(argv[3]), 0, 0,
+                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
+    }
     std::fprintf(stderr,
                  "usage: test_window_win32 window X Y W H TITLE STATEFILE | send TITLE maximize|restore|dialog|close |"
-                 " close-hemu\n");
+                 " close-hemu | move-hemu X Y\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 # Sourced by the GUI tests: a virtual X display with a window manager of its
 # own, torn down when the test exits. Sets DISPLAY and XSESSION_DIR.
+# XSESSION_SCREEN sets the screen size (1024x768 unless given).
 set -euo pipefail
 
 xsession_start() {
@@ -8,7 +9,7 @@ xsession_start() {
   unset DISPLAY
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${XSESSION_SCREEN:-1024x768}x24" -dpi 96 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 50); do

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -270,6 +271,48 @@ TEST_F(PosixProcessTest, LockIsNotInheritedByChildProcesses) {
     // A program started from this one after exec must not hold the lock on
     // our behalf; every descriptor of ours carries close-on-exec.
     EXPECT_EQ(std::system("! ls -l /proc/self/fd 2>/dev/null | grep -q hemu.lock"), 0);
+}
+
+TEST_F(PosixProcessTest, ALaterCopyAsksTheHolderOverTheSocketBesideTheLock) {
+    // A socket file a crashed copy left behind.
+    ASSERT_TRUE(files_.ReplaceFile(root_ + "/run/hemu.sock", "stale"));
+    PosixProcess first(files_);
+    int asked = 0;
+    first.SetShowRequestHandler([&] { ++asked; });
+    ASSERT_TRUE(first.AcquireSingleInstance());
+    ASSERT_GE(first.ShowRequestFd(), 0) << "the stale file is replaced by the holder's socket";
+
+    first.TakeShowRequests();
+    EXPECT_EQ(asked, 0) << "no request yet";
+    {
+        PosixProcess second(files_);
+        ASSERT_FALSE(second.AcquireSingleInstance());
+        EXPECT_EQ(second.ShowRequestFd(), -1) << "only the holder listens";
+        second.AskRunningCopyToShow();
+    }
+    first.TakeShowRequests();
+    EXPECT_EQ(asked, 1);
+    // Two copies started close together: one look shows the strip once.
+    PosixProcess third(files_), fourth(files_);
+    third.AskRunningCopyToShow();
+    fourth.AskRunningCopyToShow();
+    first.TakeShowRequests();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(PosixProcessTest, AskingWithNoCopyRunningDoesNothing) {
+    PosixProcess lone(files_);
+    lone.AskRunningCopyToShow();
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/run/hemu.sock"));
+}
+
+TEST_F(PosixProcessTest, TheHolderRemovesItsSocketWhenItEnds) {
+    {
+        PosixProcess first(files_);
+        ASSERT_TRUE(first.AcquireSingleInstance());
+        EXPECT_TRUE(std::filesystem::exists(root_ + "/run/hemu.sock"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/run/hemu.sock"));
 }
 
 }  // namespace

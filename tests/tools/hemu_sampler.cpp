@@ -47,12 +47,16 @@ class NoDesktop : public hemu::platform::Desktop {
 public:
     bool ScreenSaverRunning() override { return false; }
     hemu::platform::PixelRect WorkArea() override { return {0, 0, 1024, 768}; }
+    std::vector<hemu::platform::Monitor> Monitors() override { return {}; }
+    hemu::platform::Monitor MonitorOf(hemu::platform::WindowHandle) override {
+        return {{0, 0, 1024, 768}, {0, 0, 1024, 768}};
+    }
     hemu::platform::PixelPoint CursorPos() override { return {-1000, -1000}; }
     hemu::platform::WindowHandle ForegroundWindow() override { return 0; }
     hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }
     hemu::platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
     void GetPlacement(hemu::platform::WindowHandle, hemu::platform::WindowPlacementInfo&) override {}
-    std::int32_t CaptionHeight() override { return 19; }
+    double CaptionHeight() override { return 19; }
     hemu::platform::WindowHandle HandleOf(hemu::platform::Window&) override { return 0; }
 };
 

@@ -28,6 +28,14 @@ WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
     return p;
 }
 
+// A state that is not busy and holds a saved position.
+PlacementState SavedAt(std::int32_t left, std::int32_t top) {
+    PlacementState s;
+    s.savedLeft = left;
+    s.savedTop = top;
+    return s;
+}
+
 class PlacementTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -87,7 +95,7 @@ TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
         c.visible ? window->Show() : window->Hide();
         desk.cursor = c.pointerOnStrip ? platform::PixelPoint{101, 101} : platform::PixelPoint{900, 700};
         desk.screenSaver = true;
-        state = {4500, 3000, false};
+        state = SavedAt(4500, 3000);
         desc.leftTw = 1500;
         desc.topTw = 1500;
         Clear();
@@ -102,7 +110,7 @@ TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
 
 TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
     ChaseNormalApp();
-    state = {4500, 3000, false};
+    state = SavedAt(4500, 3000);
     desk.screenSaver = true;
     Tick();
     desk.screenSaver = false;
@@ -118,7 +126,7 @@ TEST_F(PlacementTest, ReturnFromParkingThenHoverAndChaseInTheSameTick) {
 }
 
 TEST_F(PlacementTest, ReturnFromParkingWithChaseOffKeepsThePlaceBeforeIt) {
-    state = {4500, 3000, false};
+    state = SavedAt(4500, 3000);
     // A chase-off tick records the place, parking leaves the record alone.
     desc.leftTw = 2000;
     desc.topTw = 1000;
@@ -143,7 +151,7 @@ TEST_F(PlacementTest, OnlyATopOfExactlyMinus300CountsAsParked) {
     const Case cases[] = {{-300, true}, {-299.5, false}, {-300.5, false}, {-301, false}, {300, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
-        state = {100, 200, false};
+        state = SavedAt(100, 200);
         desc.leftTw = 2000;
         desc.topTw = c.top;
         Clear();
@@ -210,7 +218,7 @@ TEST_F(PlacementTest, ChaseOffRecordsThePositionRoundedHalfToEven) {
         EXPECT_EQ(state.savedLeft, c.savedLeft);
         EXPECT_EQ(state.savedTop, c.savedTop);
         EXPECT_TRUE(tk.calls.empty());
-        EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "CursorPos"}));
+        EXPECT_EQ(desk.calls, (Calls{"ScreenSaverRunning", "Monitors", "CursorPos"}));
     }
 }
 
@@ -434,7 +442,7 @@ TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
         ChaseNormalApp();
         desk.placements.clear();
         if (c.hasRecord) desk.placements[kApp] = Placement(c.showCmd, {100, 100, 800, 600});
-        state = {7, 8, false};
+        state = SavedAt(7, 8);
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
@@ -516,6 +524,64 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
             }
         }
     }
+}
+
+// Two monitors: 1280 x 1024 with a 30-pixel panel at the bottom, and a
+// 1920 x 1080 one to its right whose top is 56 pixels higher. A window's
+// targets and limits come from the monitor that holds it; with one monitor
+// they are the screen's, as every test above shows.
+TEST_F(PlacementTest, ChaseOnTwoMonitorsUsesTheMonitorOfTheWindow) {
+    const platform::Monitor left{{0, 0, 1280, 1024}, {0, 0, 1280, 994}};
+    const platform::Monitor right{{1280, -56, 3200, 1024}, {1280, -56, 3200, 1024}};
+    struct Case {
+        const char* what;
+        platform::Monitor monitor;
+        std::uint32_t showCmd;
+        PixelRect normal;
+        const char* move;
+    };
+    const Case cases[] = {
+        // 4 captions of 19 px and 1400 twips left of the work area's right.
+        {"maximised on the left: its top right", left, 3, {0, 0, 10, 10}, "move strip 16660 0"},
+        {"maximised on the right: its top right, above the left's top", right, 3, {0, 0, 10, 10},
+         "move strip 45460 -840"},
+        {"normal near the right monitor's right edge: not held on the left", right, 1, {2000, 100, 3190, 600},
+         "move strip 45570 1575"},
+        {"normal at the right monitor's top, above 0", right, 1, {2000, -50, 3000, 600}, "move strip 42720 -675"},
+        {"normal past the right monitor's right edge: held at its limit", right, 1, {2000, 100, 3300, 600},
+         "move strip 46630 1575"},
+        {"normal low on the left: held above the left's panel", left, 1, {100, 1000, 800, 1020},
+         "move strip 9720 14670"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chase = true;
+        desk.workArea = left.work;
+        desk.monitors = {left, right};
+        desk.foreground = kApp;
+        desk.placements[kApp] = Placement(c.showCmd, c.normal);
+        desk.windowMonitors[kApp] = c.monitor;
+        state = SavedAt(0, 0);
+        state.monitors = desk.monitors;
+        state.monitorsSeen = true;
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), Calls{c.move});
+        EXPECT_EQ(DeskCount("MonitorOf 10"), 1);
+    }
+}
+
+// At 192 dpi a 19-pixel caption is 9.5 of the toolkit's pixels: the target
+// keeps the half, which the whole-pixel caption would lose (three device
+// pixels for four captions).
+TEST_F(PlacementTest, MaximizedTargetKeepsAHalfPixelCaption) {
+    chase = true;
+    desk.workArea = {0, 0, 512, 384};
+    desk.foreground = kApp;
+    desk.placements[kApp] = Placement(3, {0, 0, 10, 10});
+    desk.captionHeight = 9.5;
+    Tick();
+    EXPECT_EQ(Moves(), Calls{"move strip 5710 0"});
 }
 
 }  // namespace

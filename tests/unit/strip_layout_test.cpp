@@ -55,9 +55,11 @@ TEST_P(StripPixels, SizeAndMemoryBarFollowTheDpi) {
     EXPECT_EQ(bar->rect.h, c.memoryBar.h);
 }
 
+// The bar is drawn within its box: from the box's top, where the top edge
+// used to cover its first row.
 INSTANTIATE_TEST_SUITE_P(Dpi, StripPixels,
-                         ::testing::Values(DpiCase{96, 92, 17, {24, 0, 2, 9}},
-                                           DpiCase{144, 138, 26, {36, 0, 3, 14}}));
+                         ::testing::Values(DpiCase{96, 92, 17, {24, 1, 2, 8}},
+                                           DpiCase{144, 138, 26, {36, 2, 3, 12}}));
 
 TEST(StripPixels, BackToFrontWithEdgesOnTop) {
     const auto d = ScaledStrip();

@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_process.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -151,4 +152,36 @@ TEST_F(DesktopTest, HandleOfAToolkitWindow) {
 }
 
 }  // namespace
+// A later copy's request: the registered message posted to the holder's
+// hidden window reaches its queue; every message of this thread is looked
+// at as the program's loop would. Needs a display, for the window.
+TEST(Win32ProcessTest, ALaterCopyAsksTheHolderThroughItsRegisteredMessage) {
+    Win32Process first;
+    ASSERT_TRUE(first.AcquireSingleInstance());
+    int asked = 0;
+    first.SetShowRequestHandler([&] { ++asked; });
+    auto pump = [&] {
+        int taken = 0;
+        MSG msg{};
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (first.TakeShowRequest(msg))
+                ++taken;
+            else
+                ::DispatchMessageW(&msg);
+        }
+        return taken;
+    };
+    EXPECT_EQ(pump(), 0);
+    Win32Process second;
+    ASSERT_FALSE(second.AcquireSingleInstance());
+    second.AskRunningCopyToShow();
+    EXPECT_EQ(pump(), 1);
+    EXPECT_EQ(asked, 1);
+    // Another program's message of the same number range is not taken.
+    MSG other{};
+    other.message = ::RegisterWindowMessageW(L"Hemu.SomethingElse");
+    EXPECT_FALSE(first.TakeShowRequest(other));
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace hemu::win32
