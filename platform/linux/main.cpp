@@ -154,10 +154,9 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
             return;
         }
-        // A pointer warped onto the strip sends no raw motion, only crossing
-        // events, which the desktop takes for windows it knows as ours. Only
-        // the chase step names the strip to it, and it does not run with
-        // chase mode off or without an active window.
+        // The desktop looks at the pointer only on and next to windows it
+        // knows as ours. Only the chase step names the strip to it, and it
+        // does not run with chase mode off or without an active window.
         if (hemuApp.Running()) desktop.HandleOf(hemuApp.Strip().Window());
     });
     return HemuApplication::exec();

@@ -63,7 +63,6 @@ struct X11Desktop::Impl {
         XSelectInput(x.dpy, x.root, x11::kWindowEvents);
 
         saver.Select();
-        pointer.SelectRawMotion();
         XFlush(x.dpy);
     }
 
@@ -101,17 +100,14 @@ struct X11Desktop::Impl {
     }
 
     void Handle(XEvent& ev) {
-        if (ev.type == GenericEvent) {
-            pointer.OnGenericEvent(ev.xcookie);
-            // Xlib frees unclaimed cookie data on its own; claiming it here
-            // would only copy what we do not read.
-            return;
-        }
         if (saver.Handle(ev)) return;
         switch (ev.type) {
             case EnterNotify:
             case LeaveNotify:
-                pointer.OnCrossing(ev.xcrossing.window);
+                pointer.OnCrossing(ev.xcrossing);
+                break;
+            case MotionNotify:
+                pointer.OnMotion(ev.xmotion);
                 break;
             case UnmapNotify:
                 pointer.OnUnmapped(ev.xunmap.window);
@@ -128,9 +124,11 @@ struct X11Desktop::Impl {
                     screenHeight = ev.xconfigure.height;
                     workAreaKnown = false;
                 }
+                pointer.OnConfigured(ev.xconfigure);
                 windows.OnConfigured(ev.xconfigure.window);
                 break;
             case ReparentNotify:
+                pointer.OnReparented(ev.xreparent);
                 windows.OnReparented(ev.xreparent.window);
                 break;
             case DestroyNotify:

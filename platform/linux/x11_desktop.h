@@ -52,9 +52,11 @@ public:
     bool Quiet() const;
 
     // Marks one of our own windows (HandleOf does this for every window it
-    // names). A pointer that a program warps onto or off such a window sends
-    // no raw motion; the window's crossing events, and a look at the pointer
-    // every 200 ms while the window is hidden, make up for that.
+    // names). The pointer is looked at only on and next to such windows, on
+    // a crossing or motion event there, and from time to time while one is
+    // hidden; elsewhere CursorPos() answers the last position looked at,
+    // which lies away from them too: the placement timer only asks whether
+    // the pointer is on the strip (see x11_pointer.h).
     void WatchOwnWindow(platform::WindowHandle window);
 
     bool ScreenSaverRunning() override;

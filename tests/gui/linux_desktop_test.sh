@@ -203,12 +203,15 @@ scenario() {
   expect show 1 "window activated again"
 
   echo "== the pointer"
+  # Away from the program's own windows the pointer is not looked at: the
+  # answer stays the last one, and asking sends nothing.
+  expect_cached "before the pointer moves"
+  before=$(field cursor)
   xdotool mousemove_relative -- -40 25
   sleep 0.1
-  ask_until cursor "$(pointer)" "pointer moved by a device"
-  expect_cached "pointer still"
-  # A warp (absolute xdotool move) sends no raw motion; onto or off one of
-  # the program's own windows it is still seen.
+  say ask
+  expect cursor "$before" "pointer moved by a device, no window of ours"
+  expect req 0 "pointer moved by a device, no window of ours"
   open_window Strip 600 500 92 18
   STRIP=$WIN
   ask_until active "$STRIP" "strip window"
@@ -216,6 +219,48 @@ scenario() {
   say ask
   expect_cached "our window watched"
   read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
+  # pointer_move warp|device X Y
+  pointer_move() {
+    if [ "$1" = warp ]; then xdotool mousemove "$2" "$3"; return; fi
+    local cx cy
+    read -r cx cy <<<"$(pointer_at)"
+    xdotool mousemove_relative -- $(($2 - cx)) $(($3 - cy))
+  }
+  for how in device warp; do
+    # Onto our window and on it: its crossing and motion events.
+    pointer_move "$how" $((sx + 5)) $((sy + 5))
+    ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer moved onto our window ($how)"
+    expect_cached "pointer still on our window ($how)"
+    pointer_move "$how" $((sx + 30)) $((sy + 9))
+    ask_until cursor "$((sx + 30)),$((sy + 9))" "pointer moved on our window ($how)"
+    pointer_move "$how" 50 650
+    ask_until cursor 50,650 "pointer moved off our window ($how)"
+    expect_cached "pointer away ($how)"
+    xdotool mousemove_relative -- 30 20
+    sleep 0.1
+    say ask
+    expect cursor 50,650 "pointer moved far from our window ($how)"
+    expect req 0 "pointer moved far from our window ($how)"
+    # Into the rows below the window, where the hover zone reaches (19 rows
+    # from the corner): no window of ours there, yet the move is seen.
+    pointer_move "$how" $((sx + 40)) $((sy + 19))
+    ask_until cursor "$((sx + 40)),$((sy + 19))" "pointer moved below our window ($how)"
+    pointer_move "$how" $((sx + 60)) $((sy + 18))
+    ask_until cursor "$((sx + 60)),$((sy + 18))" "pointer moved on below our window ($how)"
+    pointer_move "$how" 80 650
+    ask_until cursor 80,650 "pointer moved away from below our window ($how)"
+    expect_cached "pointer away again ($how)"
+  done
+  # What stands in for the rows below our window steps aside once the
+  # pointer is there, so a click goes to the window beneath.
+  pointer_move warp $((sx + 40)) $((sy + 19))
+  ask_until cursor "$((sx + 40)),$((sy + 19))" "pointer warped below our window"
+  sleep 0.05
+  under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+  if xwininfo -id "${under:-0}" 2>/dev/null | grep -q 'Class: *InputOnly'; then
+    fail "an input-only window stays under the pointer below our window"
+  fi
+  pointer_move warp 80 650
   xdotool mousemove $((sx + 5)) $((sy + 5))
   ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer warped onto our window"
   xdotool windowunmap "$STRIP"
