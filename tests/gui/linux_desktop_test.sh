@@ -79,6 +79,19 @@ expect_cached() {
   fail "$1: every ask sent requests ($LINE)"
 }
 
+# Like expect_cached, for after a change whose events the window manager
+# sends over a while: three asks in a row, 0.1 s apart, send nothing.
+expect_settled() {
+  local i quiet=0
+  for i in $(seq 1 40); do
+    say ask
+    if [ "$(field req)" = 0 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ "$quiet" -ge 3 ] && return 0
+    sleep 0.1
+  done
+  fail "$1: asks kept sending requests ($LINE)"
+}
+
 # Opens a probe window; its id goes to WIN.
 open_window() {
   local out
@@ -204,8 +217,10 @@ scenario() {
 
   echo "== the pointer"
   # Away from the program's own windows the pointer is not looked at: the
-  # answer stays the last one, and asking sends nothing.
-  expect_cached "before the pointer moves"
+  # answer stays the last one, and asking sends nothing. The window manager
+  # is still rewriting the restored window's states for a while: the move
+  # waits until three asks in a row have sent nothing.
+  expect_settled "before the pointer moves"
   before=$(field cursor)
   xdotool mousemove_relative -- -40 25
   sleep 0.1
@@ -269,6 +284,7 @@ scenario() {
   ask_until cursor 50,700 "pointer warped off our hidden window"
   xdotool windowmap "$STRIP"
   ask_until active "$STRIP" "our window shown again"
+  expect_settled "our window shown again"
   say idle 20 10
   expect idle_requests 0 "our window shown again, pointer still"
 
