@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
         desktopEvents = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
         QObject::connect(desktopEvents.get(), &QSocketNotifier::activated, desktopEvents.get(),
                          [&desktop, &toolkit] {
-                             desktop.ProcessEvents();
-                             toolkit.WakeTimers();
+                             if (desktop.ProcessEvents()) toolkit.WakeTimers();
                          });
         desktop.SetEventLoopWatches(true);
         // With every change of the desktop announced on that socket, a

@@ -37,8 +37,11 @@ public:
     // The connection's socket, or -1 without a display.
     int ConnectionFd() const;
     // Reads whatever events have arrived, without waiting and without
-    // sending a request.
-    void ProcessEvents();
+    // sending a request. True when one of them may change an answer about
+    // the window being followed (the active one and its owners), the root's
+    // active window, work area or size, the screen saver, the pointer or our
+    // own windows; the stacking and the moves of other windows wake no one.
+    bool ProcessEvents();
     // Promises that the caller's event loop calls ProcessEvents() whenever
     // ConnectionFd() becomes readable. A query with nothing changed then
     // makes no system call at all; otherwise it looks at the socket itself.

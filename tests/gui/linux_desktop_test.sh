@@ -182,6 +182,30 @@ scenario() {
   expect_cached "moved window"
   NORMAL_RN=$(frame_in_work_area "$MAIN")
 
+  if [ -n "$MODE" ]; then
+    echo "== only the followed window's changes wake the timers"
+    open_window "Probe Other" 600 450 200 100
+    OTHER=$WIN
+    "$PROBE" request "$MAIN" activate
+    ask_until active "$MAIN" "main window active again"
+    expect_settled "main window active again"
+    say news
+    xdotool windowmove "$OTHER" 620 470
+    xprop -id "$OTHER" -f _HEMU_TEST 8s -set _HEMU_TEST x
+    sleep 0.3
+    say ask
+    say news
+    expect news 0 "another window moved and changed"
+    xdotool windowmove "$MAIN" 310 270
+    sleep 0.3
+    say news
+    [ "$(field news)" -gt 0 ] || fail "followed window moved: no wake ($LINE)"
+    ask_until_frame "$MAIN" "followed window moved"
+    xdotool windowmove "$MAIN" 300 260
+    sleep 0.2
+    ask_until_frame "$MAIN" "followed window moved back"
+  fi
+
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
   ask_until show 3 "maximised window"
@@ -315,6 +339,7 @@ for mode in "" --loop; do
   echo "=== probe watch $mode"
   xsession_start
   trap stop_all EXIT
+  MODE=$mode
   coproc PROBE_IO { "$PROBE" watch $mode 2>"$XSESSION_DIR/probe.log"; }
   scenario
   stop_all
