@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +63,10 @@ char UserDecimalMark() {
     return static_cast<char>(mark.at(0).unicode());
 }
 
-// Qt's own message for a missing display blames the installation; one plain
-// line says what is wrong. Only the X11 platform needs the check.
-bool DisplayOpens() {
+// Only the X11 platform needs a display of its own.
+bool NeedsDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string_view(platform) != "xcb") return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    return !platform || std::string_view(platform) == "xcb";
 }
 
 // The command line's answer when it does not start the strip; -1 otherwise.
@@ -99,7 +93,15 @@ int AnswerCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
-    if (!DisplayOpens()) {
+    // The desktop's own connection, opened before Qt's, is also the check
+    // that the display opens: Qt's own message for a missing display blames
+    // the installation, and one plain line says what is wrong.
+    hemu::qt::X11Desktop desktop([](hemu::platform::Window& window) -> hemu::platform::WindowHandle {
+        const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
+        const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
+        return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
+    });
+    if (NeedsDisplay() && !desktop.Connected()) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "hemu: cannot open display \"%s\"\n", name ? name : "");
         return 1;
@@ -125,11 +127,6 @@ int main(int argc, char** argv) {
     hemu::posix::LinuxReadings readings(UserDecimalMark());
     hemu::posix::LinuxCpuSource cpu;
     hemu::posix::LinuxIfSource interfaces;
-    hemu::qt::X11Desktop desktop([](hemu::platform::Window& window) -> hemu::platform::WindowHandle {
-        const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
-        const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
-        return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
-    });
     // The desktop's answers stay current from its own connection's events.
     std::unique_ptr<QSocketNotifier> desktopEvents;
     if (desktop.ConnectionFd() >= 0) {

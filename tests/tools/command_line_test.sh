@@ -45,8 +45,11 @@ expect help 0 "^usage: hemu" "^\$" -- --help
 expect "help after a mistake" 0 "^usage: hemu" "^\$" -- --version --help
 expect "unknown option" 2 "^\$" "^hemu: unknown option: --frobnicate" -- --frobnicate
 if [ "$kind" = linux ]; then
-  # A display that does not exist: one line that names it, status 1.
-  DISPLAY=:97 expect "no display" 1 "^\$" '^hemu: cannot open display ":97"$' --
+  # A display that does not exist: one line that names it, status 1. The
+  # GUI tests start displays from :90 on, so the number is one none holds.
+  none=197
+  while [ -e "/tmp/.X11-unix/X$none" ] || [ -e "/tmp/.X$none-lock" ]; do none=$((none + 1)); done
+  DISPLAY=:$none expect "no display" 1 "^\$" "^hemu: cannot open display \":$none\"\$" --
 fi
 
 if [ "$failures" -ne 0 ]; then
