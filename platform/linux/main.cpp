@@ -109,7 +109,15 @@ int main(int argc, char** argv) {
     // The strip places itself in screen coordinates, which Wayland does not
     // allow a client to do; under Wayland it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // A repaint of the strip is a few kilobytes, cheaper sent in the request
+    // itself than through shared memory, whose completion Qt waits for: that
+    // cost two wake-ups of the program and a round trip every second.
+    const bool shmChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!shmChosen) qputenv("QT_XCB_NO_MITSHM", "1");
     HemuApplication app(argc, argv);
+    // Read by the connection just made; programs started from here choose
+    // for themselves.
+    if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
     HemuApplication::setApplicationName(QStringLiteral("Hemu"));
     HemuApplication::setWindowIcon(hemu::qt::ProgramIcon());
     // The program ends when the strip says so, not when its last window
