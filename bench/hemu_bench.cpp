@@ -5,6 +5,9 @@
 //   hemu-bench [benchmark flags]
 //   hemu-bench --core-ticks N   runs N core sampling ticks and nothing else
 //                               (for an instruction count under callgrind)
+//   hemu-bench --placement-ticks steady|moving N
+//                               runs N placement ticks in chase mode, the
+//                               active window resting or moving a pixel a tick
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "sources/if_table.h"
 #include "sources/perf_block.h"
 #include "app/application.h"
+#include "strip/placement.h"
 
 #ifdef HEMU_BENCH_LINUX_READINGS
 #include <fcntl.h>
@@ -148,6 +152,74 @@ void BM_CoreSamplingTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CoreSamplingTick);
+
+// The placement tick against a desktop that answers at once, as the X11
+// desktop does from its caches: what the tick costs is the logic's own
+// share. The active window rests, or moves a pixel to the right per tick, so
+// that every tick moves the strip.
+class CachedDesktop : public platform::Desktop {
+public:
+    bool ScreenSaverRunning() override { return false; }
+    platform::PixelRect WorkArea() override { return {0, 0, 1024, 768}; }
+    platform::PixelPoint CursorPos() override { return {1010, 750}; }
+    platform::WindowHandle ForegroundWindow() override { return kActive; }
+    platform::WindowHandle Parent(platform::WindowHandle window) override { return window == kActive ? kFrame : 0; }
+    platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
+    void GetPlacement(platform::WindowHandle, platform::WindowPlacementInfo& placement) override {
+        placement.showCmd = 1;
+        placement.normalPosition = {100 + shift, 100, 500 + shift, 400};
+    }
+    std::int32_t CaptionHeight() override { return 19; }
+    platform::WindowHandle HandleOf(platform::Window&) override { return kStrip; }
+
+    static constexpr platform::WindowHandle kActive = 0x400001, kFrame = 0x200001, kStrip = 0x600001;
+    std::int32_t shift = 0;
+};
+
+class BareStripWindow : public platform::Window {
+public:
+    explicit BareStripWindow(platform::WindowDesc& desc) : desc_(desc) {}
+    void Refresh() override {}
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool IsVisible() const override { return visible_; }
+    void Move(double leftTw, double topTw) override {
+        desc_.leftTw = leftTw;
+        desc_.topTw = topTw;
+    }
+    void MakeTopmost() override {}
+    void Destroy() override {}
+
+private:
+    platform::WindowDesc& desc_;
+    bool visible_ = true;
+};
+
+struct PlacementBench {
+    CachedDesktop desktop;
+    platform::WindowDesc desc;
+    BareStripWindow window{desc};
+    PlacementState state;
+
+    explicit PlacementBench(bool moving) : moving_(moving) {
+        desc.widthTw = 1380;
+        desc.heightTw = 255;
+    }
+    bool Tick() {
+        if (moving_) ++desktop.shift;
+        return PlacementTick(state, {desktop, window, desc, true, 0, 0, 15, 15});
+    }
+
+private:
+    bool moving_;
+};
+
+void BM_PlacementTick(benchmark::State& state) {
+    PlacementBench bench(state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(bench.Tick());
+    state.SetLabel(state.range(0) != 0 ? "moving target" : "steady");
+}
+BENCHMARK(BM_PlacementTick)->Arg(0)->Arg(1);
 
 void BM_WalkSixteenProcessors(benchmark::State& state) {
     BlockCpuSource source(16);
@@ -398,6 +470,15 @@ int main(int argc, char** argv) {
         CoreStrip strip;
         for (long k = 0; k < n; ++k) strip.Tick();
         std::printf("%ld core ticks\n", n);
+        return 0;
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--placement-ticks") {
+        const bool moving = std::string_view(argv[2]) == "moving";
+        const long n = std::strtol(argv[3], nullptr, 10);
+        PlacementBench bench(moving);
+        long settled = 0;
+        for (long k = 0; k < n; ++k) settled += bench.Tick();
+        std::printf("%ld placement ticks (%s), %ld settled\n", n, moving ? "moving" : "steady", settled);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

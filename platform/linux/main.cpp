@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -68,15 +67,10 @@ char UserDecimalMark() {
     return static_cast<char>(mark.at(0).unicode());
 }
 
-// Qt's own message for a missing display blames the installation; one plain
-// line says what is wrong. Only the X11 platform needs the check.
-bool DisplayOpens() {
+// Only the X11 platform needs a display of its own.
+bool NeedsDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string_view(platform) != "xcb") return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    return !platform || std::string_view(platform) == "xcb";
 }
 
 // The command line's answer when it does not start the strip; -1 otherwise.
@@ -113,7 +107,28 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const hemu::CommandLine line = hemu::ParseCommandLine(args);
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
-    if (!DisplayOpens()) {
+    // The desktop's own connection, opened before Qt's, is also the check
+    // that the display opens: Qt's own message for a missing display blames
+    // the installation, and one plain line says what is wrong.
+    hemu::qt::X11Desktop desktop([](hemu::platform::Window& window) -> hemu::platform::WindowHandle {
+        const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
+        const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
+        return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
+    }, [] {
+        // Qt keeps each screen's top-left in device pixels and divides
+        // within the screen by its device pixel ratio. Asked only once the
+        // strip runs, when Qt knows its screens.
+        std::vector<hemu::ScaledScreen> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            const double f = screen->devicePixelRatio();
+            screens.push_back({{g.x(), g.y(), g.x() + static_cast<std::int32_t>(std::lround(g.width() * f)),
+                                g.y() + static_cast<std::int32_t>(std::lround(g.height() * f))},
+                               f});
+        }
+        return screens;
+    });
+    if (NeedsDisplay() && !desktop.Connected()) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "hemu: cannot open display \"%s\"\n", name ? name : "");
         return 1;
@@ -121,7 +136,15 @@ int main(int argc, char** argv) {
     // The strip places itself in screen coordinates, which Wayland does not
     // allow a client to do; under Wayland it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // A repaint of the strip is a few kilobytes, cheaper sent in the request
+    // itself than through shared memory, whose completion Qt waits for: that
+    // cost two wake-ups of the program and a round trip every second.
+    const bool shmChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!shmChosen) qputenv("QT_XCB_NO_MITSHM", "1");
     HemuApplication app(argc, argv);
+    // Read by the connection just made; programs started from here choose
+    // for themselves.
+    if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
     HemuApplication::setApplicationName(QStringLiteral("Hemu"));
     HemuApplication::setWindowIcon(hemu::qt::ProgramIcon());
     // The program ends when the strip says so, not when its last window
@@ -139,31 +162,13 @@ int main(int argc, char** argv) {
     hemu::posix::LinuxReadings readings(UserDecimalMark());
     hemu::posix::LinuxCpuSource cpu;
     hemu::posix::LinuxIfSource interfaces;
-    hemu::qt::X11Desktop desktop([](hemu::platform::Window& window) -> hemu::platform::WindowHandle {
-        const auto* qtWindow = dynamic_cast<hemu::qt::QtWindow*>(&window);
-        const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
-        return widget ? static_cast<hemu::platform::WindowHandle>(widget->winId()) : 0;
-    }, [] {
-        // Qt keeps each screen's top-left in device pixels and divides
-        // within the screen by its device pixel ratio.
-        std::vector<hemu::ScaledScreen> screens;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const QRect g = screen->geometry();
-            const double f = screen->devicePixelRatio();
-            screens.push_back({{g.x(), g.y(), g.x() + static_cast<std::int32_t>(std::lround(g.width() * f)),
-                                g.y() + static_cast<std::int32_t>(std::lround(g.height() * f))},
-                               f});
-        }
-        return screens;
-    });
     // The desktop's answers stay current from its own connection's events.
     std::unique_ptr<QSocketNotifier> desktopEvents;
     if (desktop.ConnectionFd() >= 0) {
         desktopEvents = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
         QObject::connect(desktopEvents.get(), &QSocketNotifier::activated, desktopEvents.get(),
                          [&desktop, &toolkit] {
-                             desktop.ProcessEvents();
-                             toolkit.WakeTimers();
+                             if (desktop.ProcessEvents()) toolkit.WakeTimers();
                          });
         desktop.SetEventLoopWatches(true);
         // With every change of the desktop announced on that socket, a
@@ -195,10 +200,9 @@ int main(int argc, char** argv) {
                                  toolkit.WakeTimers();
                              });
         }
-        // A pointer warped onto the strip sends no raw motion, only crossing
-        // events, which the desktop takes for windows it knows as ours. Only
-        // the chase step names the strip to it, and it does not run with
-        // chase mode off or without an active window.
+        // The desktop looks at the pointer only on and next to windows it
+        // knows as ours. Only the chase step names the strip to it, and it
+        // does not run with chase mode off or without an active window.
         if (hemuApp.Running()) desktop.HandleOf(hemuApp.Strip().Window());
     });
     return HemuApplication::exec();

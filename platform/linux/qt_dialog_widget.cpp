@@ -41,7 +41,7 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
       toolkit_(toolkit),
       desc_(desc),
       events_(events) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+    setWindowIcon(PngIcon({QStringLiteral(":/icons/chooser-16.png")}));
     setFont(DialogFont(desc_));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(desc_.background));

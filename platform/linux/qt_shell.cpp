@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
 
 namespace hemu::qt {
@@ -14,7 +15,7 @@ QtShell::~QtShell() = default;
 bool QtShell::NotifyIconAdd(platform::Window& owner, const std::string& tooltip) {
     owner_ = &owner;
     if (!tray_) {
-        tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/chooser-16.png")));
+        tray_ = std::make_unique<QSystemTrayIcon>(PngIcon({QStringLiteral(":/icons/chooser-16.png")}));
         // No context menu is ever set, so Qt shows none of its own: the
         // right press goes to the program's popup menu alone.
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMenu>
 #include <QMessageBox>
 #include <utility>
@@ -20,12 +22,17 @@
 
 namespace hemu::qt {
 
-QIcon ProgramIcon() {
+QIcon PngIcon(std::initializer_list<QString> paths) {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/hemu-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/hemu-32.png"), QSize(32, 32));
+    for (const QString& path : paths) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
+
+QIcon ProgramIcon() { return PngIcon({QStringLiteral(":/icons/hemu-16.png"), QStringLiteral(":/icons/hemu-32.png")}); }
 
 std::unique_ptr<platform::Window> QtToolkit::CreateWindow(platform::WindowDesc& desc,
                                                           platform::WindowEvents& events) {

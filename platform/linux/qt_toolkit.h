@@ -4,6 +4,8 @@
 // in qt_window, qt_desc_widget and qt_dialog_widget, the timers and their
 // settling in qt_timers, the end of the session in qt_session.
 #include <QIcon>
+#include <QString>
+#include <initializer_list>
 #include <QObject>
 #include <QSocketNotifier>
 #include <functional>
@@ -61,6 +63,10 @@ private:
     bool ended_ = false;
 };
 
+// An icon from PNG resources, read by Qt's own PNG reader: left to find a
+// reader itself, Qt loads every image format plugin there is to ask whether
+// it reads the file, at start-up for the icons of hidden windows too.
+QIcon PngIcon(std::initializer_list<QString> paths);
 // The program's icon (32 and 16 pixels).
 QIcon ProgramIcon();
 

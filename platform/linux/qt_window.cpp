@@ -52,6 +52,12 @@ void QtWindow::Show() {
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
     PresetWmState(*w, WmState::SkipTaskbar);
+    // Qt maps the strip where it last knew it to be; a move sent straight to
+    // the server may not have come back to Qt yet.
+    if (strip_) {
+        w->move(static_cast<int>(std::lround(desc_.leftTw / toolkit_.TwipsPerPixelX())),
+                static_cast<int>(std::lround(desc_.topTw / toolkit_.TwipsPerPixelY())));
+    }
     w->show();
     if (dialog_) {
         // The user asked for the dialog: it takes the keyboard, on its list.
@@ -76,10 +82,15 @@ void QtWindow::Move(double leftTw, double topTw) {
     if (strip_) strip_->EndFollowing();
     QWidget* w = Widget();
     if (!w) return;
+    const int x = static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX()));
+    const int y = static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY()));
+    // The strip follows the active window on every move of it: straight to
+    // the server while it is shown (its frame is its client area). Hidden,
+    // Qt's move only records the place for the next map.
+    if (strip_ && w->isVisible() && MoveMapped(*w, x, y)) return;
     // A top-level's position is its frame's; the strip's frame is its
     // client area.
-    w->move(static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX())),
-            static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY())));
+    w->move(x, y);
 }
 
 void QtWindow::MakeTopmost() {

@@ -67,26 +67,31 @@ struct X11Desktop::Impl {
 
         saver.Select();
         monitors.Select();
-        pointer.SelectRawMotion();
         XFlush(x.dpy);
     }
 
     // --- events -----------------------------------------------------------
 
-    void Drain() {
+    // True when an event may change an answer (see ProcessEvents).
+    bool Drain() {
+        bool news = false;
         while (XPending(x.dpy) > 0) {
             XEvent ev;
             XNextEvent(x.dpy, &ev);
-            Handle(ev);
+            news = Handle(ev) || news;
         }
         lastDrainNs = x11::MonotonicNs();
         drainedOnce = true;
         requestAtDrain = XNextRequest(x.dpy);
+        return news;
     }
 
     // Called at the top of every query.
     void Sync() {
-        if (!drainedOnce) return Drain();
+        if (!drainedOnce) {
+            Drain();
+            return;
+        }
         const long now = x11::MonotonicNs();
         if (now - lastDrainNs < kDrainGapNs) return;
         // With no request since the last drain, no reply wait can have read
@@ -104,61 +109,92 @@ struct X11Desktop::Impl {
         Drain();
     }
 
-    void Handle(XEvent& ev) {
-        if (ev.type == GenericEvent) {
-            pointer.OnGenericEvent(ev.xcookie);
-            // Xlib frees unclaimed cookie data on its own; claiming it here
-            // would only copy what we do not read.
-            return;
+    // The window being followed: the active window and its owner chain, as
+    // far as it is known. A window it does not concern changes no answer of
+    // the next tick; its cached answers are kept current all the same.
+    bool Followed(::Window window) const {
+        if (!activeKnown) return true;
+        ::Window client = active;
+        for (int depth = 0; client != 0 && depth < 16; ++depth) {
+            if (windows.Concerns(window, client)) return true;
+            client = windows.KnownParent(client);
         }
-        if (saver.Handle(ev)) return;
+        return false;
+    }
+
+    bool Ours(::Window window) const { return pointer.Own().count(window) > 0; }
+
+    // True when the event may change an answer.
+    bool Handle(XEvent& ev) {
+        if (saver.Handle(ev)) return true;
         if (monitors.Handle(ev)) {
             workAreaKnown = false;
-            return;
+            return true;
         }
         switch (ev.type) {
             case EnterNotify:
             case LeaveNotify:
-                pointer.OnCrossing(ev.xcrossing.window);
-                break;
+                pointer.OnCrossing(ev.xcrossing);
+                return true;
+            case MotionNotify:
+                pointer.OnMotion(ev.xmotion);
+                return true;
             case UnmapNotify:
                 pointer.OnUnmapped(ev.xunmap.window);
-                break;
+                return Ours(ev.xunmap.window) || Followed(ev.xunmap.window);
             case MapNotify:
                 pointer.OnMapped(ev.xmap.window);
-                break;
+                return Ours(ev.xmap.window) || Followed(ev.xmap.window);
             case PropertyNotify:
-                OnProperty(ev.xproperty.window, ev.xproperty.atom);
-                break;
-            case ConfigureNotify:
-                if (ev.xconfigure.window == x.root) {
+                return OnProperty(ev.xproperty.window, ev.xproperty.atom);
+            case ConfigureNotify: {
+                const ::Window w = ev.xconfigure.window;
+                const bool news = w == x.root || Ours(w) || Followed(w);
+                if (w == x.root) {
                     screenWidth = ev.xconfigure.width;
                     screenHeight = ev.xconfigure.height;
                     workAreaKnown = false;
                     monitors.Forget();
                 }
-                windows.OnConfigured(ev.xconfigure.window);
-                break;
-            case ReparentNotify:
-                windows.OnReparented(ev.xreparent.window);
-                break;
-            case DestroyNotify:
-                pointer.OnDestroyed(ev.xdestroywindow.window);
-                windows.OnDestroyed(ev.xdestroywindow.window);
-                break;
+                pointer.OnConfigured(ev.xconfigure);
+                windows.OnConfigured(w);
+                return news;
+            }
+            case ReparentNotify: {
+                const ::Window w = ev.xreparent.window;
+                const bool news = Ours(w) || Followed(w);
+                pointer.OnReparented(ev.xreparent);
+                windows.OnReparented(w);
+                return news;
+            }
+            case DestroyNotify: {
+                const ::Window w = ev.xdestroywindow.window;
+                const bool news = Ours(w) || Followed(w);
+                pointer.OnDestroyed(w);
+                windows.OnDestroyed(w);
+                return news;
+            }
             default:
-                break;
+                return false;
         }
     }
 
-    void OnProperty(::Window window, Atom atom) {
+    bool OnProperty(::Window window, Atom atom) {
         if (window == x.root) {
-            if (atom == x.atoms[x11::kNetActiveWindow]) activeKnown = false;
-            if (atom == x.atoms[x11::kNetWorkarea] || atom == x.atoms[x11::kNetCurrentDesktop])
+            if (atom == x.atoms[x11::kNetActiveWindow]) {
+                activeKnown = false;
+                return true;
+            }
+            if (atom == x.atoms[x11::kNetWorkarea] || atom == x.atoms[x11::kNetCurrentDesktop]) {
                 workAreaKnown = false;
-            return;
+                return true;
+            }
+            // The client lists, the stacking, the desktop names.
+            return false;
         }
+        const bool news = Followed(window);
         windows.OnProperty(window, atom);
+        return news;
     }
 
     // --- answers (requests only when one is not known) ----------------------
@@ -279,9 +315,7 @@ bool X11Desktop::Connected() const { return impl_->x.dpy != nullptr; }
 
 int X11Desktop::ConnectionFd() const { return impl_->x.dpy ? ConnectionNumber(impl_->x.dpy) : -1; }
 
-void X11Desktop::ProcessEvents() {
-    if (impl_->x.dpy) impl_->Drain();
-}
+bool X11Desktop::ProcessEvents() { return impl_->x.dpy && impl_->Drain(); }
 
 void X11Desktop::SetEventLoopWatches(bool watches) { impl_->loopWatches = watches; }
 

@@ -44,8 +44,11 @@ public:
     // The connection's socket, or -1 without a display.
     int ConnectionFd() const;
     // Reads whatever events have arrived, without waiting and without
-    // sending a request.
-    void ProcessEvents();
+    // sending a request. True when one of them may change an answer about
+    // the window being followed (the active one and its owners), the root's
+    // active window, work area or size, the screen saver, the pointer or our
+    // own windows; the stacking and the moves of other windows wake no one.
+    bool ProcessEvents();
     // Promises that the caller's event loop calls ProcessEvents() whenever
     // ConnectionFd() becomes readable. A query with nothing changed then
     // makes no system call at all; otherwise it looks at the socket itself.
@@ -59,9 +62,11 @@ public:
     bool Quiet() const;
 
     // Marks one of our own windows (HandleOf does this for every window it
-    // names). A pointer that a program warps onto or off such a window sends
-    // no raw motion; the window's crossing events, and a look at the pointer
-    // every 200 ms while the window is hidden, make up for that.
+    // names). The pointer is looked at only on and next to such windows, on
+    // a crossing or motion event there, and from time to time while one is
+    // hidden; elsewhere CursorPos() answers the last position looked at,
+    // which lies away from them too: the placement timer only asks whether
+    // the pointer is on the strip (see x11_pointer.h).
     void WatchOwnWindow(platform::WindowHandle window);
 
     bool ScreenSaverRunning() override;

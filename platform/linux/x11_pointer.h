@@ -1,11 +1,29 @@
 #pragma once
-// The pointer position without a round trip on every tick. XInput 2 raw
-// motion says that a device moved the pointer, so the next answer asks the
-// server; a pointer that a program warps sends no raw motion, and for that
-// the crossing events of our own windows say it came or went, and while one
-// of them is hidden (by a hover) the pointer is looked at from time to time.
+// The pointer position without a round trip on every tick, and without a
+// wake-up for every motion. The placement timer only asks whether the
+// pointer is on the strip, so the position is looked at only where that
+// answer can change: on and next to our own windows.
+//
+// - On one of our windows, a motion hint (one event, then none until the
+//   pointer has been looked at again) says that it moved.
+// - The part of the hover zone that sticks out of the window (the rows
+//   below the strip) is covered by input-only windows, the sentinels, whose
+//   crossing events say that the pointer came there, moved by a device or
+//   warped. A sentinel steps aside at once (the pointer is then looked at on
+//   every tick until it is away again), so it never keeps a click from the
+//   window below.
+// - While one of our windows is hidden (by a hover) nothing covers the zone,
+//   and the pointer is looked at from time to time, less often once it is
+//   far away.
+// Elsewhere the pointer can move as it likes without a word to us: the
+// answer is then the last position looked at, which was away from our
+// windows as well. While another program holds the pointer grabbed (a drag
+// it runs), crossing events go to that program only; what happened is seen
+// when the grab ends.
 #include <X11/Xlib.h>
 
+#include <array>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/desktop.h"
@@ -13,17 +31,14 @@
 
 namespace hemu::qt::x11 {
 
-// On our own windows: crossing events tell of a pointer that was moved
-// without a device (a warp sends no raw motion), the map state of a hover
-// that hid the strip.
-constexpr unsigned long kOwnEvents = EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+// On our own windows: crossing events and motion hints tell of the pointer,
+// the map state of a hover that hid the strip, configure events of a move.
+constexpr unsigned long kOwnEvents =
+    EnterWindowMask | LeaveWindowMask | PointerMotionMask | PointerMotionHintMask | StructureNotifyMask;
 
 class PointerTracker {
 public:
     explicit PointerTracker(const Connection& x) : x_(x) {}
-
-    // Once, on a fresh connection.
-    void SelectRawMotion();
 
     // Our own windows, whose events the window cache's masks include.
     const std::unordered_set<::Window>& Own() const { return own_; }
@@ -31,26 +46,68 @@ public:
     // then asks for its events.
     bool AddOwn(::Window w);
 
-    void OnGenericEvent(const XGenericEventCookie& cookie);
-    void OnCrossing(::Window w);
+    // Crossing and motion events; other windows' are ignored.
+    void OnCrossing(const XCrossingEvent& ev);
+    void OnMotion(const XMotionEvent& ev);
     void OnUnmapped(::Window w);
     void OnMapped(::Window w);
+    void OnConfigured(const XConfigureEvent& ev);
+    void OnReparented(const XReparentEvent& ev);
     void OnDestroyed(::Window w);
 
-    // True when the position cannot change without an event saying so.
-    bool KeptByEvents() const { return !dirty_ && ownHidden_.empty(); }
+    // True when the answer cannot change without an event saying so.
+    bool KeptByEvents() const { return !dirty_ && !near_ && hidden_.empty(); }
 
     platform::PixelPoint Position();
 
+    // Pointer reads so far, for the tools that count a program's costs.
+    unsigned long Reads() const { return reads_; }
+
 private:
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+        bool operator==(const Rect&) const = default;
+    };
+    struct Sentinel {
+        ::Window id = 0;
+        Rect rect;
+        bool mapped = false;
+    };
+    struct OwnWindow {
+        bool geometryKnown = false;
+        Rect rect;  // root coordinates
+        ::Window parent = 0;
+        // Below the window and right of it: where the zone sticks out.
+        std::array<Sentinel, 2> sentinels{};
+    };
+
+    OwnWindow* Find(::Window w);
+    // The window's place on the screen, asked of the server once it is not
+    // known from an event.
+    void RefreshGeometry(::Window w, OwnWindow& own);
+    // Where the pointer counts as near: the hover zone from the window's
+    // corner, bounds and rounding included, and the window itself.
+    static Rect Zone(const Rect& window);
+    // Decides, after a look at the pointer, whether it is near and which
+    // sentinels stand.
+    void Classify();
+    void PlaceSentinels(OwnWindow& own, bool show);
+    void HideSentinels(OwnWindow& own);
+    bool IsSentinel(::Window w) const;
+
     const Connection& x_;
-    bool haveRawMotion_ = false;
-    int xiOpcode_ = 0;
     bool dirty_ = true;
+    // In a zone's uncovered part: looked at on every tick.
+    bool near_ = false;
+    // Hidden, and the pointer far from every zone at the last look.
+    bool farWhileHidden_ = false;
     platform::PixelPoint pointer_;
     long readNs_ = 0;
+    unsigned long reads_ = 0;
     std::unordered_set<::Window> own_;
-    std::unordered_set<::Window> ownHidden_;
+    std::unordered_map<::Window, OwnWindow> windows_;
+    std::unordered_set<::Window> hidden_;
 };
 
 }  // namespace hemu::qt::x11

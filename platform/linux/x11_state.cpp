@@ -76,6 +76,14 @@ void RequestWmState(QWidget& window, WmState state) {
     XFlush(dpy);
 }
 
+bool MoveMapped(QWidget& window, int x, int y) {
+    Display* dpy = X11Display();
+    if (!dpy) return false;
+    XMoveWindow(dpy, static_cast<::Window>(window.winId()), x, y);
+    XFlush(dpy);
+    return true;
+}
+
 void CancelSystemMove(QWidget& window) {
     Display* dpy = X11Display();
     if (!dpy) return;

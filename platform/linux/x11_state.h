@@ -16,6 +16,13 @@ void PresetWmState(QWidget& window, WmState state);
 // For a mapped window: asks the window manager to add the state now.
 void RequestWmState(QWidget& window, WmState state);
 
+// Moves a mapped top-level window to (x, y) in root pixels with one
+// request and no reply to wait for. Qt's own move rewrites the size hints
+// and reads the frame extents back on every call; Qt learns of this move
+// from the window manager's configure notice instead. False when the
+// program does not run on X11.
+bool MoveMapped(QWidget& window, int x, int y);
+
 // Asks the window manager to stop a move it runs for `window`.
 void CancelSystemMove(QWidget& window);
 

@@ -32,6 +32,19 @@ void WindowCache::ForEachConcerned(::Window window, F&& action) {
     }
 }
 
+bool WindowCache::Concerns(::Window window, ::Window client) const {
+    if (window == client) return true;
+    const auto it = tracked_.find(client);
+    if (it == tracked_.end()) return false;
+    const auto& ancestors = it->second.ancestors;
+    return std::find(ancestors.begin(), ancestors.end(), window) != ancestors.end();
+}
+
+::Window WindowCache::KnownParent(::Window client) const {
+    const auto it = tracked_.find(client);
+    return it != tracked_.end() && it->second.parentKnown ? it->second.parent : 0;
+}
+
 Tracked& WindowCache::Track(::Window w) {
     auto it = tracked_.find(w);
     if (it == tracked_.end()) {

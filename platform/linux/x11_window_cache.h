@@ -65,6 +65,12 @@ public:
     // The entry with its frame extents current.
     const Tracked& Framed(::Window w);
 
+    // True when `window` is `client` or one of the windows between it and
+    // the root, as far as they are known.
+    bool Concerns(::Window window, ::Window client) const;
+    // The owner as last read, or 0 when it is not known.
+    ::Window KnownParent(::Window client) const;
+
     // Events about a window other than the root.
     void OnProperty(::Window w, Atom atom);
     void OnConfigured(::Window w);

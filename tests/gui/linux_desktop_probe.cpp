@@ -71,8 +71,9 @@ std::string Tick(hemu::qt::X11Desktop& desktop) {
 
 // Waits up to `ms` for the X connection, the way the program's event loop
 // does when it watches the socket; -1 waits for standard input too and
-// returns once a line may be read.
-void WaitLikeEventLoop(hemu::qt::X11Desktop& desktop, int ms, bool forInput) {
+// returns once a line may be read. `news` counts the reads that would wake
+// the program's timers.
+void WaitLikeEventLoop(hemu::qt::X11Desktop& desktop, int ms, bool forInput, int& news) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         pollfd fds[2] = {{desktop.ConnectionFd(), POLLIN, 0}, {0, POLLIN, 0}};
@@ -83,7 +84,7 @@ void WaitLikeEventLoop(hemu::qt::X11Desktop& desktop, int ms, bool forInput) {
             timeout = static_cast<int>(std::max<long long>(0, left.count()));
         }
         const int ready = poll(fds, forInput ? 2 : 1, timeout);
-        if (ready > 0 && (fds[0].revents & POLLIN)) desktop.ProcessEvents();
+        if (ready > 0 && (fds[0].revents & POLLIN) && desktop.ProcessEvents()) ++news;
         if (forInput && (fds[1].revents & (POLLIN | POLLHUP))) return;
         if (!forInput && ready <= 0) return;
     }
@@ -113,8 +114,9 @@ int Watch(bool once, bool loop) {
     const bool looping = loop && desktop.Connected();
     desktop.SetEventLoopWatches(looping);
     std::string line;
+    int news = 0;
     for (;;) {
-        if (looping) WaitLikeEventLoop(desktop, 0, true);
+        if (looping) WaitLikeEventLoop(desktop, 0, true, news);
         if (!ReadLine(line)) break;
         std::istringstream in(line);
         std::string command;
@@ -135,10 +137,14 @@ int Watch(bool once, bool loop) {
             const std::uint64_t before = desktop.RequestsSent();
             for (int i = 0; i < count; ++i) {
                 Tick(desktop);
-                if (looping) WaitLikeEventLoop(desktop, ms, false);
+                if (looping) WaitLikeEventLoop(desktop, ms, false, news);
                 else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             }
             std::cout << "idle_requests=" << desktop.RequestsSent() - before << std::endl;
+        } else if (command == "news") {
+            // Reads since the last "news" that would have woken the timers.
+            std::cout << "news=" << news << std::endl;
+            news = 0;
         } else if (command == "own") {
             WindowHandle window = 0;
             in >> window;

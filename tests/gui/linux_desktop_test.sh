@@ -79,6 +79,19 @@ expect_cached() {
   fail "$1: every ask sent requests ($LINE)"
 }
 
+# Like expect_cached, for after a change whose events the window manager
+# sends over a while: three asks in a row, 0.1 s apart, send nothing.
+expect_settled() {
+  local i quiet=0
+  for i in $(seq 1 40); do
+    say ask
+    if [ "$(field req)" = 0 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ "$quiet" -ge 3 ] && return 0
+    sleep 0.1
+  done
+  fail "$1: asks kept sending requests ($LINE)"
+}
+
 # Opens a probe window; its id goes to WIN.
 open_window() {
   local out
@@ -169,6 +182,30 @@ scenario() {
   expect_cached "moved window"
   NORMAL_RN=$(frame_in_work_area "$MAIN")
 
+  if [ -n "$MODE" ]; then
+    echo "== only the followed window's changes wake the timers"
+    open_window "Probe Other" 600 450 200 100
+    OTHER=$WIN
+    "$PROBE" request "$MAIN" activate
+    ask_until active "$MAIN" "main window active again"
+    expect_settled "main window active again"
+    say news
+    xdotool windowmove "$OTHER" 620 470
+    xprop -id "$OTHER" -f _HEMU_TEST 8s -set _HEMU_TEST x
+    sleep 0.3
+    say ask
+    say news
+    expect news 0 "another window moved and changed"
+    xdotool windowmove "$MAIN" 310 270
+    sleep 0.3
+    say news
+    [ "$(field news)" -gt 0 ] || fail "followed window moved: no wake ($LINE)"
+    ask_until_frame "$MAIN" "followed window moved"
+    xdotool windowmove "$MAIN" 300 260
+    sleep 0.2
+    ask_until_frame "$MAIN" "followed window moved back"
+  fi
+
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
   ask_until show 3 "maximised window"
@@ -203,12 +240,17 @@ scenario() {
   expect show 1 "window activated again"
 
   echo "== the pointer"
+  # Away from the program's own windows the pointer is not looked at: the
+  # answer stays the last one, and asking sends nothing. The window manager
+  # is still rewriting the restored window's states for a while: the move
+  # waits until three asks in a row have sent nothing.
+  expect_settled "before the pointer moves"
+  before=$(field cursor)
   xdotool mousemove_relative -- -40 25
   sleep 0.1
-  ask_until cursor "$(pointer)" "pointer moved by a device"
-  expect_cached "pointer still"
-  # A warp (absolute xdotool move) sends no raw motion; onto or off one of
-  # the program's own windows it is still seen.
+  say ask
+  expect cursor "$before" "pointer moved by a device, no window of ours"
+  expect req 0 "pointer moved by a device, no window of ours"
   open_window Strip 600 500 92 18
   STRIP=$WIN
   ask_until active "$STRIP" "strip window"
@@ -216,6 +258,48 @@ scenario() {
   say ask
   expect_cached "our window watched"
   read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
+  # pointer_move warp|device X Y
+  pointer_move() {
+    if [ "$1" = warp ]; then xdotool mousemove "$2" "$3"; return; fi
+    local cx cy
+    read -r cx cy <<<"$(pointer_at)"
+    xdotool mousemove_relative -- $(($2 - cx)) $(($3 - cy))
+  }
+  for how in device warp; do
+    # Onto our window and on it: its crossing and motion events.
+    pointer_move "$how" $((sx + 5)) $((sy + 5))
+    ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer moved onto our window ($how)"
+    expect_cached "pointer still on our window ($how)"
+    pointer_move "$how" $((sx + 30)) $((sy + 9))
+    ask_until cursor "$((sx + 30)),$((sy + 9))" "pointer moved on our window ($how)"
+    pointer_move "$how" 50 650
+    ask_until cursor 50,650 "pointer moved off our window ($how)"
+    expect_cached "pointer away ($how)"
+    xdotool mousemove_relative -- 30 20
+    sleep 0.1
+    say ask
+    expect cursor 50,650 "pointer moved far from our window ($how)"
+    expect req 0 "pointer moved far from our window ($how)"
+    # Into the rows below the window, where the hover zone reaches (19 rows
+    # from the corner): no window of ours there, yet the move is seen.
+    pointer_move "$how" $((sx + 40)) $((sy + 19))
+    ask_until cursor "$((sx + 40)),$((sy + 19))" "pointer moved below our window ($how)"
+    pointer_move "$how" $((sx + 60)) $((sy + 18))
+    ask_until cursor "$((sx + 60)),$((sy + 18))" "pointer moved on below our window ($how)"
+    pointer_move "$how" 80 650
+    ask_until cursor 80,650 "pointer moved away from below our window ($how)"
+    expect_cached "pointer away again ($how)"
+  done
+  # What stands in for the rows below our window steps aside once the
+  # pointer is there, so a click goes to the window beneath.
+  pointer_move warp $((sx + 40)) $((sy + 19))
+  ask_until cursor "$((sx + 40)),$((sy + 19))" "pointer warped below our window"
+  sleep 0.05
+  under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+  if xwininfo -id "${under:-0}" 2>/dev/null | grep -q 'Class: *InputOnly'; then
+    fail "an input-only window stays under the pointer below our window"
+  fi
+  pointer_move warp 80 650
   xdotool mousemove $((sx + 5)) $((sy + 5))
   ask_until cursor "$((sx + 5)),$((sy + 5))" "pointer warped onto our window"
   xdotool windowunmap "$STRIP"
@@ -224,6 +308,7 @@ scenario() {
   ask_until cursor 50,700 "pointer warped off our hidden window"
   xdotool windowmap "$STRIP"
   ask_until active "$STRIP" "our window shown again"
+  expect_settled "our window shown again"
   say idle 20 10
   expect idle_requests 0 "our window shown again, pointer still"
 
@@ -254,6 +339,7 @@ for mode in "" --loop; do
   echo "=== probe watch $mode"
   xsession_start
   trap stop_all EXIT
+  MODE=$mode
   coproc PROBE_IO { "$PROBE" watch $mode 2>"$XSESSION_DIR/probe.log"; }
   scenario
   stop_all

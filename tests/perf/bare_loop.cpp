@@ -1,7 +1,7 @@
 // The least a resource monitor can cost: it wakes ten times a second, as the
 // strip's placement timer does, and once a second reads the files the
 // readings come from, through descriptors kept open, with pread. No window,
-// no toolkit. scripts/measure-idle runs it beside the program.
+// no toolkit. scripts/measure runs it beside the program.
 //
 // Usage: bare_loop [seconds]   (without seconds: until SIGTERM or SIGINT)
 #include <fcntl.h>

@@ -61,10 +61,10 @@ if [ -e "$tmp/x.ini" ]; then
   failures=$((failures + 1))
 fi
 if [ "$kind" = linux ]; then
-  # A display that does not exist (the machine may run other X servers, so
-  # one with neither socket nor lock), and none at all: one line that names
-  # it, status 1.
-  none=97
+  # A display that does not exist (the GUI tests start displays from :90
+  # on, so one above them with neither socket nor lock), and none at all:
+  # one line that names it, status 1.
+  none=197
   while [ -e "/tmp/.X11-unix/X$none" ] || [ -e "/tmp/.X$none-lock" ]; do none=$((none + 1)); done
   DISPLAY=:$none expect "no display" 1 "^\$" "^hemu: cannot open display \":$none\"\$" --
   had_display=${DISPLAY-}
