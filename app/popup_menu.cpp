@@ -14,8 +14,8 @@ struct EntryRow {
     MenuKind kind;
 };
 
-// In display order.
-constexpr std::array<EntryRow, 10> kEntries{{
+// In display order. The captions are the same in every interface language.
+constexpr std::array<EntryRow, 11> kEntries{{
     {MenuCommand::Options, "options", "Option(&O)", MenuKind::Command},
     {std::nullopt, "separator1", "-", MenuKind::Separator},
     {MenuCommand::ChooseInterface, "chooseInterface", "Change network interface(&C)", MenuKind::Command},
@@ -23,24 +23,28 @@ constexpr std::array<EntryRow, 10> kEntries{{
     {MenuCommand::ToggleChase, "chase", "Chase a active window(&W)", MenuKind::Check},
     {MenuCommand::ToggleTrayIcon, "trayIcon", "Task tray icon(&T)", MenuKind::Check},
     {std::nullopt, "separator3", "-", MenuKind::Separator},
+    {MenuCommand::ToggleStartAtLogin, "startAtLogin", "Start at login(&L)", MenuKind::Check},
     {MenuCommand::About, "about", "About(&A)", MenuKind::Command},
     {std::nullopt, "separator4", "-", MenuKind::Separator},
     {MenuCommand::End, "end", "End(&X)", MenuKind::Command},
 }};
 
+bool MarkOf(std::optional<MenuCommand> command, const MenuMarks& marks) {
+    if (command == MenuCommand::ToggleChase) return marks.chase;
+    if (command == MenuCommand::ToggleTrayIcon) return marks.trayIcon;
+    if (command == MenuCommand::ToggleStartAtLogin) return marks.startAtLogin;
+    return false;
+}
+
 }  // namespace
 
-platform::MenuDesc MakePopupMenu(bool chase, bool trayIcon) {
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks) {
     platform::MenuDesc m;
     m.name = "popup";
     m.caption = "File(&F)";
     m.entries.reserve(kEntries.size());
-    for (const EntryRow& row : kEntries) {
-        const bool checked = row.command == MenuCommand::ToggleChase     ? chase
-                             : row.command == MenuCommand::ToggleTrayIcon ? trayIcon
-                                                                          : false;
-        m.entries.push_back({std::string(row.name), std::string(row.caption), row.kind, checked});
-    }
+    for (const EntryRow& row : kEntries)
+        m.entries.push_back({std::string(row.name), std::string(row.caption), row.kind, MarkOf(row.command, marks)});
     return m;
 }
 

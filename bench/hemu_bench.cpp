@@ -123,7 +123,7 @@ struct CoreStrip {
         platform::Services s = fake.Services();
         app = std::make_unique<Application>(
             platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu, interfaces, s.desktop,
-                               s.dialogs});
+                               s.dialogs, s.autostart});
         if (!app->Start()) std::abort();
         for (auto* t : fake.toolkit.timers)
             if (t == &app->SamplingTimer()) samplingTimer = t;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_cpu_source.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_dialogs.h"
@@ -95,6 +96,8 @@ public:
     std::vector<FakeWindow*> windows;
     std::vector<FakeTimer*> timers;
     std::vector<std::string> errors;
+    // The menu as PopupMenu was last given it.
+    std::optional<platform::MenuDesc> shownMenu;
     std::int64_t now = 0;
     int quitStatus = -1;
 };
@@ -185,8 +188,9 @@ struct FakePlatform {
     FakeIfSource interfaces;
     FakeDesktop desktop;
     FakeDialogs dialogs;
+    FakeAutostart autostart;
     platform::Services Services() {
-        return {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs};
+        return {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart};
     }
     std::string IniPath() const { return files.folder + "\\Hemu.ini"; }
 };

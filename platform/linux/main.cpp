@@ -24,6 +24,7 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
 #include "platform/linux/x11_desktop.h"
+#include "platform/linux/xdg_autostart.h"
 
 namespace {
 
@@ -144,7 +145,13 @@ int main(int argc, char** argv) {
         // placement tick that changed nothing can wait for the next one.
         toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     }
-    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    hemu::posix::XdgAutostart autostart(
+        files, hemu::posix::AutostartFolder(configHome ? configHome : "", home ? home : ""),
+        hemu::posix::RunningExecutable());
+    hemu::Application hemuApp(
+        {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.
