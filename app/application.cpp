@@ -24,7 +24,8 @@ OptionsDialog* Application::OpenOptionsDialog() { return options_ && options_->L
 platform::MenuDesc Application::PopupMenu() const {
     // No flag of ours: the entry may have been made or removed by the user,
     // another tool or another copy since the last look.
-    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()});
+    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()},
+                         services_.dialogs.UserInterfaceIsJapanese());
 }
 
 void Application::ShowPopupMenu() {

@@ -27,8 +27,8 @@ struct MenuMarks {
     bool startAtLogin = false;
 };
 
-// The menu with the check marks as given.
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks);
+// The menu with the check marks as given, in the interface's language.
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false);
 
 // The command of a chosen entry; nullopt for "" (closed without a choice)
 // and for separators.

@@ -202,6 +202,9 @@ step "2. right press on the grip: the menu with the marks of a first run"
 if open_menu; then
   ok "menu ${MW} x ${MH} at ($MX, $MY), the pointer at ($GX, $GY)"
   expect_marks "first run" on off
+  # Kept for the Japanese menu of step 13.
+  EN_MENU_SHOT=$XSESSION_DIR/menu-en.png EN_MENU="$MX $MY $MW $MH"
+  cp "$SHOT" "$EN_MENU_SHOT"
   # The menu beside the strip it came from.
   x0=$((SX < MX ? SX : MX)) y0=$((SY < MY ? SY : MY))
   docs_shot menu $((x0 - 6)) $((y0 - 6)) $((MX + MW - x0 + 12)) $((MY + MH - y0 + 12))
@@ -495,6 +498,35 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
     press_options_button Cancel
   else
     fail "no options dialog under the Japanese locale"
+  fi
+  # The menu: "Start at login" has a caption of its own in Japanese, the
+  # entries around it keep theirs. Qt draws Latin text in another font under
+  # a Japanese locale, so rows are compared by their ink: a font changes
+  # every row's alike, a caption of other letters changes that row's alone.
+  # Ink of row 5 against the mean of rows 1 (Option) and 6 (About), in
+  # hundredths, in each language.
+  if [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
+    screenshot menu-ja
+    JA_MENU_SHOT=$SHOT JA_MENU="$MX $MY $MW $MH"
+    ja_ink=$(menu_row_ink 1 5 6)
+    read -r MX MY MW MH <<<"$EN_MENU"
+    en_ink=$(SHOT=$EN_MENU_SHOT menu_row_ink 1 5 6)
+    read -r MX MY MW MH <<<"$JA_MENU"
+    read -r en1 en5 en6 <<<"$en_ink"
+    read -r ja1 ja5 ja6 <<<"$ja_ink"
+    if [ -n "${en6:-}" ] && [ -n "${ja6:-}" ] && [ $((en1 + en6)) -gt 0 ] && [ $((ja1 + ja6)) -gt 0 ]; then
+      en_ratio=$((200 * en5 / (en1 + en6))) ja_ratio=$((200 * ja5 / (ja1 + ja6)))
+      change=$(((ja_ratio - en_ratio) * 100 / en_ratio))
+      if [ "${change#-}" -ge 30 ]; then
+        ok "\"Start at login\" has its own Japanese caption (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+      else
+        fail "\"Start at login\" reads as in English (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+      fi
+    else
+      fail "menu rows' ink: '$en_ink' in English, '$ja_ink' in Japanese"
+    fi
+    read -r MX MY MW MH <<<"$JA_MENU"
+    close_menu
   fi
   menu_command x
   wait_end "Japanese run"

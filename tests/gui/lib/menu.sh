@@ -8,6 +8,9 @@
 #     window) and GX GY (where the pointer pressed).
 #   menu_open, close_menu, menu_command KEY.
 #   menu_marks: "entries marks1 ... marksN" from the last screenshot.
+#   menu_row_ink N...: the dark (text) pixels of entries N... of the menu at
+#     MX MY MW MH in the last screenshot, on one line; nothing unless the
+#     menu shows seven entries.
 #   expect_marks WHAT CHASE TRAY [LOGIN]: reports the open menu's marks.
 
 park_pointer() { xdotool mousemove "${PARK_X:-1010}" "${PARK_Y:-755}"; }
@@ -78,6 +81,25 @@ menu_marks() {
           for (y = top[k] - 2; y <= bottom[k] + 2; y++) for (x = 0; x < left - 2; x++) if (dark[x, y]) c++
           out = out " " c
         }
+        print out
+      }'
+}
+
+menu_row_ink() {
+  convert "$SHOT" -crop "${MW}x${MH}+${MX}+${MY}" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,: ()]+' -v w="$MW" -v h="$MH" -v want="$*" '
+      NR > 1 && $1 >= 2 && $1 < w - 2 && $2 >= 2 && $2 < h - 2 && $3 < 110 { row[$2]++ }
+      END {
+        n = 0; inband = 0
+        for (y = 0; y < h; y++) {
+          if (row[y] > 0 && !inband) { n++; inband = 1 }
+          if (row[y] == 0) inband = 0
+          if (inband) ink[n] += row[y]
+        }
+        if (n != 7) exit
+        k = split(want, rows, " ")
+        out = ""
+        for (i = 1; i <= k; i++) out = out (i > 1 ? " " : "") ink[rows[i]]
         print out
       }'
 }
