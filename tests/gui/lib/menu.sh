@@ -107,10 +107,15 @@ menu_row_ink() {
 # expect_marks what chase tray [login]: each "on" or "off", as the open menu
 # shows; "Start at login" is off unless given.
 expect_marks() {
-  local what=$1 marks entries k want got
-  screenshot menu
-  marks=$(menu_marks)
-  read -r entries e1 e2 e3 e4 e5 e6 e7 <<<"$marks"
+  local what=$1 marks entries k want got i
+  # A menu just mapped may not have drawn all its rows yet.
+  for i in $(seq 1 10); do
+    screenshot menu
+    marks=$(menu_marks)
+    read -r entries e1 e2 e3 e4 e5 e6 e7 <<<"$marks"
+    [ "$entries" = 7 ] && break
+    sleep 0.1
+  done
   if [ "$entries" != 7 ]; then
     fail "$what: the menu shows $entries entries, expected 7 (dark pixels beside them: $marks)"
     return 1
