@@ -504,8 +504,12 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
   # a Japanese locale, so rows are compared by their ink: a font changes
   # every row's alike, a caption of other letters changes that row's alone.
   # Ink of row 5 against the mean of rows 1 (Option) and 6 (About), in
-  # hundredths, in each language.
-  if [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
+  # hundredths, in each language. Wine draws menus in its Tahoma, which has
+  # no Japanese letters and links in none, so its menu shows boxes for them
+  # whatever the program asks; the Linux program is checked here.
+  if [ "$PROGRAM" = win32 ]; then
+    skip "the Japanese menu caption as drawn: Wine's menu font has no Japanese letters"
+  elif [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
     screenshot menu-ja
     JA_MENU_SHOT=$SHOT JA_MENU="$MX $MY $MW $MH"
     ja_ink=$(menu_row_ink 1 5 6)
