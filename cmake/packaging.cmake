@@ -45,6 +45,13 @@ else()
   set(HEMU_STAGE ${CMAKE_BINARY_DIR}/package)
 
   install(TARGETS hemu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install also loses the compiler's version notes, as Debian's
+  # own packages do (dh_strip).
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hemu\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
   install(FILES ${HEMU_PACKAGING_DIR}/linux/hemu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size 16 32 48)
     install(FILES ${CMAKE_SOURCE_DIR}/resources/hemu-${size}.png
