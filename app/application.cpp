@@ -1,5 +1,9 @@
 #include "app/application.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "settings/extended_keys.h"
 #include "settings/settings_store.h"
 
 namespace hemu {
@@ -7,6 +11,22 @@ namespace hemu {
 namespace {
 // The placement timer's interval whenever it runs at the program's own pace.
 constexpr std::int32_t kPlacementMs = 100;
+// How soon after a user's change its save comes when none came lately:
+// long enough for a menu to close and a drag to be under way.
+constexpr std::int32_t kUserSaveSoonMs = 500;
+
+constexpr std::string_view kCaption = "Hemu";
+
+constexpr bool EndStoresTheInterfaceThenTheShutdownKeys() {
+    if (kEveryStoredKey[0].id != SettingId::Interface) return false;
+    for (std::size_t i = 0; i < ShutdownSaveOrder.size(); ++i)
+        if (kEveryStoredKey[i + 1].id != ShutdownSaveOrder[i].id) return false;
+    return true;
+}
+static_assert(EndStoresTheInterfaceThenTheShutdownKeys());
+
+std::span<const SettingKey> ShutdownKeys() { return std::span<const SettingKey>(kEveryStoredKey).subspan(1); }
+
 }  // namespace
 
 Application::Application(platform::Services services)
@@ -55,10 +75,13 @@ void Application::RunMenuCommand(MenuCommand command) {
             }
             break;
         case MenuCommand::ChooseInterface:
+            // Interfaces come and go while the program runs.
+            ReloadInterfaceList();
             Chooser().ShowAt(strip.LeftTw() - 2000, strip.TopTw() + 250);
             break;
         case MenuCommand::ToggleChase:
             settings_.chase = !settings_.chase;
+            SaveSoon();
             break;
         case MenuCommand::ToggleTrayIcon:
             if (settings_.trayIcon) {
@@ -68,6 +91,7 @@ void Application::RunMenuCommand(MenuCommand command) {
                 tray_.Show(strip.Window());
                 settings_.trayIcon = true;
             }
+            SaveSoon();
             break;
         case MenuCommand::ToggleStartAtLogin: {
             platform::Autostart& autostart = services_.autostart;
@@ -105,6 +129,8 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
     }
     current.sendScale = edited.sendScale;
     current.receiveScale = edited.receiveScale;
+    current.sendFullScale = edited.sendFullScale;
+    current.receiveFullScale = edited.receiveFullScale;
     current.offsetX = edited.offsetX;
     current.offsetY = edited.offsetY;
     current.samplingIntervalMs = edited.samplingIntervalMs;
@@ -114,9 +140,11 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
         strip_->ApplyColours(current.colours);
         strip_->Window().Show();
     }
-    SaveSettings(ini_, settings_, OptionsSaveOrder);
+    const platform::FileWrite saved = Save(OptionsSaveOrder);
     strip_->Window().MakeTopmost();
     placementTimer_->SetInterval(kPlacementMs);
+    // The applied options stay in effect for the session either way.
+    if (!saved) TellSaveFailed(saved);
 }
 
 void Application::OnOptionsCancelled() {
@@ -124,18 +152,110 @@ void Application::OnOptionsCancelled() {
     placementTimer_->SetInterval(kPlacementMs);
 }
 
-void Application::OnInterfaceSelected(std::int16_t position) { settings_.interfacePosition = position; }
+void Application::OnInterfaceSelected(std::int16_t position) { MonitorLine(position); }
 
 void Application::SelectInterface(std::int16_t position) {
     auto& chooser = Chooser();
     chooser.SetListIndex(position);
+    MonitorLine(chooser.ListIndex());
+}
+
+void Application::MonitorLine(std::int16_t position) {
+    settings_.interfacePosition = position;
+    const auto& rows = sampling_.interfaces;
+    const bool row = position >= 0 && static_cast<std::size_t>(position) < rows.size();
+    settings_.interfaceName = row ? ChooserLine(rows[static_cast<std::size_t>(position)], services_.interfaces) : "";
+    // A new choice is read from the next tick on; a failure there starts the
+    // look-out afresh.
+    watch_.Found(services_.interfaces);
+}
+
+void Application::ReloadInterfaceList() {
+    auto& source = services_.interfaces;
+    auto& rows = sampling_.interfaces;
+    const auto position = settings_.interfacePosition;
+    const std::optional<std::uint32_t> index =
+        position >= 0 && static_cast<std::size_t>(position) < rows.size()
+            ? std::optional<std::uint32_t>(rows[static_cast<std::size_t>(position)].Index())
+            : std::nullopt;
+    auto& chooser = Chooser();
+    LoadInterfaceList(source, rows, chooser);
+
+    std::int16_t found = -1;
+    const std::string& name = settings_.interfaceName;
+    for (std::size_t k = 0; k < std::min(rows.size(), kMaxIfRows); ++k) {
+        const bool sameIndex = index && rows[k].Index() == *index;
+        if (name.empty() ? !sameIndex : ChooserLine(rows[k], source) != name) continue;
+        if (found < 0 || sameIndex) found = static_cast<std::int16_t>(k);
+        if (sameIndex) break;
+    }
+    chooser.SetListIndex(found);
     settings_.interfacePosition = chooser.ListIndex();
 }
 
-void Application::OnChooserClosed() { StoreInterfaceChoice(); }
+void Application::OnChooserClosed() {
+    if (ending_) {
+        // End stores it with everything else, in one replacement.
+        interfaceStoreDue_ = true;
+        return;
+    }
+    const platform::FileWrite saved = Save(std::span<const SettingKey>(&keys::Interface, 1));
+    if (!saved) TellSaveFailed(saved);
+}
 
-void Application::StoreInterfaceChoice() {
-    SaveSettings(ini_, settings_, std::span<const SettingKey>(&keys::Interface, 1));
+void Application::StoreInterfaceChoice() { Save(std::span<const SettingKey>(&keys::Interface, 1)); }
+
+platform::FileWrite Application::Save(std::span<const SettingKey> order) {
+    platform::FileWrite saved = SaveSettings(ini_, settings_, order);
+    if (saved) RememberStored(order);
+    return saved;
+}
+
+void Application::RememberStored(std::span<const SettingKey> order) {
+    for (const SettingKey& key : order) {
+        for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) {
+            // The two forms of "InterFace" are one key in the file.
+            if (kEveryStoredKey[i].id == key.id) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
+        }
+    }
+}
+
+void Application::TellSaveFailed(const platform::FileWrite& result) {
+    services_.toolkit.ShowError(kCaption, "Hemu could not save its settings to " + ini_.SettingsFile() + ":\n" +
+                                              result.reason + ".\n\nThe settings stay in effect until Hemu ends.");
+}
+
+void Application::OnStripDragged() { SaveSoon(); }
+
+void Application::SaveSoon() {
+    if (!Running() || userSaveTimer_->Interval() > 0) return;
+    std::int64_t waitMs = kUserSaveSoonMs;
+    if (userSavedYet_) {
+        const std::int64_t sinceMs = (services_.readings.MonotonicMicros() - lastUserSaveMicros_) / 1000;
+        waitMs = std::max<std::int64_t>(waitMs, kUserSaveGapMs - sinceMs);
+    }
+    userSaveTimer_->SetInterval(static_cast<std::int32_t>(std::min<std::int64_t>(waitMs, kUserSaveGapMs)));
+}
+
+void Application::UserSaveTick() {
+    if (!Running()) {
+        userSaveTimer_->SetInterval(0);
+        return;
+    }
+    settings_.leftTw = strip_->LeftTw();
+    settings_.topTw = strip_->TopTw();
+    std::vector<SettingKey> changed;
+    for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i)
+        if (StoredText(settings_, kEveryStoredKey[i]) != storedTexts_[i]) changed.push_back(kEveryStoredKey[i]);
+    if (changed.empty()) {
+        userSaveTimer_->SetInterval(0);
+        return;
+    }
+    Save(changed);
+    lastUserSaveMicros_ = services_.readings.MonotonicMicros();
+    userSavedYet_ = true;
+    // A drag may still be moving the strip: look again once the gap is over.
+    userSaveTimer_->SetInterval(kUserSaveGapMs);
 }
 
 void Application::OnGripRightPress() {
@@ -151,19 +271,45 @@ void Application::End() {
     if (!Running()) return;
     tray_.Hide(strip_->Window());
     if (OptionsDialog* open = OpenOptionsDialog()) open->Unload();
+    ending_ = true;
     if (chooser_) chooser_->Unload(platform::CloseReason::Code);
     UnloadStrip();
+    ending_ = false;
     QuitWhenNothingLoaded();
 }
 
 void Application::SaveAtShutdown() {
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
-    SaveSettings(ini_, settings_, ShutdownSaveOrder);
+    const auto order = interfaceStoreDue_ ? std::span<const SettingKey>(kEveryStoredKey) : ShutdownKeys();
+    interfaceStoreDue_ = false;
+    savedForGood_ = true;
+    const platform::FileWrite saved = Save(order);
+    if (!saved) {
+        services_.toolkit.ReportAtExit(kCaption,
+                                       "the settings could not be saved to " + ini_.SettingsFile() + ": " +
+                                           saved.reason,
+                                       sessionEnding_);
+    }
+}
+
+void Application::SaveBeforeLosingTheDisplay() {
+    if (savedForGood_ || !Running()) return;
+    savedForGood_ = true;
+    settings_.leftTw = strip_->LeftTw();
+    settings_.topTw = strip_->TopTw();
+    const platform::FileWrite saved = Save(kEveryStoredKey);
+    if (!saved) {
+        services_.toolkit.ReportAtExit(kCaption,
+                                       "the settings could not be saved to " + ini_.SettingsFile() + ": " +
+                                           saved.reason,
+                                       true);
+    }
 }
 
 void Application::UnloadStrip() {
     running_ = false;
+    userSaveTimer_->SetInterval(0);
     SaveAtShutdown();
     tray_.Hide(strip_->Window());
     placementTimer_->SetInterval(0);
@@ -188,10 +334,18 @@ void Application::PlacementTick() {
 }
 
 void Application::SamplingTick() {
-    if (!Running()) return;
-    if (RunSamplingTick(sampling_, {services_.readings, services_.interfaces}, settings_.options,
-                        settings_.interfacePosition))
-        strip_->ShowReadout(sampling_.readout);
+    if (!Running() || sampling_.busy) return;
+    auto& source = services_.interfaces;
+    const std::int64_t now = services_.readings.MonotonicMicros();
+    if (watch_.LookNow(source, now)) ReloadInterfaceList();
+    if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
+        return;
+    strip_->ShowReadout(sampling_.readout);
+    // With no name there is nothing to look for (no interface at all).
+    if (!sampling_.interfaceLost)
+        watch_.Found(source);
+    else if (!settings_.interfaceName.empty())
+        watch_.Lost(source, now);
 }
 
 }  // namespace hemu

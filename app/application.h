@@ -4,9 +4,13 @@
 // timers and of every window. Windows draw what it gives them and report
 // events back; nothing here is global, so tests can run any number of these
 // side by side.
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
+#include "app/interface_watch.h"
 #include "app/popup_menu.h"
 #include "app/sampling_cycle.h"
 #include "dialogs/about_box.h"
@@ -15,6 +19,7 @@
 #include "platform/platform.h"
 #include "settings/ini.h"
 #include "settings/settings.h"
+#include "settings/values.h"
 #include "strip/placement.h"
 #include "strip/strip_window.h"
 #include "tray/tray_icon.h"
@@ -63,26 +68,54 @@ public:
     // End: tray icon, options dialog, chooser, strip. The process ends once
     // no window is left; an open about box keeps it until it closes.
     void End();
-    // The shutdown save: every key but "InterFace", in its order and form.
+    // The shutdown save: every key but "InterFace", in its order and form,
+    // with one replacement of the file. End stores "InterFace" in the same
+    // replacement, first.
     void SaveAtShutdown();
+    // Everything the next start restores, in one replacement, touching no
+    // window: for a program that is about to lose its display or die.
+    // Does nothing once End has saved.
+    void SaveBeforeLosingTheDisplay();
 
     // Monitors the interface of chooser line `position`, as a choice in the
     // chooser does.
     void SelectInterface(std::int16_t position);
+    // Reads the interface table again and refills the chooser. The monitored
+    // interface keeps its line wherever its row now stands: by its name, and
+    // by its index among rows of that name; without it no line is selected.
+    void ReloadInterfaceList();
+    // Whether the monitored interface is gone and being looked for.
+    bool InterfaceMissing() const { return watch_.Missing(); }
 
     // The ticks, for backends' tools and tests that drive them by hand.
     void PlacementTick();
     void SamplingTick();
+    // The save that follows a change the user made: the keys whose stored
+    // text changed since they were last written, at most once per
+    // kUserSaveGapMs.
+    void UserSaveTick();
+    static constexpr std::int32_t kUserSaveGapMs = 2000;
+    platform::Timer& UserSaveTimer() { return *userSaveTimer_; }
 
 private:
     void ReadStartupSettings(bool firstRun);
     void LoadSources(bool firstRun);
     void StoreInterfaceChoice();
+    // Makes chooser line `position` the monitored interface, name and all.
+    void MonitorLine(std::int16_t position);
     void UnloadStrip();
     void QuitWhenNothingLoaded();
+    // Saves `order` and remembers what now stands in the file.
+    platform::FileWrite Save(std::span<const SettingKey> order);
+    // Tells the user that a save they asked for failed.
+    void TellSaveFailed(const platform::FileWrite& result);
+    // A change of the user's to save soon.
+    void SaveSoon();
+    void RememberStored(std::span<const SettingKey> order);
 
     // StripEvents
     void OnGripRightPress() override;
+    void OnStripDragged() override;
     void OnGripDoubleClick() override;
     void OnStripCloseRequest() override;
     // OptionsEvents
@@ -96,16 +129,36 @@ private:
     Ini ini_;
     Settings settings_;
     SamplingState sampling_;
+    InterfaceWatch watch_;
     PlacementState placement_;
     TrayIcon tray_;
     std::unique_ptr<OptionsDialog> options_;
     std::unique_ptr<AboutBox> about_;
     bool running_ = false;
     bool ended_ = false;
+    // End runs: the chooser's store of "InterFace" joins the shutdown save.
+    bool ending_ = false;
+    bool interfaceStoreDue_ = false;
+    bool sessionEnding_ = false;
+    bool savedForGood_ = false;
+    // The text of each of kEveryStoredKey as the program last wrote it (or
+    // found it at start-up), and when it last wrote for a user's change.
+    std::array<std::string, 18> storedTexts_;
+    std::int64_t lastUserSaveMicros_ = 0;
+    bool userSavedYet_ = false;
     std::unique_ptr<InterfaceChooser> chooser_;
     std::unique_ptr<StripWindow> strip_;
     std::unique_ptr<platform::Timer> samplingTimer_;
     std::unique_ptr<platform::Timer> placementTimer_;
+    std::unique_ptr<platform::Timer> userSaveTimer_;
+};
+
+// "InterFace" and then the shutdown's seventeen: what End stores.
+inline constexpr std::array<SettingKey, 18> kEveryStoredKey{
+    keys::Interface,     keys::Left,         keys::Top,          keys::Chase,          keys::SamplingInterval,
+    keys::TrayIcon,      keys::SendScale,    keys::ReceiveScale, keys::AverageLastSlot, keys::OffsetX,
+    keys::OffsetY,       keys::Unit,         keys::BackgroundColour, keys::SendColour, keys::ReceiveColour,
+    keys::CpuColour,     keys::TextColour,   keys::MemoryColour,
 };
 
 }  // namespace hemu

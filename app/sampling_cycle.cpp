@@ -1,5 +1,6 @@
 #include "app/sampling_cycle.h"
 
+#include <algorithm>
 #include <string>
 
 #include "strip/sampling.h"
@@ -9,13 +10,14 @@ namespace hemu {
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position) {
     state.sendRate = 0;
     state.receiveRate = 0;
+    state.interfaceLost = true;
     auto& base = state.baseline;
     if (position < 0 || static_cast<std::size_t>(position) >= state.interfaces.size()) {
         base.valid = false;
         return;
     }
     const std::uint32_t ifIndex = state.interfaces[static_cast<std::size_t>(position)].Index();
-    const auto reading = ReadIfEntry(sources.interfaces, ifIndex);
+    const IfCountersReading reading = ReadIfCounters(sources.interfaces, ifIndex);
     const std::int64_t now = sources.readings.MonotonicMicros();
     if (!reading.Ok()) {
         base.valid = false;
@@ -23,14 +25,29 @@ void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, st
         base.outOctets = 0;
         return;
     }
-    const auto in = reading.row.InOctets();
-    const auto out = reading.row.OutOctets();
-    if (base.valid && base.ifIndex == ifIndex && base.position == position) {
+    state.interfaceLost = false;
+    const std::uint64_t in = reading.inOctets;
+    const std::uint64_t out = reading.outOctets;
+    if (base.valid && base.ifIndex == ifIndex && base.wide == reading.wide) {
         const double elapsedMs = static_cast<double>(now - base.micros) / 1000.0;
-        state.sendRate = sampling::Rate(out, base.outOctets, elapsedMs);
-        state.receiveRate = sampling::Rate(in, base.inOctets, elapsedMs);
+        if (!reading.wide) {
+            state.sendRate = sampling::Rate(static_cast<std::uint32_t>(out), static_cast<std::uint32_t>(base.outOctets),
+                                            elapsedMs);
+            state.receiveRate = sampling::Rate(static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(base.inOctets),
+                                               elapsedMs);
+        } else if (in >= base.inOctets && out >= base.outOctets) {
+            state.sendRate = sampling::WideRate(out, base.outOctets, elapsedMs);
+            state.receiveRate = sampling::WideRate(in, base.inOctets, elapsedMs);
+        }
+        // Otherwise a counter went back: both rates stay 0 and the reading
+        // starts afresh, as a first one does.
     }
-    base = {true, ifIndex, position, now, in, out};
+    base = {true, ifIndex, now, in, out, reading.wide};
+}
+
+double GaugeScaleNow(std::int32_t scale, const PeakWindow& peaks, std::int64_t micros) {
+    if (scale != kAutomaticScale) return scale;
+    return std::max(10.0, static_cast<double>(peaks.Highest(micros)));
 }
 
 bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,
@@ -44,10 +61,6 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
     state.cpuMeter->CollectCPUData();
     const auto cpu = static_cast<std::int16_t>(state.cpuMeter->GetMachineUsage());
 
-    if (state.sendRate > sampling::kRateLimit || state.receiveRate > sampling::kRateLimit) {
-        state.sendRate = 0;
-        state.receiveRate = 0;
-    }
     StripReadout& out = state.readout;
     const char mark = sources.readings.DecimalMark();
     auto rateText = [&](std::string& text, float& rate) {
@@ -60,8 +73,12 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
 
     auto& h = state.history;
     const auto p = static_cast<std::size_t>(h.position);
-    h.send[p] = sampling::GaugeWidth(options.sendScale, state.sendRate);
-    h.receive[p] = sampling::GaugeWidth(options.receiveScale, state.receiveRate);
+    const std::int64_t now = sources.readings.MonotonicMicros();
+    state.sendPeaks.Add(now, state.sendRate);
+    state.receivePeaks.Add(now, state.receiveRate);
+    h.send[p] = sampling::GaugeWidth(GaugeScaleNow(options.SendGaugeScale(), state.sendPeaks, now), state.sendRate);
+    h.receive[p] =
+        sampling::GaugeWidth(GaugeScaleNow(options.ReceiveGaugeScale(), state.receivePeaks, now), state.receiveRate);
     // Any traffic at all shows: a bar of 1 unit would vanish in its frame.
     if (h.send[p] == 1 || (state.sendRate > 0 && state.sendRate < 1)) h.send[p] = 2;
     out.sendBar = h.send[p];

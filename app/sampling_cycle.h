@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/averaging.h"
+#include "app/peak_window.h"
 #include "platform/if_source.h"
 #include "platform/readings.h"
 #include "settings/settings.h"
@@ -16,14 +17,16 @@
 
 namespace hemu {
 
-// The reading the next rates are measured from: which row, and when.
+// The reading the next rates are measured from: which interface, and when.
 struct InterfaceBaseline {
     bool valid = false;
     std::uint32_t ifIndex = 0;
-    std::int16_t position = -1;
     std::int64_t micros = 0;
-    std::uint32_t inOctets = 0;
-    std::uint32_t outOctets = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    // 64-bit counters, which never wrap; else the low 32 bits of counters
+    // that do.
+    bool wide = false;
 };
 
 struct SamplingState {
@@ -34,6 +37,10 @@ struct SamplingState {
     // The last rates, in kilobytes per second.
     float sendRate = 0;
     float receiveRate = 0;
+    // What the automatic gauge scales follow.
+    PeakWindow sendPeaks, receivePeaks;
+    // The last tick found no monitored interface, or could not read it.
+    bool interfaceLost = false;
     // While a tick runs, so that a tick from a nested message loop does nothing.
     bool busy = false;
     AveragingHistory history;
@@ -46,9 +53,16 @@ struct SamplingSources {
 };
 
 // Send and receive rates of the row at `position` since the last reading of
-// that same row. A reading with nothing to compare with (the first one, a
-// new interface, the one after a failure) only becomes the baseline.
+// that same interface. A reading with nothing to compare with (the first
+// one, a new interface, the one after a failure) only becomes the baseline,
+// and so does a 64-bit counter that went backwards: the interface was
+// re-created or its driver reset it.
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position);
+
+// The rate (kB/s) at which a gauge is 15 units long: the scale in force, or
+// for the automatic scale the highest rate of the last minute, but no less
+// than the smallest scale, so that a trickle does not fill the bar.
+double GaugeScaleNow(std::int32_t scale, const PeakWindow& peaks, std::int64_t micros);
 
 // The whole tick; false when it did nothing (one already running).
 bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const Options& options,

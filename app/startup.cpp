@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/application.h"
+#include "settings/settings_store.h"
+#include "settings/extended_keys.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -11,6 +13,7 @@ namespace hemu {
 namespace {
 
 constexpr std::int32_t kPlacementMs = 100;
+constexpr std::string_view kStartupCaption = "Hemu";
 
 std::int32_t ColourOrFirstRun(Ini& ini, const SettingKey& key) {
     return static_cast<std::int32_t>(ReadOrFirstRun(ini, key));
@@ -32,6 +35,8 @@ void Application::ReadStartupSettings(bool firstRun) {
         o.samplingIntervalMs = ReadInt32(ini_, keys::SamplingInterval);
         settings_.trayIcon = ReadOrFirstRun(ini_, keys::TrayIcon) != 0;
         o.averageLastSlot = ReadInt16(ini_, keys::AverageLastSlot);
+        o.sendFullScale = ReadFullScale(ini_, keys::kSendFullScale, o.sendScale);
+        o.receiveFullScale = ReadFullScale(ini_, keys::kReceiveFullScale, o.receiveScale);
     }
 
     // A "base" that is absent or not a colour gives the whole first-run set.
@@ -66,11 +71,18 @@ bool Application::Start() {
     samplingTimer_->SetInterval(1000);
     placementTimer_ = services_.toolkit.CreateTimer([this] { PlacementTick(); });
     placementTimer_->SetInterval(300);
+    userSaveTimer_ = services_.toolkit.CreateTimer([this] { UserSaveTick(); });
 
-    // Decided once: nothing writes the file before the interface choice is stored.
-    const bool firstRun = !ini_.SettingsFileExists();
     strip_->UseDrawingScale();
     if (!services_.process.AcquireSingleInstance()) return false;
+    // Only now: another copy may be in the middle of its own save.
+    ini_.RemoveStaleTemporaries();
+    // Decided once: nothing writes the file before the interface choice is
+    // stored. A file that stands there but cannot be read counts as none,
+    // and every save leaves it as it is.
+    std::string unreadableReason;
+    const SettingsFileState fileState = ini_.ProbeSettingsFile(unreadableReason);
+    const bool firstRun = fileState != SettingsFileState::Readable;
     strip_->ShowNoRates();
     sampling_.busy = false;
     placement_.busy = false;
@@ -114,28 +126,49 @@ bool Application::Start() {
         if (Running()) ShowPopupMenu();
     });
     services_.toolkit.SetEndSessionHandler([this] {
+        sessionEnding_ = true;
         End();
         // The session goes whatever is still open.
         services_.toolkit.Quit(0);
     });
     running_ = true;
+    // What the file holds now, or would hold after a save of what start-up
+    // read: a user's change shows as a difference from this.
+    for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
+    if (fileState == SettingsFileState::Unreadable) {
+        services_.toolkit.ShowError(kStartupCaption, "Hemu cannot read its settings file " + ini_.SettingsFile() +
+                                                         ":\n" + unreadableReason +
+                                                         ".\n\nIt starts with its first-run settings and leaves "
+                                                         "that file as it is.");
+    }
     return true;
 }
 
 void Application::LoadSources(bool firstRun) {
     auto& chooser = Chooser();
-    LoadInterfaceList(services_.interfaces, sampling_.interfaces, chooser);
-    const auto rows = static_cast<std::int64_t>(sampling_.interfaces.size());
+    auto& source = services_.interfaces;
+    const auto& interfaces = sampling_.interfaces;
+    LoadInterfaceList(source, sampling_.interfaces, chooser);
+    const auto rows = static_cast<std::int64_t>(interfaces.size());
+    std::string storedName;
     if (firstRun) {
-        // The list has just picked the first Ethernet row. Position 0 is most
-        // often the loopback, which would show a quiet strip to a new user,
-        // so it is only the choice when there is no Ethernet row.
-        if (chooser.ListIndex() < 0) chooser.SetListIndex(0);
+        // The list has just picked the first Ethernet row, which may well be
+        // down and unused; position 0 is most often the loopback. Either
+        // would show a quiet strip to a new user, so the interface that
+        // carries traffic comes first.
+        chooser.SetListIndex(FirstRunInterface(interfaces, source.DefaultRouteIndex()));
+    } else if (storedName = ReadInterfaceName(ini_); FindInterfaceByName(interfaces, source, storedName) >= 0) {
+        // The name outlives the position when rows move or come anew.
+        chooser.SetListIndex(FindInterfaceByName(interfaces, source, storedName));
     } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
                stored && *stored >= 0 && *stored < rows) {
         chooser.SetListIndex(static_cast<std::int16_t>(*stored));
     }
-    settings_.interfacePosition = chooser.ListIndex();
+    const auto position = chooser.ListIndex();
+    settings_.interfacePosition = position;
+    // With nothing selected the stored name is what the strip looks for.
+    settings_.interfaceName =
+        position >= 0 ? ChooserLine(interfaces[static_cast<std::size_t>(position)], source) : storedName;
     StoreInterfaceChoice();
     sampling_.cpuMeter = std::make_unique<CPULoad>(services_.cpu);
 }

@@ -25,6 +25,7 @@
 
 #ifdef HEMU_BENCH_LINUX_READINGS
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/linux/linux_sources.h"
@@ -115,15 +116,17 @@ private:
 struct CoreStrip {
     fake::FakePlatform fake;
     BlockCpuSource cpu{4};
-    CountingIfSource interfaces{2};
+    CountingIfSource ownInterfaces{2};
     std::unique_ptr<Application> app;
     fake::FakeTimer* samplingTimer = nullptr;
 
-    CoreStrip() {
+    // On `interfaces`, or on two rows whose counters always move.
+    explicit CoreStrip(platform::IfSource* interfaces = nullptr, const std::string& ini = "") {
+        if (!ini.empty()) fake.files.files[fake.IniPath()] = ini;
         platform::Services s = fake.Services();
         app = std::make_unique<Application>(
-            platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu, interfaces, s.desktop,
-                               s.dialogs, s.autostart});
+            platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu,
+                               interfaces ? *interfaces : ownInterfaces, s.desktop, s.dialogs, s.autostart});
         if (!app->Start()) std::abort();
         for (auto* t : fake.toolkit.timers)
             if (t == &app->SamplingTimer()) samplingTimer = t;
@@ -203,6 +206,76 @@ void BM_LinuxReading(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxReading);
 
+// A /sys/class/net of 1,000 devices in a folder of its own, removed after.
+class ThousandDevices {
+public:
+    static constexpr int kDevices = 1000;
+    ThousandDevices() {
+        char pattern[] = "/tmp/hemu-bench-net.XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        for (int k = 1; k <= kDevices; ++k) {
+            const std::string d = folder_ + "/veth" + std::to_string(k);
+            ::mkdir(d.c_str(), 0755);
+            ::mkdir((d + "/statistics").c_str(), 0755);
+            Write(d + "/ifindex", std::to_string(k) + "\n");
+            Write(d + "/type", "1\n");
+            Write(d + "/operstate", "up\n");
+            Write(d + "/flags", "0x1003\n");
+            Write(d + "/statistics/rx_bytes", std::to_string(1000 * k) + "\n");
+            Write(d + "/statistics/tx_bytes", std::to_string(10 * k) + "\n");
+        }
+    }
+    ~ThousandDevices() { RemoveTree(folder_); }
+    const std::string& Folder() const { return folder_; }
+    // The benchmark's case needs the device gone.
+    void Remove(int k) {
+        if (!RemoveTree(folder_ + "/veth" + std::to_string(k))) std::abort();
+    }
+
+private:
+    static bool RemoveTree(const std::string& path) {
+        return std::system(("rm -rf '" + path + "'").c_str()) == 0;
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) std::abort();
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+        ::close(fd);
+    }
+    std::string folder_;
+};
+
+// One tick of the program with 1,000 interfaces, monitoring the 500th; with
+// `missing`, that one was deleted before the first tick could read it, so
+// every measured tick is one of an interface that is gone.
+void TickAmongThousand(benchmark::State& state, bool missing) {
+    ThousandDevices devices;
+    posix::LinuxIfSource interfaces(devices.Folder());
+    CoreStrip strip(&interfaces, "[Check]\r\nInterFaceName=veth500\r\n");
+    if (strip.app->CurrentSettings().interfaceName != "veth500") std::abort();
+    if (missing) devices.Remove(500);
+    // Past the loss and the one look that follows it.
+    for (int k = 0; k < 3; ++k) strip.Tick();
+    if (strip.app->InterfaceMissing() != missing) std::abort();
+    for (auto _ : state) {
+        strip.Tick();
+        benchmark::DoNotOptimize(strip.app->Sampling().receiveRate);
+    }
+}
+void BM_TickThousandInterfaces(benchmark::State& state) { TickAmongThousand(state, false); }
+void BM_TickThousandInterfacesOneMissing(benchmark::State& state) { TickAmongThousand(state, true); }
+BENCHMARK(BM_TickThousandInterfaces);
+BENCHMARK(BM_TickThousandInterfacesOneMissing);
+
+// What each look for a missing interface costs there, and what every tick
+// cost when each one listed the table.
+void BM_ListThousandInterfaces(benchmark::State& state) {
+    ThousandDevices devices;
+    posix::LinuxIfSource interfaces(devices.Folder());
+    for (auto _ : state) benchmark::DoNotOptimize(ReadIfTable(interfaces));
+}
+BENCHMARK(BM_ListThousandInterfaces)->Unit(benchmark::kMillisecond);
+
 // The floor: the same files, kept open, read with pread and not parsed.
 void BM_BarePread(benchmark::State& state) {
     const char* paths[] = {"/proc/stat", "/proc/meminfo", "/sys/class/net/lo/statistics/rx_bytes",
@@ -254,6 +327,11 @@ int main(int argc, char** argv) {
     const auto bare = reporter.cpuNs.find("BM_BarePread");
     if (reading != reporter.cpuNs.end() && bare != reporter.cpuNs.end() && bare->second > 0)
         std::printf("ratio Linux reading / bare pread: %.2f\n", reading->second / bare->second);
+    const auto normal = reporter.cpuNs.find("BM_TickThousandInterfaces");
+    const auto missing = reporter.cpuNs.find("BM_TickThousandInterfacesOneMissing");
+    if (normal != reporter.cpuNs.end() && missing != reporter.cpuNs.end() && normal->second > 0)
+        std::printf("ratio tick with the monitored one of 1000 interfaces missing / present: %.2f\n",
+                    missing->second / normal->second);
     benchmark::Shutdown();
     return 0;
 }

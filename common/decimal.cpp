@@ -1,5 +1,6 @@
 #include "common/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -49,28 +50,23 @@ std::string Digits(Int128 v) {
 
 [[noreturn]] void Overflow() { throw std::overflow_error("Decimal: result out of range"); }
 
-// v × 10^n for n >= 0, or overflow.
-Int128 ScaleUp(Int128 v, std::int64_t n) {
-    if (v == 0) {
-        return 0;
+__extension__ typedef unsigned __int128 Magnitude;
+
+Magnitude AbsMagnitude(Int128 v) noexcept { return v < 0 ? static_cast<Magnitude>(-v) : static_cast<Magnitude>(v); }
+
+// How often `divisor` divides v (v not zero).
+int Valuation(Int128 v, int divisor) noexcept {
+    int count = 0;
+    while (v % divisor == 0) {
+        v /= divisor;
+        ++count;
     }
-    if (n >= Decimal::kMaxDigits) {
-        Overflow();
-    }
-    const Int128 factor = Pow10Coef(static_cast<int>(n));
-    if (Abs(v) > (kCoefLimit - 1) / factor) {
-        Overflow();
-    }
-    return v * factor;
+    return count;
 }
 
-Int128 CheckedAdd(Int128 a, Int128 b) {
-    // Both operands are below kCoefLimit in magnitude, so the bounds below
-    // cannot themselves overflow.
-    if ((b > 0 && a > kCoefLimit - 1 - b) || (b < 0 && a < -(kCoefLimit - 1) - b)) {
-        Overflow();
-    }
-    return a + b;
+Int128 DivideByPower(Int128 v, int base, int times) noexcept {
+    for (int i = 0; i < times; ++i) v /= base;
+    return v;
 }
 
 std::int64_t ParseExponent(std::string_view text) {
@@ -115,6 +111,18 @@ Decimal FromShown(T value, int significantDigits) {
 }
 
 }  // namespace
+
+Decimal Decimal::FromMagnitude(bool negative, Magnitude magnitude, std::int64_t exponent) {
+    // Lowest terms first: a wide intermediate such as 10^38 may still be
+    // 1e38, which fits.
+    while (magnitude != 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++exponent;
+    }
+    if (magnitude >= static_cast<Magnitude>(kCoefLimit)) Overflow();
+    const auto coef = static_cast<Coef>(magnitude);
+    return Make(negative ? -coef : coef, exponent);
+}
 
 Decimal Decimal::Make(Coef coef, std::int64_t exponent) {
     if (Abs(coef) >= kCoefLimit) {
@@ -203,10 +211,34 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
     if (b.coef_ == 0) {
         return a;
     }
-    const std::int64_t lowExp = a.exp_ < b.exp_ ? a.exp_ : b.exp_;
-    const Decimal::Coef x = ScaleUp(a.coef_, a.exp_ - lowExp);
-    const Decimal::Coef y = ScaleUp(b.coef_, b.exp_ - lowExp);
-    return Decimal::Make(CheckedAdd(x, y), lowExp);
+    const Decimal& high = a.exp_ >= b.exp_ ? a : b;
+    const Decimal& low = a.exp_ >= b.exp_ ? b : a;
+    const std::int64_t shift = static_cast<std::int64_t>(high.exp_) - low.exp_;
+    // The low operand's last digit is not zero, and nothing of the high one
+    // lands on it: with the high one 39 or more places up, the sum needs
+    // more digits than a Decimal has.
+    if (shift > Decimal::kMaxDigits) {
+        Overflow();
+    }
+    const Magnitude lowMagnitude = AbsMagnitude(low.coef_);
+    Magnitude highMagnitude = AbsMagnitude(high.coef_);
+    const auto factor = static_cast<Magnitude>(Pow10Coef(static_cast<int>(shift)));
+    // At 2 × 10^38 or more, no low operand (below 10^38) can bring the sum
+    // back into range; below that, every step fits in 128 unsigned bits.
+    const Magnitude ceiling = 2 * static_cast<Magnitude>(kCoefLimit);
+    if (highMagnitude > (ceiling - 1) / factor) {
+        Overflow();
+    }
+    highMagnitude *= factor;
+    const bool highNegative = high.coef_ < 0;
+    const bool lowNegative = low.coef_ < 0;
+    if (highNegative == lowNegative) {
+        return Decimal::FromMagnitude(highNegative, highMagnitude + lowMagnitude, low.exp_);
+    }
+    if (highMagnitude >= lowMagnitude) {
+        return Decimal::FromMagnitude(highNegative, highMagnitude - lowMagnitude, low.exp_);
+    }
+    return Decimal::FromMagnitude(lowNegative, lowMagnitude - highMagnitude, low.exp_);
 }
 
 Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
@@ -215,10 +247,22 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
     if (a.coef_ == 0 || b.coef_ == 0) {
         return Decimal();
     }
-    if (Abs(a.coef_) > (kCoefLimit - 1) / Abs(b.coef_)) {
+    // The tens the product ends in come from twos of one factor meeting fives
+    // of the other. Taken out first, they cannot overflow a product whose
+    // lowest terms fit.
+    Decimal::Coef x = a.coef_;
+    Decimal::Coef y = b.coef_;
+    const int twosX = Valuation(x, 2), twosY = Valuation(y, 2);
+    const int fivesX = Valuation(x, 5), fivesY = Valuation(y, 5);
+    const int tens = std::min(twosX + twosY, fivesX + fivesY);
+    const int twosFromX = std::min(twosX, tens);
+    const int fivesFromX = std::min(fivesX, tens);
+    x = DivideByPower(DivideByPower(x, 2, twosFromX), 5, fivesFromX);
+    y = DivideByPower(DivideByPower(y, 2, tens - twosFromX), 5, tens - fivesFromX);
+    if (Abs(x) > (kCoefLimit - 1) / Abs(y)) {
         Overflow();
     }
-    return Decimal::Make(a.coef_ * b.coef_, static_cast<std::int64_t>(a.exp_) + b.exp_);
+    return Decimal::Make(x * y, static_cast<std::int64_t>(a.exp_) + b.exp_ + tens);
 }
 
 Decimal Decimal::operator-() const noexcept {
@@ -315,7 +359,14 @@ std::string Decimal::ToString(int decimals, char separator) const {
     }
     const Decimal scaled = MultiplyByPow10(decimals);
     const Decimal magnitude = scaled.coef_ < 0 ? -scaled : scaled;
-    const Decimal units = (magnitude + Decimal::Make(5, -1)).Floor();
+    // Floor first and compare with the half above it, so that no sum needs
+    // more digits than the value itself.
+    Decimal units = magnitude.Floor();
+    // A value that is not whole has at most 37 digits before its point, so
+    // the half above its floor fits.
+    if (!magnitude.IsInteger() && magnitude >= units + Decimal::Make(5, -1)) {
+        units += 1;
+    }
     // Whole and non-negative, so its shortest form is a plain digit string.
     std::string text = units.ToString();
     const auto width = static_cast<std::size_t>(decimals) + 1;

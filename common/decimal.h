@@ -11,8 +11,9 @@ namespace hemu {
 
 // A number coefficient × 10^exponent, held in lowest terms (no trailing zero
 // in the coefficient). Up to 38 significant digits and exponents within
-// ±kMaxExponent are exact; any operation whose exact result would leave that
-// range throws std::overflow_error instead of rounding.
+// ±kMaxExponent are exact. Every operation returns its exact result whenever
+// that result is in this range, however large the intermediate values; only
+// a result outside it throws std::overflow_error, never a rounded one.
 class Decimal {
 public:
     static constexpr int kMaxDigits = 38;
@@ -59,6 +60,8 @@ public:
     int Sign() const noexcept { return coef_ > 0 ? 1 : (coef_ < 0 ? -1 : 0); }
     bool IsZero() const noexcept { return coef_ == 0; }
     bool IsInteger() const noexcept { return exp_ >= 0; }
+    // The power of ten of the last digit: -2 for 0.05, 3 for 1000.
+    int Exponent() const noexcept { return exp_; }
 
     // Lowest terms make equal values identical in their members.
     friend bool operator==(const Decimal& a, const Decimal& b) noexcept = default;
@@ -82,8 +85,12 @@ public:
 private:
     __extension__ typedef __int128 Coef;
 
+    __extension__ typedef unsigned __int128 Magnitude;
+
     // Brings (coef, exponent) to lowest terms; checks the range.
     static Decimal Make(Coef coef, std::int64_t exponent);
+    // The same from a sign and a magnitude that may reach 3.4 × 10^38.
+    static Decimal FromMagnitude(bool negative, Magnitude magnitude, std::int64_t exponent);
     static int CompareMagnitude(const Decimal& a, const Decimal& b) noexcept;
 
     Coef coef_ = 0;

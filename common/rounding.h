@@ -18,7 +18,8 @@ enum class RoundBias : std::int16_t {
 // floor(value × 10^digits + bias ÷ 10) ÷ 10^digits. A float counts with the
 // 7 significant digits it shows, a double with 15 (FromFloat, FromDouble).
 // Throws std::domain_error for a value that is not finite and
-// std::overflow_error when the exact result is beyond the range of Decimal.
+// std::overflow_error only when the exact result itself is beyond the range
+// of Decimal: any bias, any digits.
 Decimal RoundValue(float value, std::int16_t digits, RoundBias bias);
 Decimal RoundValue(double value, std::int16_t digits, RoundBias bias);
 Decimal RoundValue(const Decimal& value, std::int16_t digits, RoundBias bias);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/rounding.h"
+#include "dialogs/gauge_scales.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -76,7 +77,9 @@ struct ScrollRange {
     int min, max, step, initial;
 };
 constexpr ScrollRange kScrolls[] = {
-    {"sendScale", 10, 1000, 10, 1000}, {"receiveScale", 10, 1000, 10, 1000}, {"averageSlots", 2, 60, 1, 50},
+    {"sendScale", kLowestScalePosition, kAutomaticScalePosition, kScaleStep, kOldScaleTop},
+    {"receiveScale", kLowestScalePosition, kAutomaticScalePosition, kScaleStep, kOldScaleTop},
+    {"averageSlots", 2, 60, 1, 50},
     {"offsetX", -100, 100, 1, 0},    {"offsetY", -100, 100, 1, 0},
 };
 
@@ -199,8 +202,8 @@ void OptionsDialog::Fill(const Options& current) {
     // Above the strip, which is top-most itself.
     window_->MakeTopmost();
 
-    SetScroll("sendScale", current.sendScale);
-    SetScroll("receiveScale", current.receiveScale);
+    SetScroll("sendScale", ScalePosition(current.SendGaugeScale()));
+    SetScroll("receiveScale", ScalePosition(current.ReceiveGaugeScale()));
     SetScroll("offsetX", current.offsetX);
     SetScroll("offsetY", current.offsetY);
     Control("intervalList").listIndex = IntervalToListIndex(current.samplingIntervalMs);
@@ -217,8 +220,10 @@ Options OptionsDialog::Edited() const {
     o.unitFactor = static_cast<std::int16_t>(Control("unitKByte").checked ? 1 : 8);
     // The slot count shown is one more than the ring's last slot.
     o.averageLastSlot = static_cast<std::int16_t>(Control("averageSlots").value - 1);
-    o.sendScale = static_cast<std::int16_t>(Control("sendScale").value);
-    o.receiveScale = static_cast<std::int16_t>(Control("receiveScale").value);
+    o.sendFullScale = ScaleAtPosition(Control("sendScale").value);
+    o.receiveFullScale = ScaleAtPosition(Control("receiveScale").value);
+    o.sendScale = OldKeyScale(o.sendFullScale);
+    o.receiveScale = OldKeyScale(o.receiveFullScale);
     o.offsetX = static_cast<std::int16_t>(Control("offsetX").value);
     o.offsetY = static_cast<std::int16_t>(Control("offsetY").value);
     for (const auto& role : kColourBoxes) o.colours.*role.colour = Control(role.box).colour;
@@ -236,8 +241,9 @@ void OptionsDialog::SetScroll(std::string_view name, int value) {
 void OptionsDialog::ScrollChanged(const std::string& name) {
     auto& c = Control(name);
     auto gauge = [&](const char* valueLabel, const char* rateLabel) {
-        SetCaption(valueLabel, PlainNumber(c.value));
-        SetCaption(rateLabel, BitRateText(c.value, decimalMark_));
+        const std::int32_t scale = ScaleAtPosition(c.value);
+        SetCaption(valueLabel, ScaleValueText(scale, decimalMark_));
+        SetCaption(rateLabel, ScaleRateText(scale, decimalMark_));
     };
     if (name == "sendScale")
         gauge("sendScaleValue", "sendScaleRate");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,21 @@ using IfRowBytes = std::array<std::byte, kIfRowSize>;
 inline constexpr std::uint32_t kNoError = 0;
 inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 inline constexpr std::uint32_t kErrorNotFound = 1168;
+inline constexpr std::uint32_t kErrorNotSupported = 50;
+
+// An interface's octet counters from the 64-bit interface row. They only
+// ever grow while the interface lives; a smaller value means it was reset.
+struct IfCounters64 {
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+};
+
+// What the system says about the interface table since the last question.
+enum class IfTableNews {
+    Quiet,    // nothing came, went or changed, and the source would have heard
+    Changed,  // something did: the table is worth reading again
+    Unknown,  // the source cannot tell; the caller looks again on a timer of its own
+};
 
 class IfSource {
 public:
@@ -33,6 +49,24 @@ public:
     // GetIfEntry: fills the row whose dwIndex is set on entry. kNoError on
     // success; on failure the row may be left as it was.
     virtual std::uint32_t GetIfEntry(IfRowBytes& row) = 0;
+
+    // GetIfEntry2: the 64-bit counters of the interface with dwIndex `index`.
+    // kErrorNotSupported where the system has only the 32-bit row, whose
+    // GetIfEntry the caller then uses instead.
+    virtual std::uint32_t GetIfEntry64(std::uint32_t /*index*/, IfCounters64& /*counters*/) {
+        return kErrorNotSupported;
+    }
+
+    // The dwIndex of the interface that carries the default route, or
+    // nullopt when there is none or the system cannot say. Consults the
+    // routing table only; nothing is sent.
+    virtual std::optional<std::uint32_t> DefaultRouteIndex() { return std::nullopt; }
+
+    // Starts (true) or stops (false) listening for changes to the table; a
+    // source without such news ignores it. Only a watching source hears news.
+    virtual void WatchTable(bool /*on*/) {}
+    // The news since the last call, or since watching began.
+    virtual IfTableNews TableNews() { return IfTableNews::Unknown; }
 
     // The bytes of a bDescr converted from the system's ANSI code page to
     // UTF-8, every byte included (zero bytes become zero characters). Where

@@ -83,6 +83,14 @@ public:
     virtual std::string PopupMenu(const MenuDesc& menu, Window& owner) = 0;
     virtual void ProcessPendingEvents() = 0;
     virtual void ShowError(std::string_view caption, std::string_view text) = 0;
+    // Tells the user of a failure while the program ends, when none of its
+    // windows is left. `sessionEnding`: the session ends with it (logoff,
+    // shutdown, a termination signal), and nobody may be there to answer a
+    // message box. Linux writes to stderr; Windows shows a message box
+    // unless the session ends.
+    virtual void ReportAtExit(std::string_view caption, std::string_view text, bool /*sessionEnding*/) {
+        ShowError(caption, text);
+    }
     // Screen twips per pixel (15 at 96 dpi).
     virtual double TwipsPerPixelX() const = 0;
     virtual double TwipsPerPixelY() const = 0;

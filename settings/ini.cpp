@@ -2,9 +2,13 @@
 
 #include <optional>
 
+#include "settings/ini_encoding.h"
 #include "settings/ini_text.h"
 
 namespace hemu {
+
+using platform::FileWrite;
+using platform::ReadOutcome;
 
 Ini::Ini(platform::Files& files) : files_(files) {}
 
@@ -21,30 +25,59 @@ std::string Ini::SettingsFile() { return SettingsFilePath() + std::string(FileNa
 
 bool Ini::SettingsFileExists() { return files_.FileExists(SettingsFile()); }
 
+SettingsFileState Ini::ProbeSettingsFile(std::string& reason) {
+    const platform::FileRead read = files_.ReadFile(SettingsFile(), MaxFileBytes);
+    reason = read.reason;
+    switch (read.outcome) {
+        case ReadOutcome::Missing: return SettingsFileState::Missing;
+        case ReadOutcome::Unreadable: return SettingsFileState::Unreadable;
+        case ReadOutcome::Read:
+        case ReadOutcome::TooLarge: break;
+    }
+    return SettingsFileState::Readable;
+}
+
 std::string Ini::ReadSetting(std::string_view section, std::string_view key) {
-    bool tooLarge = false;
-    const std::optional<std::string> content = files_.ReadFile(SettingsFile(), MaxFileBytes, tooLarge);
-    if (!content) return {};
-    std::string_view text(*content);
-    if (text.size() > MaxFileBytes) text = text.substr(0, MaxFileBytes);
-    return IniGetValue(text, section, key);
+    const platform::FileRead read = files_.ReadFile(SettingsFile(), MaxFileBytes);
+    if (read.outcome != ReadOutcome::Read && read.outcome != ReadOutcome::TooLarge) return {};
+    std::string_view bytes(read.bytes);
+    if (bytes.size() > MaxFileBytes) bytes = bytes.substr(0, MaxFileBytes);
+    return IniGetValue(DecodeIni(bytes).text, section, key);
+}
+
+FileWrite Ini::WriteSettings(std::span<const IniEntry> entries) {
+    if (entries.empty()) return FileWrite::Done();
+    const std::string path = SettingsFile();
+    const platform::FileRead read = files_.ReadFile(path, MaxFileBytes);
+    switch (read.outcome) {
+        case ReadOutcome::Unreadable:
+            // Rewriting a file we could not read would throw away whatever it holds.
+            return FileWrite::Failed("it cannot be read (" + read.reason + "), so it is left as it is");
+        case ReadOutcome::TooLarge:
+            return FileWrite::Failed("it is larger than any settings file, so it is left as it is");
+        case ReadOutcome::Missing:
+        case ReadOutcome::Read: break;
+    }
+    if (read.bytes.size() > MaxFileBytes)
+        return FileWrite::Failed("it is larger than any settings file, so it is left as it is");
+    IniDecoded decoded = DecodeIni(read.bytes);
+    for (const IniEntry& entry : entries) {
+        std::optional<std::string> updated = IniSetValue(decoded.text, entry.section, entry.key, entry.value);
+        if (!updated) return FileWrite::Failed("the value of " + std::string(entry.key) + " cannot be stored");
+        decoded.text = std::move(*updated);
+    }
+    const std::string bytes = EncodeIni(decoded.encoding, decoded.text, decoded.tail);
+    if (bytes.size() > MaxFileBytes) return FileWrite::Failed("the settings would not fit in a settings file");
+    if (read.outcome == ReadOutcome::Read && bytes == read.bytes) return FileWrite::Done();
+    return files_.ReplaceFile(path, bytes);
 }
 
 std::int32_t Ini::WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string path = SettingsFile();
-    bool tooLarge = false;
-    std::optional<std::string> old = files_.ReadFile(path, MaxFileBytes, tooLarge);
-    if (tooLarge || (old && old->size() > MaxFileBytes)) return 0;
-    if (!old) {
-        // Rewriting a file we could not read would throw away whatever it holds.
-        if (files_.FileExists(path)) return 0;
-        old.emplace();
-    }
-    const std::optional<std::string> updated = IniSetValue(*old, section, key, value);
-    if (!updated || updated->size() > MaxFileBytes) return 0;
-    if (*updated == *old) return 1;
-    return files_.ReplaceFile(path, *updated) ? 1 : 0;
+    const IniEntry entry{section, key, std::string(value)};
+    return WriteSettings(std::span<const IniEntry>(&entry, 1)).ok ? 1 : 0;
 }
+
+void Ini::RemoveStaleTemporaries() { files_.RemoveStaleTemporaries(SettingsFile()); }
 
 namespace {
 
@@ -73,6 +106,15 @@ std::string ChooseLinuxSettingsFolder(std::string_view exeFolder, bool iniInExeF
 bool IsSystemProgramFolder(std::string_view folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
     return folder == "/usr" || folder.starts_with("/usr/") || folder == "/bin" || folder == "/sbin";
+}
+
+std::string ChooseWindowsSettingsFolder(std::string_view exeFolder, bool exeFolderWritable,
+                                        std::string_view appData) {
+    if (exeFolderWritable || appData.empty()) return std::string(exeFolder);
+    std::string out(appData);
+    if (out.back() != '\\' && out.back() != '/') out.push_back('\\');
+    out.append("Hemu");
+    return out;
 }
 
 }  // namespace hemu

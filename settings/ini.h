@@ -1,19 +1,35 @@
 #pragma once
 // The settings file "Hemu.ini": the only way the program reaches it.
 //
-// Every call is complete on its own: a read reads the whole file, a write
-// reads it, changes one line and replaces the file atomically, so a crash in
-// the middle of a save leaves the old file or the new one, never a torn one.
-// Nothing is kept open or cached between calls.
+// Every call is complete on its own: a read reads the whole file; a save
+// reads it, changes all of its keys in memory and replaces the file once,
+// so a crash in the middle of a save leaves the old file or the new one,
+// never a torn one nor a mix of old and new keys. Nothing is kept open or
+// cached between calls. The file keeps its encoding (see ini_encoding.h).
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
 
 namespace hemu {
+
+// One key to store: value under key in section, unchanged.
+struct IniEntry {
+    std::string_view section;
+    std::string_view key;
+    std::string value;
+};
+
+// What start-up finds at the settings path.
+enum class SettingsFileState {
+    Missing,     // a first run
+    Readable,    // a later run
+    Unreadable,  // something stands there that cannot be read: never written over
+};
 
 class Ini {
 public:
@@ -32,18 +48,28 @@ public:
     // SettingsFilePath() followed by FileName.
     std::string SettingsFile();
     bool SettingsFileExists();
+    // Reads the file once; `reason` gets the system's words when it is
+    // Unreadable.
+    SettingsFileState ProbeSettingsFile(std::string& reason);
 
     // The stored value (see IniGetValue), or "" when the file, the section or
     // the key is absent or the file cannot be read. Never fails.
     std::string ReadSetting(std::string_view section, std::string_view key);
 
-    // Stores value under key in section unchanged, creating the file and the
-    // section when missing. Not zero when the file now holds the value; 0 when
-    // it does not: the file exists but cannot be read or is larger than
-    // MaxFileBytes (it is never overwritten then), the value cannot be stored
-    // (see IniSetValue), or the replacement failed. A write that would not
-    // change the file leaves it alone and reports success.
+    // Stores every entry, in order, into the text of the file and replaces
+    // the file once, creating it and the sections when missing. Fails, with
+    // the reason, when the file exists but cannot be read or is larger than
+    // MaxFileBytes (it is never overwritten then), when an entry cannot be
+    // stored (see IniSetValue; nothing is written then), or when the
+    // replacement failed. A save that would not change the file leaves it
+    // alone and succeeds.
+    platform::FileWrite WriteSettings(std::span<const IniEntry> entries);
+
+    // WriteSettings of one entry: not zero when the file now holds the value.
     std::int32_t WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+
+    // What earlier runs' killed saves left beside the file; see Files.
+    void RemoveStaleTemporaries();
 
 private:
     platform::Files& files_;
@@ -63,5 +89,13 @@ std::string ChooseLinuxSettingsFolder(std::string_view exeFolder, bool iniInExeF
 // Whether a program folder is the system's, where the package manager puts
 // programs: /usr and below, /bin and /sbin.
 bool IsSystemProgramFolder(std::string_view folder);
+
+// Where the Windows backend keeps the settings: the executable's folder when
+// it can be written, else "<application data>\Hemu" (for a program under
+// Program Files). With no application-data folder known, the executable's
+// folder is the only place left. Folders are returned as given or joined
+// with one '\'.
+std::string ChooseWindowsSettingsFolder(std::string_view exeFolder, bool exeFolderWritable,
+                                        std::string_view appData);
 
 }  // namespace hemu

@@ -3,6 +3,7 @@
 // the options dialog edits a copy of `options` and hands it back; start-up
 // fills it from the settings file and the saves write it back.
 #include <cstdint>
+#include <string>
 
 namespace hemu {
 
@@ -18,6 +19,19 @@ struct StripColours {
     friend bool operator==(const StripColours&, const StripColours&) = default;
 };
 
+// A gauge's full scale beyond what the old keys hold (see Options).
+inline constexpr std::int32_t kScaleOfOldKey = -1;  // the old key's value is the scale
+inline constexpr std::int32_t kAutomaticScale = 0;  // the highest rate of the last minute
+inline constexpr std::int32_t kHighestScale = 1'250'000;  // kB/s: 10 Gbit/s
+
+// The value the old key ("sendVol", "receVol") stores for a full scale, so
+// that a copy of the program that knows only that key reads the nearest it
+// can show: the scale within 10 to 1000, else that range's end.
+constexpr std::int16_t OldKeyScale(std::int32_t fullScale) {
+    if (fullScale == kAutomaticScale) return 1000;
+    return static_cast<std::int16_t>(fullScale < 10 ? 10 : (fullScale > 1000 ? 1000 : fullScale));
+}
+
 // What the options dialog shows and changes.
 struct Options {
     std::int16_t sendScale = 0;     // send rate (kB/s) at which the send bar is 15 units long
@@ -31,8 +45,19 @@ struct Options {
     // 0 stops sampling: an interval list with nothing selected gives that.
     std::int32_t samplingIntervalMs = 0;
     StripColours colours;
+    // The gauges' scales in kB/s up to kHighestScale, or kAutomaticScale.
+    // kScaleOfOldKey leaves sendScale/receiveScale in force, as a settings
+    // file from before these scales has them; otherwise those two hold
+    // OldKeyScale of these.
+    std::int32_t sendFullScale = kScaleOfOldKey;
+    std::int32_t receiveFullScale = kScaleOfOldKey;
 
     bool ShowsKilobytes() const { return unitFactor == 1; }
+    // The scale in force: kB/s, or kAutomaticScale.
+    std::int32_t SendGaugeScale() const { return sendFullScale == kScaleOfOldKey ? sendScale : sendFullScale; }
+    std::int32_t ReceiveGaugeScale() const {
+        return receiveFullScale == kScaleOfOldKey ? receiveScale : receiveFullScale;
+    }
 
     friend bool operator==(const Options&, const Options&) = default;
 };
@@ -49,6 +74,10 @@ struct Settings {
     // The chooser line (the interface table row) whose rates are shown; -1
     // for none.
     std::int16_t interfacePosition = -1;
+    // The name of the monitored interface (its chooser line without the
+    // down mark), which finds it again when its row has moved or it was
+    // made anew; "" when none is known.
+    std::string interfaceName;
 };
 
 }  // namespace hemu

@@ -1,5 +1,9 @@
 #include "settings/settings_store.h"
 
+#include <vector>
+
+#include "settings/extended_keys.h"
+
 namespace hemu {
 namespace {
 
@@ -33,9 +37,7 @@ std::int64_t StoredNumber(const Settings& s, SettingId id) {
 
 std::string StoredText(const Settings& settings, const SettingKey& key) {
     if (key.rule == ReadRule::Position) {
-        // The position as the single-precision number the window system keeps.
-        const double twips = key.id == SettingId::Left ? settings.leftTw : settings.topTw;
-        return BlankSigned(static_cast<double>(static_cast<float>(twips)));
+        return PositionText(key.id == SettingId::Left ? settings.leftTw : settings.topTw);
     }
     const std::int64_t value = StoredNumber(settings, key.id);
     switch (key.form) {
@@ -47,8 +49,22 @@ std::string StoredText(const Settings& settings, const SettingKey& key) {
     return BlankSigned(value);
 }
 
-void SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
-    for (const SettingKey& key : order) ini.WriteSetting(key.section, key.key, StoredText(settings, key));
+platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order) {
+    std::vector<IniEntry> entries;
+    entries.reserve(order.size());
+    // The keys that extend the file's first form travel with the key each
+    // extends, in the same replacement, so the file never holds a name or a
+    // full scale that disagrees with its old key: the name right after
+    // "InterFace", the full scales after everything else.
+    bool scalesStored = false;
+    for (const SettingKey& key : order) {
+        entries.push_back({key.section, key.key, StoredText(settings, key)});
+        if (key.id == SettingId::Interface)
+            entries.push_back({kChecksSection, keys::kInterfaceName, InterfaceNameText(settings.interfaceName)});
+        scalesStored = scalesStored || key.id == SettingId::SendScale || key.id == SettingId::ReceiveScale;
+    }
+    if (scalesStored) AppendFullScales(entries, settings.options);
+    return ini.WriteSettings(entries);
 }
 
 }  // namespace hemu

@@ -13,8 +13,11 @@ namespace hemu {
 // The text `key` stores for `settings`, in the key's form.
 std::string StoredText(const Settings& settings, const SettingKey& key);
 
-// One write per key, in order. A failed write is not reported and does not
-// stop the others: the next save stores everything again.
-void SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order);
+// Every key of `order`, in order and in its form, and after them the newer
+// keys that extend any of them ("InterFaceName", "sendMax"/"receMax"),
+// stored with one replacement of the file: all of them or, when that fails,
+// none. The
+// caller tells the user; the next save stores everything again.
+platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order);
 
 }  // namespace hemu

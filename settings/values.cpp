@@ -98,6 +98,22 @@ std::string BlankSigned(double value) {
     return out;
 }
 
+std::string PositionText(double twips) {
+    if (std::isnan(twips)) return " 0";
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    const double clamped = std::clamp(twips, lowest, highest);
+    if (std::nearbyint(clamped) == clamped) return BlankSigned(static_cast<std::int64_t>(clamped));
+    // A sliver of a twip would need an exponent, which the reader refuses;
+    // it reads as 0 either way.
+    if (std::fabs(clamped) < 1e-6) return " 0";
+    // The single-precision number the window system keeps, as before; from a
+    // million on, seven digits would reach past the point and change the
+    // whole twips, so those are rounded instead (half to even, as read).
+    if (std::fabs(clamped) < 1e6) return BlankSigned(static_cast<double>(static_cast<float>(clamped)));
+    return BlankSigned(static_cast<std::int64_t>(std::nearbyint(clamped)));
+}
+
 std::string PlainNumber(std::int64_t value) { return std::to_string(value); }
 
 std::string Flag(bool on) { return on ? "1" : "0"; }

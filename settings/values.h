@@ -25,6 +25,13 @@ std::string BlankSigned(std::int64_t value);
 // position the program has and get an exponent ("1.5e+20"), which the readers
 // refuse. NaN and infinities are written as " 0".
 std::string BlankSigned(double value);
+// A window position in twips ("cd-x", "cd-y") in a form ParsePosition reads
+// back for every position it accepts: whole twips exactly (" 2147483647", not
+// the single-precision " 2147484000"), fractional ones below a million twips
+// with up to seven significant digits (" 4500.25", "-7.5"), larger ones
+// rounded to whole twips; below a millionth of a twip " 0". Clamped to the
+// 32-bit range; NaN gives " 0".
+std::string PositionText(double twips);
 // Any other integer type: without these, a 16-bit or 32-bit argument would be
 // ambiguous between the two overloads above.
 template <std::integral T>
@@ -196,6 +203,20 @@ inline constexpr std::array<SettingKey, 16> OptionsSaveOrder{
     keys::Unit,             keys::TrayIcon,       keys::BackgroundColour, keys::SendColour,
     keys::ReceiveColour,    keys::CpuColour,      keys::TextColour,       keys::MemoryColour,
 };
+
+// Keys that came after the tables above. They are stored beside the keys
+// they extend by settings/extended_keys.h, never by a walk of the tables, so
+// a file that lacks them reads exactly as it always did.
+namespace keys {
+// "Check": the monitored interface's name, as text.
+inline constexpr std::string_view kInterfaceName = "InterFaceName";
+// "ComRange": the gauges' scales in kB/s, 10 to 1250000, or 0 for automatic,
+// as blank-signed numbers. Each counts only while "sendVol" ("receVol")
+// holds what this program stored beside it (OldKeyScale of it): a copy of
+// the program that knows only the old key may have changed that since.
+inline constexpr std::string_view kSendFullScale = "sendMax";
+inline constexpr std::string_view kReceiveFullScale = "receMax";
+}  // namespace keys
 
 // ---- Readers -------------------------------------------------------------
 

@@ -14,8 +14,10 @@ IfRow BuildIfRow(const IfRowValues& values) {
     if (!descr.empty()) std::memcpy(descr.data(), values.descr.data(), descr.size());
     row.SetDescr(descr);
     row.SetDescrLen(values.descrLen.value_or(static_cast<std::uint32_t>(descr.size())));
-    row.SetInOctets(values.inOctets);
-    row.SetOutOctets(values.outOctets);
+    row.SetInOctets(static_cast<std::uint32_t>(values.inOctets & 0xFFFFFFFFu));
+    row.SetOutOctets(static_cast<std::uint32_t>(values.outOctets & 0xFFFFFFFFu));
+    row.SetOperStatus(values.operStatus);
+    row.SetAdminStatus(values.adminStatus);
     return row;
 }
 

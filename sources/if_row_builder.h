@@ -20,8 +20,12 @@ struct IfRowValues {
     std::string descr;  // raw bDescr bytes; only the first 256 are kept
     // dwDescrLen; when unset, the number of descr bytes kept.
     std::optional<std::uint32_t> descrLen;
-    std::uint32_t inOctets = 0;
-    std::uint32_t outOctets = 0;
+    // The interface's counters; the row keeps their low 32 bits, as
+    // dwInOctets/dwOutOctets wrap.
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    std::uint32_t operStatus = kIfOperOperational;
+    std::uint32_t adminStatus = kIfAdminUp;
 };
 
 IfRow BuildIfRow(const IfRowValues& values);

@@ -93,23 +93,62 @@ std::string ChooserLine(const IfRow& row, const platform::IfSource& source) {
     return line;
 }
 
+bool IsUp(const IfRow& row) {
+    const std::uint32_t status = row.OperStatus();
+    return status == kIfOperConnected || status == kIfOperOperational;
+}
+
+std::string ChooserListLine(const IfRow& row, const platform::IfSource& source) {
+    std::string line = ChooserLine(row, source);
+    if (!IsUp(row)) line += kDownMark;
+    return line;
+}
+
+namespace {
+
+// ParseIfTable keeps at most kMaxIfRows rows, so every position found fits.
+template <typename Pred>
+std::int16_t FirstRow(const std::vector<IfRow>& interfaces, Pred pred) {
+    const std::size_t n = std::min(interfaces.size(), kMaxIfRows);
+    for (std::size_t k = 0; k < n; ++k)
+        if (pred(interfaces[k])) return static_cast<std::int16_t>(k);
+    return -1;
+}
+
+}  // namespace
+
+std::int16_t FindInterfaceByName(const std::vector<IfRow>& interfaces, const platform::IfSource& source,
+                                 std::string_view name) {
+    if (name.empty()) return -1;
+    return FirstRow(interfaces, [&](const IfRow& row) { return ChooserLine(row, source) == name; });
+}
+
+std::int16_t FirstEthernetRow(const std::vector<IfRow>& interfaces) {
+    return FirstRow(interfaces, [](const IfRow& row) { return row.Type() == kIfTypeEthernet; });
+}
+
+std::int16_t FirstRunInterface(const std::vector<IfRow>& interfaces, std::optional<std::uint32_t> defaultRouteIndex) {
+    if (defaultRouteIndex) {
+        const auto k = FirstRow(interfaces, [&](const IfRow& row) { return row.Index() == *defaultRouteIndex; });
+        if (k >= 0) return k;
+    }
+    if (const auto k = FirstRow(interfaces, [](const IfRow& row) { return IsUp(row) && row.Type() != kIfTypeLoopback; });
+        k >= 0)
+        return k;
+    if (const auto k = FirstEthernetRow(interfaces); k >= 0) return k;
+    return interfaces.empty() ? std::int16_t{-1} : std::int16_t{0};
+}
+
 std::int16_t LoadInterfaceList(platform::IfSource& source, std::vector<IfRow>& interfaces,
                                ChooserList& list) {
     if (auto rows = ReadIfTable(source); rows && !rows->empty()) interfaces = std::move(*rows);
 
     list.Clear();
-    for (const IfRow& row : interfaces) list.AddItem(ChooserLine(row, source));
+    for (const IfRow& row : interfaces) list.AddItem(ChooserListLine(row, source));
 
-    // ParseIfTable keeps at most kMaxIfRows rows, so every position fits.
-    const std::size_t n = std::min(interfaces.size(), kMaxIfRows);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (interfaces[k].Type() == kIfTypeEthernet) {
-            const auto position = static_cast<std::int16_t>(k);
-            list.SetListIndex(position);
-            return position;
-        }
-    }
-    return -1;
+    const std::int16_t position = FirstEthernetRow(interfaces);
+    if (position >= 0) list.SetListIndex(position);
+    return position;
 }
 
 IfEntryReading ReadIfEntry(platform::IfSource& source, std::uint32_t dwIndex) {
@@ -120,6 +159,26 @@ IfEntryReading ReadIfEntry(platform::IfSource& source, std::uint32_t dwIndex) {
         reading.row = IfRow{};
         reading.row.SetIndex(dwIndex);
     }
+    return reading;
+}
+
+IfCountersReading ReadIfCounters(platform::IfSource& source, std::uint32_t dwIndex) {
+    IfCountersReading reading;
+    platform::IfCounters64 counters;
+    const std::uint32_t result = source.GetIfEntry64(dwIndex, counters);
+    if (result != platform::kErrorNotSupported) {
+        reading.result = result;
+        reading.wide = true;
+        if (reading.Ok()) {
+            reading.inOctets = counters.inOctets;
+            reading.outOctets = counters.outOctets;
+        }
+        return reading;
+    }
+    const IfEntryReading row = ReadIfEntry(source, dwIndex);
+    reading.result = row.result;
+    reading.inOctets = row.row.InOctets();
+    reading.outOctets = row.row.OutOctets();
     return reading;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/if_source.h"
@@ -17,6 +18,8 @@ namespace hemu {
 namespace ifrow {
 inline constexpr std::size_t kIndex = 512;  // after wszName, 256 UTF-16 units
 inline constexpr std::size_t kType = 516;
+inline constexpr std::size_t kAdminStatus = 540;
+inline constexpr std::size_t kOperStatus = 544;
 inline constexpr std::size_t kInOctets = 552;
 inline constexpr std::size_t kOutOctets = 576;
 inline constexpr std::size_t kDescrLen = 600;
@@ -32,6 +35,15 @@ inline constexpr std::uint32_t kIfTypeLoopback = 24;
 inline constexpr std::uint32_t kIfTypeWireless = 71;  // IEEE 802.11
 inline constexpr std::uint32_t kIfTypeTunnel = 131;
 
+// dwOperStatus of a MIB_IFROW.
+inline constexpr std::uint32_t kIfOperNonOperational = 0;  // administratively down
+inline constexpr std::uint32_t kIfOperDisconnected = 2;    // no carrier
+inline constexpr std::uint32_t kIfOperConnected = 4;
+inline constexpr std::uint32_t kIfOperOperational = 5;
+// dwAdminStatus.
+inline constexpr std::uint32_t kIfAdminUp = 1;
+inline constexpr std::uint32_t kIfAdminDown = 2;
+
 // One MIB_IFROW: the 860 bytes as delivered, read and written field by field,
 // so that fields the program never looks at travel along untouched.
 class IfRow {
@@ -44,6 +56,8 @@ public:
 
     std::uint32_t Index() const { return Get(ifrow::kIndex); }
     std::uint32_t Type() const { return Get(ifrow::kType); }
+    std::uint32_t AdminStatus() const { return Get(ifrow::kAdminStatus); }
+    std::uint32_t OperStatus() const { return Get(ifrow::kOperStatus); }
     std::uint32_t InOctets() const { return Get(ifrow::kInOctets); }
     std::uint32_t OutOctets() const { return Get(ifrow::kOutOctets); }
     std::uint32_t DescrLen() const { return Get(ifrow::kDescrLen); }
@@ -54,6 +68,8 @@ public:
 
     void SetIndex(std::uint32_t v) { Put(ifrow::kIndex, v); }
     void SetType(std::uint32_t v) { Put(ifrow::kType, v); }
+    void SetAdminStatus(std::uint32_t v) { Put(ifrow::kAdminStatus, v); }
+    void SetOperStatus(std::uint32_t v) { Put(ifrow::kOperStatus, v); }
     void SetInOctets(std::uint32_t v) { Put(ifrow::kInOctets, v); }
     void SetOutOctets(std::uint32_t v) { Put(ifrow::kOutOctets, v); }
     void SetDescrLen(std::uint32_t v) { Put(ifrow::kDescrLen, v); }
@@ -109,10 +125,31 @@ public:
     virtual void SetListIndex(std::int16_t position) = 0;
 };
 
-// The chooser line of a row: all 256 bDescr bytes converted by the source,
-// cut to the first dwDescrLen characters, and ended at the first zero
-// character, which is where the list stops showing text anyway.
+// The name of a row, as the chooser shows it and the settings remember it:
+// all 256 bDescr bytes converted by the source, cut to the first dwDescrLen
+// characters, and ended at the first zero character, which is where the list
+// stops showing text anyway.
 std::string ChooserLine(const IfRow& row, const platform::IfSource& source);
+
+// Whether the interface passes traffic: connected or operational.
+bool IsUp(const IfRow& row);
+
+// What the chooser's line for a row shows: its name, and that it is down
+// when it is.
+inline constexpr std::string_view kDownMark = " (down)";
+std::string ChooserListLine(const IfRow& row, const platform::IfSource& source);
+
+// The first row named `name`, -1 when none is (or the name is empty).
+std::int16_t FindInterfaceByName(const std::vector<IfRow>& interfaces, const platform::IfSource& source,
+                                 std::string_view name);
+
+// The first Ethernet row, -1 when there is none.
+std::int16_t FirstEthernetRow(const std::vector<IfRow>& interfaces);
+
+// What a first run monitors: the row of the default route's interface, else
+// the first row that is up and not the loopback, else the first Ethernet row,
+// else the first row; -1 only for an empty table.
+std::int16_t FirstRunInterface(const std::vector<IfRow>& interfaces, std::optional<std::uint32_t> defaultRouteIndex);
 
 // Start-up load: reads the table, replaces `interfaces` when it holds any
 // rows (otherwise they stay as they were), refills `list` with one line per
@@ -129,5 +166,17 @@ struct IfEntryReading {
     bool Ok() const { return result == platform::kNoError; }
 };
 IfEntryReading ReadIfEntry(platform::IfSource& source, std::uint32_t dwIndex);
+
+// The counters of one interface as the sampling cycle reads them: the 64-bit
+// row where the system has it, else the 32-bit one (whose counters wrap, so
+// only their change modulo 2^32 means anything). A failed read gives 0s.
+struct IfCountersReading {
+    std::uint32_t result = platform::kNoError;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    bool wide = false;  // 64-bit counters
+    bool Ok() const { return result == platform::kNoError; }
+};
+IfCountersReading ReadIfCounters(platform::IfSource& source, std::uint32_t dwIndex);
 
 }  // namespace hemu

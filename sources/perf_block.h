@@ -96,6 +96,18 @@ struct SystemTime {
 std::optional<std::int64_t> SystemTimeToFileTime(const SystemTime& time);
 std::optional<SystemTime> FileTimeToSystemTime(std::int64_t fileTime);
 
+// The time stamp a backend gives its blocks: the wall clock read once, then
+// moved on by a monotonic clock. The meter divides by the difference of two
+// stamps, so a step of the wall clock (a time server, a hand-set clock) can
+// never stretch or shrink an interval, and a suspended machine, whose
+// monotonic clock stands still as its idle counters do, reads the average
+// of the time it was awake.
+struct SteadyStamp {
+    std::int64_t anchorFileTime = 0;   // FILETIME when the clock was read
+    std::int64_t anchorMonotonic = 0;  // the monotonic clock then, in 100-ns units
+    std::int64_t At(std::int64_t monotonic100ns) const { return anchorFileTime + (monotonic100ns - anchorMonotonic); }
+};
+
 // One instance of the processor object: its name ("0", "1", …, "_Total") and
 // its processor-time counter, the idle time in 100-ns units.
 struct ProcessorIdle {

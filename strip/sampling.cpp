@@ -26,7 +26,36 @@ float Rate(std::uint32_t now, std::uint32_t previous, double elapsedMs) {
     return static_cast<float>(static_cast<double>(bytes) / elapsedMs);
 }
 
+float WideRate(std::uint64_t now, std::uint64_t previous, double elapsedMs) {
+    if (!(elapsedMs > 0) || now < previous) return 0;
+    return static_cast<float>(static_cast<double>(now - previous) / elapsedMs);
+}
+
+namespace {
+
+// v of 10000 or more, in thousands, millions, ... with the prefix after the
+// unit's own (the unit is kilo: M, G, T).
+std::string SuffixText(float v, char decimalMark) {
+    static constexpr char kSuffixes[] = {'M', 'G', 'T'};
+    const Decimal value = FromFloat(v);
+    Decimal scaled = value.DivideByPow10(3);
+    std::size_t step = 0;
+    // Three whole digits at most: 1000 of one prefix is 1.0 of the next.
+    while (scaled >= 1000 && step + 1 < std::size(kSuffixes)) {
+        scaled = scaled.DivideByPow10(3);
+        ++step;
+    }
+    const char suffix = kSuffixes[step];
+    if (scaled >= 1000) return std::string("999") + suffix;  // beyond any link
+    if (scaled >= 10) return RoundValue(scaled, 0, RoundBias::Cut).ToString(0, decimalMark) + suffix;
+    return RoundValue(scaled, 1, RoundBias::Cut).ToString(1, decimalMark) + suffix;
+}
+
+}  // namespace
+
 std::string RateText(float v, char decimalMark) {
+    if (std::isinf(v) && v > 0) return "999T";
+    if (v >= 10000) return SuffixText(v, decimalMark);
     if (v >= 9999) return "9999";
     if (v >= 100) return RoundValue(v, 0, RoundBias::Cut).ToString(0, decimalMark);
     if (v >= 10) return RoundValue(v, 1, RoundBias::Cut).ToString(1, decimalMark);
@@ -34,8 +63,8 @@ std::string RateText(float v, char decimalMark) {
     return std::string("0") + decimalMark + "00";
 }
 
-std::int16_t GaugeWidth(std::int16_t scale, float rate) {
-    if (scale <= 0) return 0;
+std::int16_t GaugeWidth(double scale, float rate) {
+    if (!(scale > 0)) return 0;
     const double units = 15.0 / scale * static_cast<double>(rate);
     if (units >= 0 && units < 1e6) {
         // floor(units + 0.9) unless units + 0.9 sits so close to a whole

@@ -6,22 +6,26 @@
 
 namespace hemu::sampling {
 
-// Rates above this many kilobytes per second are taken for a glitch (a
-// counter reset, another interface's counters) and shown as 0.
-constexpr float kRateLimit = 15000;
-
 // Bytes per millisecond between two readings of a 32-bit octet counter. The
 // change is taken modulo 2^32, so a counter that passes 2^31 or wraps to 0
 // still gives its true change; `elapsedMs` is the time actually elapsed.
 float Rate(std::uint32_t now, std::uint32_t previous, double elapsedMs);
 
-// The number shown for v = factor × rate: "9999" at the top, then whole
-// numbers, one decimal below 100 and two below 10; "0.00" for nothing.
+// The same for a 64-bit counter, which never wraps: `now` below `previous`
+// is a counter that was reset, and is no change the caller may use.
+float WideRate(std::uint64_t now, std::uint64_t previous, double elapsedMs);
+
+// The number shown for v = factor × rate, always four glyphs at most:
+// "9999" from 9999 up to 10000, then whole numbers, one decimal below 100
+// and two below 10; "0.00" for nothing. From 10000 on, thousands with a
+// suffix (the unit's next prefix up): "10M" to "999M", then "1.0G" to
+// "9.9G", "10G" to "999G", and so on to "T"; digits are cut, never rounded
+// up, as everywhere else on the strip.
 std::string RateText(float v, char decimalMark);
 
 // Width of the send or receive bar in drawing units: 15 units at the gauge's
-// scale, at most 16.
-std::int16_t GaugeWidth(std::int16_t scale, float rate);
+// scale (kilobytes per second), at most 16.
+std::int16_t GaugeWidth(double scale, float rate);
 
 // Width of the CPU bar for a load in percent; never 1.
 std::int16_t CpuWidth(std::int16_t percent);

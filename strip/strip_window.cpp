@@ -102,6 +102,7 @@ void StripWindow::OnMouseDown(const std::string& element, platform::MouseButton 
     if (element != kGrip || destroyed_) return;
     if (button == platform::MouseButton::Left) {
         window_->BeginDrag();
+        events_.OnStripDragged();
     } else if (button == platform::MouseButton::Right) {
         events_.OnGripRightPress();
     }

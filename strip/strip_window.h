@@ -30,6 +30,9 @@ public:
     virtual void OnGripDoubleClick() = 0;
     // Another program or the window manager asks the strip to close.
     virtual void OnStripCloseRequest() = 0;
+    // The user has begun to move the strip by its grip; the window system
+    // may still be moving it when this returns.
+    virtual void OnStripDragged() {}
 };
 
 class StripWindow : public platform::WindowEvents {

@@ -19,7 +19,8 @@ std::uint32_t FakeIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_
             size = needed;
             result = platform::kErrorInsufficientBuffer;
         } else {
-            std::memcpy(buffer.data(), table.data(), table.size());
+            // An empty table has no data to copy from (and may have no address).
+            if (!table.empty()) std::memcpy(buffer.data(), table.data(), table.size());
             size = needed;
         }
     }
@@ -39,6 +40,29 @@ std::uint32_t FakeIfSource::GetIfEntry(platform::IfRowBytes& row) {
     }
     row = BuildIfRow(*found).Bytes();
     return platform::kNoError;
+}
+
+std::uint32_t FakeIfSource::GetIfEntry64(std::uint32_t index, platform::IfCounters64& counters) {
+    if (only32Bit) return platform::kErrorNotSupported;
+    entryCalls.push_back(index);
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const IfRowValues& r) { return r.index == index; });
+    if (found == rows.end()) return platform::kErrorNotFound;
+    counters = {found->inOctets, found->outOctets};
+    return platform::kNoError;
+}
+
+void FakeIfSource::WatchTable(bool on) { watching = on; }
+
+platform::IfTableNews FakeIfSource::TableNews() {
+    ++newsCalls;
+    if (!watching) return platform::IfTableNews::Unknown;
+    if (!newsQueue.empty()) {
+        const auto next = newsQueue.front();
+        newsQueue.pop_front();
+        return next;
+    }
+    return news;
 }
 
 }  // namespace hemu::fake

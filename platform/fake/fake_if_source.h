@@ -17,6 +17,10 @@ class FakeIfSource : public platform::IfSource {
 public:
     std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override;
     std::uint32_t GetIfEntry(platform::IfRowBytes& row) override;
+    std::uint32_t GetIfEntry64(std::uint32_t index, platform::IfCounters64& counters) override;
+    std::optional<std::uint32_t> DefaultRouteIndex() override { return defaultRouteIndex; }
+    void WatchTable(bool on) override;
+    platform::IfTableNews TableNews() override;
 
     // Script.
     std::vector<IfRowValues> rows;  // delivered in this order, also by GetIfEntry
@@ -31,6 +35,12 @@ public:
     // GetIfEntry on an unknown index writes junk over the row before failing,
     // as nothing promises that a failed call leaves it untouched.
     bool scribbleOnFailure = false;
+    // A system with only the 32-bit row: GetIfEntry64 is not supported.
+    bool only32Bit = false;
+    std::optional<std::uint32_t> defaultRouteIndex;
+    // The answer of TableNews while watching, front first; then `news`.
+    std::deque<platform::IfTableNews> newsQueue;
+    platform::IfTableNews news = platform::IfTableNews::Unknown;
 
     // Record.
     struct TableCall {
@@ -40,7 +50,9 @@ public:
         std::uint32_t result;
     };
     std::vector<TableCall> tableCalls;
-    std::vector<std::uint32_t> entryCalls;  // dwIndex of each GetIfEntry
+    std::vector<std::uint32_t> entryCalls;  // dwIndex of each GetIfEntry and GetIfEntry64
+    bool watching = false;
+    int newsCalls = 0;
 };
 
 }  // namespace hemu::fake

@@ -85,6 +85,9 @@ void FakeToolkit::ProcessPendingEvents() { calls.push_back("doevents"); }
 void FakeToolkit::ShowError(std::string_view caption, std::string_view text) {
     errors.emplace_back(std::string(caption) + ": " + std::string(text));
 }
+void FakeToolkit::ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) {
+    exitReports.push_back((sessionEnding ? "(session) " : "") + std::string(caption) + ": " + std::string(text));
+}
 void FakeToolkit::Quit(int status) {
     quitStatus = status;
     calls.push_back("quit " + std::to_string(status));
@@ -144,23 +147,29 @@ void FakeShell::PressIcon(platform::MouseButton button) {
         }
 }
 
-std::optional<std::string> FakeFiles::ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) {
-    tooLarge = false;
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    if (it->second.size() > maxBytes) {
-        tooLarge = true;
-        return it->second.substr(0, maxBytes);
+platform::FileRead FakeFiles::ReadFile(const std::string& path, std::size_t maxBytes) {
+    platform::FileRead read;
+    if (const auto bad = unreadable.find(path); bad != unreadable.end()) {
+        read.outcome = platform::ReadOutcome::Unreadable;
+        read.reason = bad->second;
+        return read;
     }
-    return it->second;
+    auto it = files.find(path);
+    if (it == files.end()) return read;
+    read.outcome = it->second.size() > maxBytes ? platform::ReadOutcome::TooLarge : platform::ReadOutcome::Read;
+    read.bytes = it->second.substr(0, maxBytes);
+    return read;
 }
-bool FakeFiles::ReplaceFile(const std::string& path, std::string_view content) {
+platform::FileWrite FakeFiles::ReplaceFile(const std::string& path, std::string_view content) {
     tk_.calls.push_back("write " + path);
-    if (failWrites) return false;
+    if (failWrites) return platform::FileWrite::Failed(writeFailure);
+    if (const auto bad = unreadable.find(path); bad != unreadable.end())
+        return platform::FileWrite::Failed(bad->second);
     ++writes;
     files[path] = std::string(content);
-    return true;
+    return platform::FileWrite::Done();
 }
+void FakeFiles::RemoveStaleTemporaries(const std::string& path) { tk_.calls.push_back("clean " + path); }
 
 bool FakeProcess::AcquireSingleInstance() {
     tk_.calls.push_back("single-instance");

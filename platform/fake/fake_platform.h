@@ -76,6 +76,7 @@ public:
     std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
     void ProcessPendingEvents() override;
     void ShowError(std::string_view caption, std::string_view text) override;
+    void ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) override;
     double TwipsPerPixelX() const override { return twipsPerPixelX; }
     double TwipsPerPixelY() const override { return twipsPerPixelY; }
     void Quit(int status) override;
@@ -98,6 +99,8 @@ public:
     std::vector<std::string> errors;
     // The menu as PopupMenu was last given it.
     std::optional<platform::MenuDesc> shownMenu;
+    // What ReportAtExit told, with "(session) " in front when the session ended too.
+    std::vector<std::string> exitReports;
     std::int64_t now = 0;
     int quitStatus = -1;
 };
@@ -138,13 +141,18 @@ public:
     std::string SettingsFolder() override { return folder; }
     char PathSeparator() const override { return separator; }
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override;
-    bool ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    void RemoveStaleTemporaries(const std::string& path) override;
 
     std::string folder = "C:\\Hemu";
     char separator = '\\';
     std::map<std::string, std::string> files;
+    // Script: paths where something stands that cannot be read, with the
+    // system's words for it.
+    std::map<std::string, std::string> unreadable;
     bool failWrites = false;
+    std::string writeFailure = "Access is denied.";
     int writes = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <vector>
 
 namespace hemu {
 
@@ -57,6 +58,33 @@ std::uint32_t LowCounter(std::string_view text) {
     return value ? static_cast<std::uint32_t>(*value & 0xFFFFFFFFu) : 0;
 }
 
+std::optional<std::uint64_t> WideCounter(std::string_view text) { return ParseWhole<std::uint64_t>(text); }
+
+namespace {
+
+constexpr unsigned kIffUp = 0x1;  // IFF_UP of if.h
+
+std::optional<unsigned> ParseHex(std::string_view text) {
+    auto t = Trimmed(text);
+    if (t.starts_with("0x") || t.starts_with("0X")) t.remove_prefix(2);
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, 16);
+    if (t.empty() || ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+LinuxIfStatus LinuxIfStatusOf(std::string_view operstateText, std::string_view flagsText) {
+    LinuxIfStatus status;
+    const auto flags = ParseHex(flagsText);
+    if (flags && (*flags & kIffUp) == 0) return {kIfOperNonOperational, kIfAdminDown};
+    const auto state = Trimmed(operstateText);
+    if (state == "down" || state == "lowerlayerdown" || state == "notpresent" || state == "dormant")
+        status.oper = kIfOperDisconnected;
+    return status;
+}
+
 std::optional<IfRowValues> LinuxIfRowValues(const LinuxNetEntry& entry) {
     const auto ifindex = ParseWhole<std::uint32_t>(entry.ifindexText);
     if (!ifindex || *ifindex == 0) return std::nullopt;
@@ -65,9 +93,73 @@ std::optional<IfRowValues> LinuxIfRowValues(const LinuxNetEntry& entry) {
     // An unreadable type is no known kind: "other".
     values.type = LinuxIfType(ParseWhole<int>(entry.typeText).value_or(-1), entry.isWireless);
     values.descr = entry.name;
-    values.inOctets = LowCounter(entry.rxBytesText);
-    values.outOctets = LowCounter(entry.txBytesText);
+    values.inOctets = WideCounter(entry.rxBytesText).value_or(0);
+    values.outOctets = WideCounter(entry.txBytesText).value_or(0);
+    const auto status = LinuxIfStatusOf(entry.operstateText, entry.flagsText);
+    values.operStatus = status.oper;
+    values.adminStatus = status.admin;
     return values;
+}
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (true) {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos) break;
+        line.remove_prefix(start);
+        const auto end = line.find_first_of(" \t");
+        fields.push_back(line.substr(0, end));
+        if (end == std::string_view::npos) break;
+        line.remove_prefix(end);
+    }
+    return fields;
+}
+
+// Calls `row` with the fields of each line of `text`.
+template <typename F>
+void ForEachLine(std::string_view text, F row) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        row(Fields(text.substr(0, end)));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+}
+
+// RTF_* of route.h.
+constexpr unsigned kRtfUp = 0x0001;
+constexpr unsigned kRtfReject = 0x0200;
+
+bool Usable(std::optional<unsigned> flags) { return flags && (*flags & kRtfUp) && !(*flags & kRtfReject); }
+
+}  // namespace
+
+std::optional<std::string> DefaultRouteDevice(std::string_view procNetRoute, std::string_view procNetIpv6Route) {
+    std::optional<std::string> best;
+    std::uint64_t bestMetric = 0;
+    auto offer = [&](std::string_view device, std::optional<std::uint64_t> metric) {
+        if (!metric || device.empty()) return;
+        if (!best || *metric < bestMetric) {
+            best = std::string(device);
+            bestMetric = *metric;
+        }
+    };
+    // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+    ForEachLine(procNetRoute, [&](const std::vector<std::string_view>& f) {
+        if (f.size() < 8 || f[1] != "00000000" || f[7] != "00000000" || !Usable(ParseHex(f[3]))) return;
+        offer(f[0], ParseWhole<std::uint64_t>(f[6]));
+    });
+    if (best) return best;
+    // dest destlen src srclen nexthop metric refcnt use flags device
+    ForEachLine(procNetIpv6Route, [&](const std::vector<std::string_view>& f) {
+        if (f.size() < 10 || f[0] != "00000000000000000000000000000000" || f[1] != "00" || f[9] == "lo" ||
+            !Usable(ParseHex(f[8])))
+            return;
+        const auto metric = ParseHex(f[5]);
+        offer(f[9], metric ? std::optional<std::uint64_t>(*metric) : std::nullopt);
+    });
+    return best;
 }
 
 std::vector<std::byte> BuildLinuxIfTable(std::span<const LinuxNetEntry> listing) {

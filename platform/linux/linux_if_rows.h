@@ -44,16 +44,40 @@ struct LinuxNetEntry {
     bool isWireless = false;  // <if>/wireless or <if>/phy80211 exists
     std::string rxBytesText;  // <if>/statistics/rx_bytes
     std::string txBytesText;  // <if>/statistics/tx_bytes
+    std::string operstateText{};  // <if>/operstate: "up", "down", "unknown", ...
+    std::string flagsText{};      // <if>/flags: hexadecimal IFF_* bits
 };
 
 // A decimal counter file cut to its low 32 bits, as dwInOctets/dwOutOctets
 // wrap; 0 when the text is no number.
 std::uint32_t LowCounter(std::string_view text);
 
-// The row of one device: dwIndex = ifindex, dwDescr = the name, octets = the
-// low 32 bits of rx_bytes/tx_bytes. nullopt when the ifindex is no positive
-// 32-bit number (such a device cannot be asked for again by index).
+// A decimal counter file as the 64-bit number it is; nullopt when the text is
+// no number.
+std::optional<std::uint64_t> WideCounter(std::string_view text);
+
+// dwOperStatus and dwAdminStatus of a device. Down by the flags (IFF_UP
+// clear): non-operational and administratively down. Up but "down",
+// "lowerlayerdown", "notpresent" or "dormant": disconnected. Anything else,
+// "unknown" included (the loopback's state) and texts that cannot be read:
+// operational.
+struct LinuxIfStatus {
+    std::uint32_t oper = kIfOperOperational;
+    std::uint32_t admin = kIfAdminUp;
+};
+LinuxIfStatus LinuxIfStatusOf(std::string_view operstateText, std::string_view flagsText);
+
+// The row of one device: dwIndex = ifindex, dwDescr = the name, octets =
+// rx_bytes/tx_bytes (the row keeps their low 32 bits), the status as above.
+// nullopt when the ifindex is no positive 32-bit number (such a device cannot
+// be asked for again by index).
 std::optional<IfRowValues> LinuxIfRowValues(const LinuxNetEntry& entry);
+
+// The device that carries the default route: the up, not rejecting
+// 0.0.0.0/0 route of /proc/net/route with the lowest metric, else the same
+// for ::/0 in /proc/net/ipv6_route (where the loopback's unreachable default
+// is passed over). nullopt when neither has one.
+std::optional<std::string> DefaultRouteDevice(std::string_view procNetRoute, std::string_view procNetIpv6Route);
 
 // The whole table, rows in ascending ifindex as a sorted GetIfTable gives
 // them; devices without a usable ifindex are left out.

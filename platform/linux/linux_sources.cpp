@@ -1,8 +1,6 @@
 #include "platform/linux/linux_sources.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,7 +9,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "sources/if_table.h"
 
 namespace hemu::posix {
 namespace {
@@ -42,26 +39,6 @@ std::optional<T> Number(std::string_view field) {
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (field.empty() || ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
     return value;
-}
-
-// A small file read whole, e.g. one sysfs attribute; "" when unreadable.
-std::string ReadSmallFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return {};
-    std::string text;
-    char chunk[256];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
-        if (n <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break;
-    }
-    return text;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -130,33 +107,6 @@ std::int64_t UnixToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
     return (seconds + kSeconds1601To1970) * 10'000'000 + nanoseconds / 100;
 }
 
-// ---- RereadFile
-
-const std::string* RereadFile::Read() {
-    if (!fd_) fd_.Reset(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd_) return nullptr;
-    if (text_.capacity() < 4096) text_.reserve(4096);
-    // Sized once to the largest content seen, so a steady file needs one
-    // pread and no allocation per sample.
-    text_.resize(text_.capacity());
-    std::size_t got = 0;
-    for (;;) {
-        if (got == text_.size()) text_.resize(text_.size() * 2);
-        const ssize_t n = ::pread(fd_.Get(), text_.data() + got, text_.size() - got, static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // The device behind a sysfs file went away: open afresh next time.
-            fd_.Reset();
-            text_.clear();
-            return nullptr;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    text_.resize(got);
-    return &text_;
-}
-
 // ---- LinuxReadings
 
 std::int32_t LinuxReadings::MemoryLoad() {
@@ -172,8 +122,24 @@ std::int64_t LinuxReadings::MonotonicMicros() {
 
 // ---- LinuxCpuSource
 
-LinuxCpuSource::LinuxCpuSource(std::string procStatPath)
-    : stat_(std::move(procStatPath)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {}
+CpuClocks SystemCpuClocks() {
+    return {[] {
+                timespec ts{};
+                ::clock_gettime(CLOCK_REALTIME, &ts);
+                return UnixToFileTime(ts.tv_sec, ts.tv_nsec);
+            },
+            [] {
+                timespec ts{};
+                ::clock_gettime(CLOCK_MONOTONIC, &ts);
+                return static_cast<std::int64_t>(ts.tv_sec) * 10'000'000 + ts.tv_nsec / 100;
+            }};
+}
+
+LinuxCpuSource::LinuxCpuSource(std::string procStatPath, CpuClocks clocks)
+    : stat_(std::move(procStatPath)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)), clocks_(std::move(clocks)) {
+    stamp_.anchorFileTime = clocks_.wallFileTime();
+    stamp_.anchorMonotonic = clocks_.monotonic100ns();
+}
 
 std::int32_t LinuxCpuSource::ProcessorCount() {
     const long n = ::sysconf(_SC_NPROCESSORS_CONF);
@@ -182,18 +148,15 @@ std::int32_t LinuxCpuSource::ProcessorCount() {
 
 std::int32_t LinuxCpuSource::QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) {
     bytesReturned = 0;
-    timespec wall{}, mono{};
-    ::clock_gettime(CLOCK_REALTIME, &wall);
-    ::clock_gettime(CLOCK_MONOTONIC, &mono);
+    const std::int64_t mono = clocks_.monotonic100ns();
     const std::string* text = stat_.Read();
     if (!text) return kQueryReadFailed;
     const auto instances = ProcStatInstances(*text, ticksPerSecond_);
     if (instances.empty()) return kQueryReadFailed;
     constexpr std::int64_t kPerfFreq = 10'000'000;
-    const std::int64_t perfTime = static_cast<std::int64_t>(mono.tv_sec) * kPerfFreq + mono.tv_nsec / 100;
     std::vector<std::byte> block;
     try {
-        block = perf::BuildProcessorBlock(instances, perfTime, kPerfFreq, UnixToFileTime(wall.tv_sec, wall.tv_nsec));
+        block = perf::BuildProcessorBlock(instances, mono, kPerfFreq, stamp_.At(mono));
     } catch (const std::exception&) {
         return kQueryReadFailed;
     }
@@ -201,98 +164,6 @@ std::int32_t LinuxCpuSource::QueryPerformanceData(std::span<std::byte> buffer, s
     if (block.size() > buffer.size()) return platform::kQueryMoreData;
     std::memcpy(buffer.data(), block.data(), block.size());
     return platform::kQuerySuccess;
-}
-
-// ---- LinuxIfSource
-
-std::vector<LinuxNetEntry> LinuxIfSource::List() const {
-    std::vector<LinuxNetEntry> listing;
-    DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return listing;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == ".." || name.find('/') != std::string::npos) continue;
-        const std::string base = folder_ + "/" + name + "/";
-        LinuxNetEntry entry;
-        entry.name = name;
-        entry.ifindexText = ReadSmallFile(base + "ifindex");
-        if (entry.ifindexText.empty()) continue;  // a file, not a device
-        entry.typeText = ReadSmallFile(base + "type");
-        entry.isWireless = Exists(base + "wireless") || Exists(base + "phy80211");
-        entry.rxBytesText = ReadSmallFile(base + "statistics/rx_bytes");
-        entry.txBytesText = ReadSmallFile(base + "statistics/tx_bytes");
-        listing.push_back(std::move(entry));
-    }
-    ::closedir(dir);
-    return listing;
-}
-
-void LinuxIfSource::Relist(const std::vector<LinuxNetEntry>& listing) {
-    std::map<std::uint32_t, Device> devices;
-    for (const auto& entry : listing) {
-        const auto values = LinuxIfRowValues(entry);
-        if (!values) continue;
-        Device device;
-        const auto old = devices_.find(values->index);
-        if (old != devices_.end() && old->second.name == entry.name) device = std::move(old->second);
-        device.name = entry.name;
-        device.type = values->type;
-        devices.emplace(values->index, std::move(device));
-    }
-    devices_ = std::move(devices);
-}
-
-std::uint32_t LinuxIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) {
-    const auto listing = List();
-    Relist(listing);
-    const std::vector<std::byte> table = BuildLinuxIfTable(listing);
-    const std::size_t room = std::min<std::size_t>(size, buffer.size());
-    if (table.size() > room) {
-        size = static_cast<std::uint32_t>(table.size());
-        return platform::kErrorInsufficientBuffer;
-    }
-    std::memcpy(buffer.data(), table.data(), table.size());
-    size = static_cast<std::uint32_t>(table.size());
-    return platform::kNoError;
-}
-
-bool LinuxIfSource::ReadCounters(Device& device, std::uint32_t& in, std::uint32_t& out) {
-    const std::string base = folder_ + "/" + device.name + "/statistics/";
-    if (!device.rx) device.rx.emplace(base + "rx_bytes");
-    if (!device.tx) device.tx.emplace(base + "tx_bytes");
-    const std::string* rx = device.rx->Read();
-    if (!rx) return false;
-    in = LowCounter(*rx);
-    const std::string* tx = device.tx->Read();
-    if (!tx) return false;
-    out = LowCounter(*tx);
-    return true;
-}
-
-std::uint32_t LinuxIfSource::GetIfEntry(platform::IfRowBytes& row) {
-    const auto index = ReadU32(row, ifrow::kIndex);
-    if (!index) return platform::kErrorNotFound;
-    std::uint32_t in = 0, out = 0;
-    auto it = devices_.find(*index);
-    // A kept-open counter file fails once its device is gone; an index seen
-    // for the first time may belong to a device added since the last
-    // listing. Either way one fresh listing decides.
-    if (it == devices_.end() || !ReadCounters(it->second, in, out)) {
-        Relist(List());
-        it = devices_.find(*index);
-        if (it == devices_.end()) return platform::kErrorNotFound;
-        it->second.rx.reset();
-        it->second.tx.reset();
-        if (!ReadCounters(it->second, in, out)) return platform::kErrorNotFound;
-    }
-    IfRowValues values;
-    values.index = *index;
-    values.type = it->second.type;
-    values.descr = it->second.name;
-    values.inOctets = in;
-    values.outOctets = out;
-    row = BuildIfRow(values).Bytes();
-    return platform::kNoError;
 }
 
 }  // namespace hemu::posix

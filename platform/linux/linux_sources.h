@@ -1,9 +1,11 @@
 #pragma once
 // The readings on Linux: memory from /proc/meminfo, the CPU block from
-// /proc/stat, the interface table from /sys/class/net. Each file is opened
-// once and read again with pread on every sample, which costs about half of
-// an open-read-close. The paths are parameters so tests can hand in fixtures.
+// /proc/stat (the interface table from /sys/class/net is in
+// linux_if_source.h). Each file is opened once and read again with pread on
+// every sample, which costs about half of an open-read-close. The paths are
+// parameters so tests can hand in fixtures.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,9 +14,9 @@
 
 #include "platform/cpu_source.h"
 #include "platform/if_source.h"
-#include "platform/linux/unique_fd.h"
+#include "platform/linux/linux_if_source.h"
+#include "platform/linux/reread_file.h"
 #include "platform/readings.h"
-#include "platform/linux/linux_if_rows.h"
 #include "sources/perf_block.h"
 
 namespace hemu::posix {
@@ -37,22 +39,6 @@ std::int64_t TicksTo100ns(std::uint64_t ticks, long ticksPerSecond);
 // FILETIME (100-ns units since 1601) of a POSIX time.
 std::int64_t UnixToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
 
-// ---- a file kept open and read whole again on demand
-
-class RereadFile {
-public:
-    explicit RereadFile(std::string path) : path_(std::move(path)) {}
-    // The whole current content, or nullptr when the file cannot be read.
-    // The text stays valid until the next call.
-    const std::string* Read();
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    UniqueFd fd_;
-    std::string text_;
-};
-
 // ---- the services
 
 class LinuxReadings : public platform::Readings {
@@ -70,7 +56,16 @@ private:
     RereadFile meminfo_;
 };
 
-// The NT family's processor block, built from /proc/stat.
+// The clocks a processor block is stamped from: the wall clock as a FILETIME
+// and CLOCK_MONOTONIC, both in 100-ns units. Tests hand in their own.
+struct CpuClocks {
+    std::function<std::int64_t()> wallFileTime;
+    std::function<std::int64_t()> monotonic100ns;
+};
+CpuClocks SystemCpuClocks();
+
+// The NT family's processor block, built from /proc/stat. Its time stamp is
+// a SteadyStamp anchored when the source is made.
 class LinuxCpuSource : public platform::CpuSource {
 public:
     // A query that cannot read the statistics file answers this.
@@ -78,7 +73,7 @@ public:
     // The 95/98 calls: this system has no such statistic.
     static constexpr std::int32_t kNoStatistic = 2;  // ERROR_FILE_NOT_FOUND
 
-    explicit LinuxCpuSource(std::string procStatPath = "/proc/stat");
+    explicit LinuxCpuSource(std::string procStatPath = "/proc/stat", CpuClocks clocks = SystemCpuClocks());
     std::optional<platform::PlatformFamily> Family() override { return platform::PlatformFamily::Nt; }
     // The configured processors, online or not.
     std::int32_t ProcessorCount() override;
@@ -92,31 +87,8 @@ public:
 private:
     RereadFile stat_;
     long ticksPerSecond_;
-};
-
-// The IP helper's interface table, built from /sys/class/net.
-class LinuxIfSource : public platform::IfSource {
-public:
-    explicit LinuxIfSource(std::string netFolder = "/sys/class/net") : folder_(std::move(netFolder)) {}
-    std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override;
-    std::uint32_t GetIfEntry(platform::IfRowBytes& row) override;
-
-private:
-    // One device of the last listing; its counter files open on first use.
-    struct Device {
-        std::string name;
-        std::uint32_t type = 0;
-        std::optional<RereadFile> rx, tx;
-    };
-    std::vector<LinuxNetEntry> List() const;
-    // Replaces the devices by the current listing, keeping the open files of
-    // a device whose index still names the same device.
-    void Relist(const std::vector<LinuxNetEntry>& listing);
-    // The counters of a known device; false when they cannot be read.
-    bool ReadCounters(Device& device, std::uint32_t& in, std::uint32_t& out);
-
-    std::string folder_;
-    std::map<std::uint32_t, Device> devices_;
+    CpuClocks clocks_;
+    perf::SteadyStamp stamp_;
 };
 
 }  // namespace hemu::posix

@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/lost_display.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/qt_dialogs.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
         hemu::posix::RunningExecutable());
     hemu::Application hemuApp(
         {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
+    // A display that goes away ends the process from inside Qt or Xlib,
+    // past every event of ours: the settings are saved on the way out.
+    hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
 
     // Start-up is the strip's Load event, so it runs as the first event: an
     // error in it reaches the same message box as any other.

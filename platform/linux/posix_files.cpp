@@ -5,14 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/unique_fd.h"
 #include "settings/ini.h"
 
 namespace hemu::posix {
+
+using platform::FileRead;
+using platform::FileWrite;
+using platform::ReadOutcome;
+
 namespace {
 
 // Settings and lock folders hold nothing for other users to read, as the
@@ -48,6 +56,13 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+std::string Why(int error) { return ::strerror(error); }
+
+std::string NotRegularReason(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return ::strerror(EISDIR);
+    return "it is not a regular file";
+}
+
 bool SyncFolder(const std::string& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && ::fsync(dir.Get()) == 0;
@@ -75,6 +90,10 @@ bool MakeFolders(const std::string& folder, unsigned mode) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// File times come from the kernel's coarse clock; the same clock here keeps a
+// file made just after this from looking older.
+PosixFiles::PosixFiles() { ::clock_gettime(CLOCK_REALTIME_COARSE, &started_); }
+
 std::string PosixFiles::SettingsFolder() {
     const std::string exe = ExecutableFolder();
     const bool portable = !exe.empty() && FileExists(exe + "/" + std::string(Ini::FileName));
@@ -86,53 +105,143 @@ bool PosixFiles::FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> PosixFiles::ReadFile(const std::string& path, std::size_t maxBytes,
-                                                bool& tooLarge) {
-    tooLarge = false;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return std::nullopt;
-    std::string out;
+FileRead PosixFiles::ReadFile(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for good.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        const int error = errno;
+        struct stat st {};
+        if (error == ENOENT && ::lstat(path.c_str(), &st) != 0) return result;
+        // A dangling link: nothing to read, and a save creates its target.
+        if (error == ENOENT) return result;
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = ::strerror(error);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = ::strerror(errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = NotRegularReason(st);
+        return result;
+    }
+    // A regular file: reads may block as usual again.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    result.outcome = ReadOutcome::Read;
     char chunk[8192];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            result.outcome = ReadOutcome::Unreadable;
+            result.reason = ::strerror(errno);
+            result.bytes.clear();
+            return result;
         }
         if (n == 0) break;
         const auto got = static_cast<std::size_t>(n);
-        const std::size_t room = maxBytes - out.size();
+        const std::size_t room = maxBytes - result.bytes.size();
         if (got > room) {
             // Keep what fits; one byte beyond the limit is enough to know.
-            out.append(chunk, room);
-            tooLarge = true;
+            result.bytes.append(chunk, room);
+            result.outcome = ReadOutcome::TooLarge;
             break;
         }
-        out.append(chunk, got);
+        result.bytes.append(chunk, got);
     }
-    return out;
+    return result;
 }
 
-bool PosixFiles::ReplaceFile(const std::string& path, std::string_view content) {
-    const std::string folder = ParentOf(path);
-    if (!MakeFolders(folder, kFolderMode)) return false;
+FileWrite PosixFiles::ReplaceFile(const std::string& path, std::string_view content) {
+    std::string reason;
+    // The link stays; its target gets the new content.
+    const std::string target = FollowLinks(path, reason);
+    if (target.empty()) return FileWrite::Failed(reason);
+    const std::string folder = ParentOf(target);
+    errno = 0;
+    if (!MakeFolders(folder, kFolderMode)) return FileWrite::Failed(Why(errno ? errno : ENOTDIR));
+
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) return FileWrite::Failed(NotRegularReason(old));
+    // A rename gives the name a new file, which the other names would not see.
+    if (replacing && old.st_nlink > 1)
+        return FileWrite::Failed("it has " + std::to_string(old.st_nlink) +
+                                 " hard links, which replacing it would split");
 
     // In the target's own folder, so that the rename cannot cross file systems.
-    std::string temp = folder + "/." + BaseName(path) + ".XXXXXX";
+    std::string temp = folder + "/." + BaseName(target) + ".XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd) return false;
-    struct stat old {};
+    if (!fd) return FileWrite::Failed(::strerror(errno));
     // A file being replaced keeps its permissions; a new one stays private.
-    const bool ok = (::stat(path.c_str(), &old) != 0 || ::fchmod(fd.Get(), old.st_mode & 07777) == 0) &&
-                    WriteAll(fd.Get(), content) && ::fsync(fd.Get()) == 0 && fd.Close() &&
-                    ::rename(temp.c_str(), path.c_str()) == 0;
+    const bool ok = (!replacing || ::fchmod(fd.Get(), old.st_mode & 07777) == 0) && WriteAll(fd.Get(), content) &&
+                    ::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        return false;
+        return FileWrite::Failed(::strerror(error));
     }
     // The new file is in place either way; this only makes the rename itself
     // survive a power loss.
     SyncFolder(folder);
+    return FileWrite::Done();
+}
+
+void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
+    std::string reason;
+    const std::string target = FollowLinks(path, reason);
+    if (target.empty()) return;
+    const std::string folder = ParentOf(target);
+    const std::string base = BaseName(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryNameFor(name, base)) continue;
+        const std::string full = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool older = st.st_mtim.tv_sec < started_.tv_sec ||
+                           (st.st_mtim.tv_sec == started_.tv_sec && st.st_mtim.tv_nsec < started_.tv_nsec);
+        if (older) ::unlink(full.c_str());
+    }
+    ::closedir(dir);
+}
+
+std::string FollowLinks(const std::string& path, std::string& reason) {
+    std::string current = path;
+    // The kernel's own limit on links in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) {
+            reason = ::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return {};
+        }
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : ParentOf(current) + "/" + link;
+    }
+    reason = ::strerror(ELOOP);
+    return {};
+}
+
+bool IsTemporaryNameFor(const std::string& name, const std::string& base) {
+    // mkostemp's six letters and digits after ".<base>.".
+    const std::string prefix = "." + base + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
     return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <time.h>
+
 #include <string>
 
 #include "platform/files.h"
@@ -10,13 +12,26 @@ namespace hemu::posix {
 // configuration folder; see ChooseLinuxSettingsFolder.
 class PosixFiles : public platform::Files {
 public:
+    PosixFiles();
     std::string SettingsFolder() override;
     char PathSeparator() const override { return '/'; }
     bool FileExists(const std::string& path) override;
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes,
-                                        bool& tooLarge) override;
-    bool ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    void RemoveStaleTemporaries(const std::string& path) override;
+
+private:
+    // When this object was made, at the start of the program: a temporary
+    // file older than that is no save of this run.
+    struct timespec started_ {};
 };
+
+// `path` with its symbolic links followed to the file they name, which need
+// not exist; "" with `reason` set on a loop or an unreadable link.
+std::string FollowLinks(const std::string& path, std::string& reason);
+
+// Whether `name` is one of ReplaceFile's temporary names for `base`.
+bool IsTemporaryNameFor(const std::string& name, const std::string& base);
 
 // The folder of the running executable, without a trailing '/'; "" when the
 // kernel does not tell.

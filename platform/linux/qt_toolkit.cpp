@@ -4,6 +4,8 @@
 
 #include "platform/linux/qt_toolkit.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
@@ -68,6 +70,14 @@ void QtToolkit::ProcessPendingEvents() {
 
 void QtToolkit::ShowError(std::string_view caption, std::string_view text) {
     QMessageBox::critical(nullptr, Q(caption), Q(text));
+}
+
+void QtToolkit::ReportAtExit(std::string_view caption, std::string_view text, bool) {
+    // The program has no window left to own a message box, and a desktop
+    // session keeps its programs' stderr in its log.
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
 }
 
 double QtToolkit::TwipsPerPixelX() const { return TwipsPerPixel(LogicalDpiX()); }

@@ -26,6 +26,7 @@ public:
     std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
     void ProcessPendingEvents() override;
     void ShowError(std::string_view caption, std::string_view text) override;
+    void ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) override;
     double TwipsPerPixelX() const override;
     double TwipsPerPixelY() const override;
     void Quit(int status) override;

@@ -67,16 +67,16 @@ XdgAutostart::XdgAutostart(platform::Files& files, std::string folder, std::stri
 
 bool XdgAutostart::Enabled() {
     if (path_.empty() || !files_.FileExists(path_)) return false;
-    bool tooLarge = false;
-    const auto text = files_.ReadFile(path_, kMaxEntryBytes, tooLarge);
+    const platform::FileRead entry = files_.ReadFile(path_, kMaxEntryBytes);
     // One the session cannot read starts nothing either.
-    return text && !tooLarge && AutostartEntryIsOn(*text);
+    return entry.outcome == platform::ReadOutcome::Read && AutostartEntryIsOn(entry.bytes);
 }
 
 std::string XdgAutostart::Enable() {
     if (path_.empty()) return "Neither XDG_CONFIG_HOME nor HOME names a folder for the autostart entry.";
     if (!IsAbsolute(executable_)) return "Cannot tell where the program's executable is.";
-    if (!files_.ReplaceFile(path_, AutostartEntryText(executable_))) return "Cannot write " + path_ + ".";
+    const platform::FileWrite written = files_.ReplaceFile(path_, AutostartEntryText(executable_));
+    if (!written) return "Cannot write " + path_ + (written.reason.empty() ? "." : ": " + written.reason + ".");
     return {};
 }
 

@@ -7,8 +7,14 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
+#include "settings/ini.h"
 
 namespace hemu::win32 {
+
+using platform::FileRead;
+using platform::FileWrite;
+using platform::ReadOutcome;
+
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -69,13 +75,77 @@ std::wstring TemporaryNameFor(const std::wstring& target) {
     return target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter) + L".tmp";
 }
 
+bool AllDigits(std::wstring_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// "<pid>.<count>.tmp" after "<name>.": one of TemporaryNameFor's.
+bool IsTemporaryNameFor(std::wstring_view name, std::wstring_view base) {
+    if (name.size() <= base.size() + 1 || name.substr(0, base.size()) != base || name[base.size()] != L'.')
+        return false;
+    std::wstring_view rest = name.substr(base.size() + 1);
+    if (rest.size() < 4 || rest.substr(rest.size() - 4) != L".tmp") return false;
+    rest.remove_suffix(4);
+    const auto dot = rest.find(L'.');
+    return dot != std::wstring_view::npos && AllDigits(rest.substr(0, dot)) && AllDigits(rest.substr(dot + 1));
+}
+
+// The file a symbolic link or junction names, so that a save writes beside
+// it and keeps the link; the path itself when it is no link.
+std::wstring FollowLink(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+    UniqueHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return path;
+    std::wstring buf(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD n = ::GetFinalPathNameByHandleW(file.Get(), buf.data(), static_cast<DWORD>(buf.size()), 0);
+        if (n == 0) return path;
+        if (n < buf.size()) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.resize(n + 1);
+    }
+    return path;
+}
+
 }  // namespace
 
+std::string ErrorText(unsigned long error) {
+    wchar_t* text = nullptr;
+    const DWORD n = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = n && text ? std::wstring(text, n) : L"error " + std::to_wstring(error);
+    if (text) ::LocalFree(text);
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' ||
+                              words.back() == L'.'))
+        words.pop_back();
+    return Narrow(words);
+}
+
+bool FolderIsWritable(const std::wstring& folder) {
+    std::wstring probe = folder;
+    if (!probe.empty() && !IsSeparator(probe.back())) probe.push_back(L'\\');
+    probe += L"Hemu.ini." + std::to_wstring(::GetCurrentProcessId()) + L".0.tmp";
+    UniqueHandle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return static_cast<bool>(file);
+}
+
 std::string Win32Files::SettingsFolder() {
+    if (folder_) return *folder_;
     const std::wstring exe = ExecutablePath();
     const auto cut = exe.find_last_of(L"\\/");
     if (cut == std::wstring::npos) return {};
-    return Narrow(std::wstring_view(exe).substr(0, cut + 1));
+    const std::wstring exeFolder = exe.substr(0, cut + 1);
+    std::wstring appData(32768, L'\0');
+    const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", appData.data(), static_cast<DWORD>(appData.size()));
+    appData.resize(n < appData.size() ? n : 0);
+    folder_ = ChooseWindowsSettingsFolder(Narrow(exeFolder), FolderIsWritable(exeFolder), Narrow(appData));
+    return *folder_;
 }
 
 bool Win32Files::FileExists(const std::string& path) {
@@ -83,54 +153,121 @@ bool Win32Files::FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::optional<std::string> Win32Files::ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) {
-    tooLarge = false;
-    UniqueHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    std::string out;
+FileRead Win32Files::ReadFile(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    const std::wstring wide = Widen(path);
+    const DWORD a = ::GetFileAttributesW(wide.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return result;
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = ErrorText(error);
+        return result;
+    }
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = "it is a folder";
+        return result;
+    }
+    UniqueHandle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return result;
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = ErrorText(error);
+        return result;
+    }
+    // A pipe or a device under the name is no settings file.
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.reason = "it is not a regular file";
+        return result;
+    }
+    result.outcome = ReadOutcome::Read;
     char buf[65536];
     // One byte past the limit tells "exactly maxBytes" from "more".
     for (;;) {
-        const std::size_t want = std::min<std::size_t>(sizeof buf, maxBytes + 1 - out.size());
+        const std::size_t want = std::min<std::size_t>(sizeof buf, maxBytes + 1 - result.bytes.size());
         DWORD got = 0;
-        if (!::ReadFile(file.Get(), buf, static_cast<DWORD>(want), &got, nullptr)) return std::nullopt;
+        if (!::ReadFile(file.Get(), buf, static_cast<DWORD>(want), &got, nullptr)) {
+            result.outcome = ReadOutcome::Unreadable;
+            result.reason = ErrorText(::GetLastError());
+            result.bytes.clear();
+            return result;
+        }
         if (got == 0) break;
-        out.append(buf, got);
-        if (out.size() > maxBytes) {
-            tooLarge = true;
-            out.resize(maxBytes);
+        result.bytes.append(buf, got);
+        if (result.bytes.size() > maxBytes) {
+            result.outcome = ReadOutcome::TooLarge;
+            result.bytes.resize(maxBytes);
             break;
         }
     }
-    return out;
+    return result;
 }
 
-bool Win32Files::ReplaceFile(const std::string& path, std::string_view content) {
-    const std::wstring target = Widen(path);
-    if (target.empty()) return false;
+FileWrite Win32Files::ReplaceFile(const std::string& path, std::string_view content) {
+    const std::wstring named = Widen(path);
+    if (named.empty()) return FileWrite::Failed(ErrorText(ERROR_INVALID_NAME));
+    // The link stays; its target gets the new content.
+    const std::wstring target = FollowLink(named);
     const auto cut = target.find_last_of(L"\\/");
-    if (cut != std::wstring::npos && !EnsureFolder(target.substr(0, cut + 1))) return false;
+    if (cut != std::wstring::npos && !EnsureFolder(target.substr(0, cut + 1)))
+        return FileWrite::Failed(ErrorText(::GetLastError()));
+
+    const DWORD a = ::GetFileAttributesW(target.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) {
+        if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileWrite::Failed("it is a folder");
+        UniqueHandle old(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        // A rename gives the name a new file, which the other names would not see.
+        if (old && ::GetFileInformationByHandle(old.Get(), &info) && info.nNumberOfLinks > 1)
+            return FileWrite::Failed("it has " + std::to_string(info.nNumberOfLinks) +
+                                     " hard links, which replacing it would split");
+    }
 
     const std::wstring temp = TemporaryNameFor(target);
     {
         UniqueHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                         nullptr));
-        if (!file) return false;
+        if (!file) return FileWrite::Failed(ErrorText(::GetLastError()));
         const bool ok = WriteAll(file.Get(), content) && ::FlushFileBuffers(file.Get());
+        const DWORD error = ok ? 0 : ::GetLastError();
         // Closing can be where a deferred write error shows up.
         const bool closed = ::CloseHandle(file.Release()) != 0;
         if (!ok || !closed) {
+            const DWORD why = ok ? ::GetLastError() : error;
             ::DeleteFileW(temp.c_str());
-            return false;
+            return FileWrite::Failed(ErrorText(why));
         }
     }
     if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
         ::DeleteFileW(temp.c_str());
-        return false;
+        return FileWrite::Failed(ErrorText(error));
     }
-    return true;
+    return FileWrite::Done();
+}
+
+void Win32Files::RemoveStaleTemporaries(const std::string& path) {
+    const std::wstring target = FollowLink(Widen(path));
+    const auto cut = target.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : target.substr(0, cut + 1);
+    const std::wstring base = cut == std::wstring::npos ? target : target.substr(cut + 1);
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = folder + base + L".*.tmp";
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        if (!IsTemporaryNameFor(found.cFileName, base)) continue;
+        if (::CompareFileTime(&found.ftLastWriteTime, &created) < 0) ::DeleteFileW((folder + found.cFileName).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 }  // namespace hemu::win32

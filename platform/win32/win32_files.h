@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "platform/files.h"
 
 namespace hemu::win32 {
@@ -7,12 +10,24 @@ namespace hemu::win32 {
 // converted at this boundary.
 class Win32Files : public platform::Files {
 public:
-    // The executable's folder, ending in a separator.
+    // The executable's folder, ending in a separator, when the program may
+    // write there; else "%APPDATA%\\Hemu" (see ChooseWindowsSettingsFolder).
+    // Decided on the first call, for the life of the process.
     std::string SettingsFolder() override;
     char PathSeparator() const override { return '\\'; }
     bool FileExists(const std::string& path) override;
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override;
-    bool ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    void RemoveStaleTemporaries(const std::string& path) override;
+
+private:
+    std::optional<std::string> folder_;
 };
+
+// Whether a new file can be made in `folder` (made and removed at once).
+bool FolderIsWritable(const std::wstring& folder);
+
+// The system's words for a Win32 error code, without the final period.
+std::string ErrorText(unsigned long error);
 
 }  // namespace hemu::win32

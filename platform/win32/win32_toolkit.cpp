@@ -181,6 +181,16 @@ void Win32Toolkit::ShowError(std::string_view caption, std::string_view text) {
     ::MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
+void Win32Toolkit::ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) {
+    // A box during logoff or shutdown would hold the session up, and nobody
+    // may be there to close it.
+    if (sessionEnding || sessionEnding_) {
+        ::OutputDebugStringW(Widen(std::string(caption) + ": " + std::string(text)).c_str());
+        return;
+    }
+    ShowError(caption, text);
+}
+
 void Win32Toolkit::Quit(int status) { ::PostQuitMessage(status); }
 
 }  // namespace hemu::win32

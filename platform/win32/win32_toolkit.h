@@ -36,6 +36,7 @@ public:
     std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
     void ProcessPendingEvents() override;
     void ShowError(std::string_view caption, std::string_view text) override;
+    void ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) override;
     double TwipsPerPixelX() const override { return scale_.twipsPerPixelX; }
     double TwipsPerPixelY() const override { return scale_.twipsPerPixelY; }
     void Quit(int status) override;

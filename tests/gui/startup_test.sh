@@ -213,6 +213,28 @@ interface_count() { interface_rows | wc -l; }
 first_ethernet_position() {
   interface_rows | awk 'BEGIN {p=-1} $2 == 1 && $3 == 0 && p < 0 {p=NR-1} END {print p}'
 }
+# The list position a first run monitors: the default route's interface,
+# else the first one that is up and not the loopback, else the first
+# Ethernet row, else 0.
+first_run_position() {
+  local route name index
+  route=$(awk 'NR > 1 && $2 == "00000000" {print $1; exit}' /proc/net/route 2>/dev/null || true)
+  if [ -n "$route" ] && [ -r "/sys/class/net/$route/ifindex" ]; then
+    index=$(cat "/sys/class/net/$route/ifindex")
+    interface_rows | awk -v i="$index" '$1 == i {print NR-1; exit}'
+    return
+  fi
+  for name in $(for d in /sys/class/net/*/; do d=${d%/}; echo "$(cat "$d/ifindex") ${d##*/}"; done | sort -n | awk '{print $2}'); do
+    [ "$(cat "/sys/class/net/$name/type" 2>/dev/null)" = 772 ] && continue
+    if [ "$(cat "/sys/class/net/$name/operstate" 2>/dev/null)" = up ]; then
+      index=$(cat "/sys/class/net/$name/ifindex")
+      interface_rows | awk -v i="$index" '$1 == i {print NR-1; exit}'
+      return
+    fi
+  done
+  index=$(first_ethernet_position)
+  [ "$index" -ge 0 ] && echo "$index" || echo 0
+}
 expect_interface() { expect_ini "$1" "Check|InterFace|$(blank_signed "$2")"; }
 
 # --- the chooser --------------------------------------------------------------
@@ -311,9 +333,8 @@ if start_strip "$START_LIMIT"; then
   fi
 
   # Start-up's last step stores the chosen interface, creating the file. A
-  # first run monitors the first Ethernet row, or position 0 without one.
-  FIRST_RUN=$(first_ethernet_position)
-  [ "$FIRST_RUN" -ge 0 ] || FIRST_RUN=0
+  # first run monitors the interface that carries traffic.
+  FIRST_RUN=$(first_run_position)
   expect_interface "after start-up ($(interface_count) interfaces)" "$FIRST_RUN"
 
   step "a second copy while the first runs"
@@ -361,7 +382,7 @@ if start_strip "$START_LIMIT"; then
     # Its OK button, clicked.
     click_control "$CHOOSER" chooser.ok
     if wait_gone '^Network Interface$' 3; then ok "OK hides the chooser"; else fail "OK left the chooser shown"; fi
-    expect_interface "after OK (a first run selects the first Ethernet row)" "$FIRST_RUN"
+    expect_interface "after OK (a first run keeps its own choice)" "$FIRST_RUN"
 
     # The list holds one line per interface: End selects the last one. The
     # focus starts on the list, Enter there must not press OK; Tab leads to
@@ -398,7 +419,8 @@ if start_strip "$START_LIMIT"; then
   strip_shot stored 45 4 "$GREEN"
   for look in "${STORED_LOOK[@]}"; do expect_pixels "$look"; done
   [ -n "${KEEP_GUI_ARTIFACTS:-}" ] && cp "$SHOT" "$XSESSION_DIR/strip-green.png"
-  # No stored choice: the list's own preselection, the first Ethernet row.
+  # A file without a stored choice is no first run: the list's own
+  # preselection stands, the first Ethernet row.
   expect_interface "no stored choice" "$(first_ethernet_position)"
 fi
 prog_stop

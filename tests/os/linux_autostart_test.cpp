@@ -154,7 +154,8 @@ TEST_F(XdgAutostartTest, FailuresAreToldWithThePath) {
     fs::create_directories(root_ + "/config");
     std::ofstream(folder_) << "not a folder";
     auto blocked = Autostart();
-    EXPECT_EQ(blocked.Enable(), "Cannot write " + entry_ + ".");
+    // With the system's words for why.
+    EXPECT_EQ(blocked.Enable(), "Cannot write " + entry_ + ": Not a directory.");
     EXPECT_FALSE(blocked.Enabled());
     fs::remove(folder_);
 

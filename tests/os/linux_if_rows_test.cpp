@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,77 @@ TEST(LowCounter, KeepsTheLow32BitsOfA64BitCounter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LowCounter(c.text), c.value);
+    }
+}
+
+TEST(WideCounter, KeepsAll64Bits) {
+    EXPECT_EQ(WideCounter("5000000000\n"), 5'000'000'000u);
+    EXPECT_EQ(WideCounter("18446744073709551615\n"), 18446744073709551615u);
+    EXPECT_EQ(WideCounter("18446744073709551616\n"), std::nullopt);
+    EXPECT_EQ(WideCounter(""), std::nullopt);
+    EXPECT_EQ(WideCounter("-1\n"), std::nullopt);
+}
+
+TEST(LinuxIfStatus, UpDownAndNoCarrier) {
+    const struct {
+        const char* operstate;
+        const char* flags;
+        std::uint32_t oper, admin;
+    } cases[] = {
+        {"up\n", "0x1003\n", kIfOperOperational, kIfAdminUp},
+        {"unknown\n", "0x9\n", kIfOperOperational, kIfAdminUp},  // the loopback
+        {"down\n", "0x82\n", kIfOperNonOperational, kIfAdminDown},  // ifb, never set up
+        {"down\n", "0x1003\n", kIfOperDisconnected, kIfAdminUp},   // up, no cable
+        {"lowerlayerdown\n", "0x1003\n", kIfOperDisconnected, kIfAdminUp},
+        {"dormant\n", "0x1003\n", kIfOperDisconnected, kIfAdminUp},
+        {"notpresent\n", "0x1003\n", kIfOperDisconnected, kIfAdminUp},
+        {"testing\n", "0x1003\n", kIfOperOperational, kIfAdminUp},
+        {"up\n", "0x1002\n", kIfOperNonOperational, kIfAdminDown},  // IFF_UP clear wins
+        {"", "", kIfOperOperational, kIfAdminUp},                    // unreadable: not claimed down
+        {"down\n", "junk", kIfOperDisconnected, kIfAdminUp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.operstate) + "/" + c.flags);
+        const auto status = LinuxIfStatusOf(c.operstate, c.flags);
+        EXPECT_EQ(status.oper, c.oper);
+        EXPECT_EQ(status.admin, c.admin);
+    }
+}
+
+TEST(DefaultRouteDevice, TheUsableDefaultWithTheLowestMetric) {
+    const std::string header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    auto route = [](const char* iface, const char* dest, const char* flags, int metric, const char* mask) {
+        return std::string(iface) + "\t" + dest + "\t010200C0\t" + flags + "\t0\t0\t" + std::to_string(metric) +
+               "\t" + mask + "\t0\t0\t0\n";
+    };
+    const std::string v6Lo =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+    const std::string v6Wlan =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "fe800000000000000000000000000001 00000400 00000001 00000000 00450003    wlan0\n";
+    const struct {
+        std::string v4, v6;
+        std::optional<std::string> device;
+        const char* why;
+    } cases[] = {
+        {header + route("eth0", "00000000", "0003", 0, "00000000") + route("eth0", "000200C0", "0001", 0, "00FFFFFF"),
+         "", "eth0", "this machine"},
+        {header + route("wlan0", "00000000", "0003", 600, "00000000") + route("eth0", "00000000", "0003", 100, "00000000"),
+         "", "eth0", "the lower metric"},
+        {header + route("eth0", "00000000", "0203", 0, "00000000") + route("tun0", "00000000", "0003", 50, "00000000"),
+         "", "tun0", "a rejecting route is passed over"},
+        {header + route("eth0", "00000000", "0002", 0, "00000000"), "", std::nullopt, "a route that is not up"},
+        {header + route("eth0", "000200C0", "0001", 0, "00FFFFFF"), v6Lo + v6Wlan, "wlan0",
+         "no IPv4 default: the IPv6 one, not the loopback's unreachable route"},
+        {header, v6Lo, std::nullopt, "none at all"},
+        {"", "", std::nullopt, "unreadable files"},
+        {"garbage\n\t\t\n", "1 2 3\n", std::nullopt, "garbage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(DefaultRouteDevice(c.v4, c.v6), c.device);
     }
 }
 

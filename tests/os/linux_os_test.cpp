@@ -191,15 +191,13 @@ TEST_F(PosixFilesTest, ReadIsBoundedAndTellsWhenTheFileIsLarger) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(files_.ReplaceFile(path, c.content));
-        bool tooLarge = !c.tooLarge;
-        const auto got = files_.ReadFile(path, c.max, tooLarge);
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(*got, c.expect) << c.content.size() << " bytes, max " << c.max;
-        EXPECT_EQ(tooLarge, c.tooLarge) << c.content.size() << " bytes, max " << c.max;
+        const auto got = files_.ReadFile(path, c.max);
+        ASSERT_NE(got.outcome, hemu::platform::ReadOutcome::Missing);
+        EXPECT_EQ(got.bytes, c.expect) << c.content.size() << " bytes, max " << c.max;
+        EXPECT_EQ(got.outcome == hemu::platform::ReadOutcome::TooLarge, c.tooLarge)
+            << c.content.size() << " bytes, max " << c.max;
     }
-    bool tooLarge = true;
-    EXPECT_FALSE(files_.ReadFile(root_ + "/missing", 10, tooLarge).has_value());
-    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(files_.ReadFile(root_ + "/missing", 10).outcome, hemu::platform::ReadOutcome::Missing);
 }
 
 TEST_F(PosixFilesTest, SettingsFolderFollowsTheEnvironment) {

@@ -211,6 +211,49 @@ TEST(LinuxCpuSource, BlockFromFixtureFileAndTheSizeProtocol) {
     EXPECT_NE(missing.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
 }
 
+// A wall clock stepped by a time server or by hand between two samples:
+// the meter measures the interval the monotonic clock saw, so the load of
+// that second is what it was, not 100 % (clock set back) nor almost 0
+// (set forward).
+TEST(LinuxCpuSource, TheTimeBaseIgnoresStepsOfTheWallClock) {
+    TempDir dir;
+    const auto path = dir.Path() / "stat";
+    constexpr std::int64_t kSecond = 10'000'000;
+    std::int64_t wall = hemu::posix::UnixToFileTime(1'700'000'000, 0);
+    std::int64_t mono = 5 * kSecond;
+    LinuxCpuSource source(path.string(), {[&] { return wall; }, [&] { return mono; }});
+    hemu::CPULoad meter(source);
+    // One processor at 100 ticks a second: idle + iowait in ticks.
+    auto sample = [&](int idleTicks) {
+        Write(path, "cpu  0 0 0 " + std::to_string(idleTicks) + " 0\ncpu0 0 0 0 " + std::to_string(idleTicks) +
+                        " 0\n");
+        meter.CollectCPUData();
+    };
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    sample(0);
+    const struct {
+        std::int64_t wallStep;
+        const char* what;
+    } steps[] = {{0, "steady"}, {-3600 * kSecond, "set back an hour"}, {+3600 * kSecond, "set forward an hour"},
+                 {-kSecond / 2, "set back half a second"}};
+    int idle = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        wall += kSecond + step.wallStep;
+        mono += kSecond;
+        idle += static_cast<int>(hz / 4);  // a quarter of the second idle
+        sample(idle);
+        EXPECT_EQ(meter.GetCPUUsage(1), 75);
+    }
+    // A suspended machine: its monotonic clock and its idle counters both
+    // stand still while the wall clock runs on for an hour.
+    wall += 3600 * kSecond + kSecond;
+    mono += kSecond;
+    idle += static_cast<int>(hz / 2);
+    sample(idle);
+    EXPECT_EQ(meter.GetCPUUsage(1), 50) << "the second it was awake";
+}
+
 TEST(LinuxCpuSource, RealMachine) {
     LinuxCpuSource source;
     EXPECT_EQ(source.ProcessorCount(), static_cast<std::int32_t>(::sysconf(_SC_NPROCESSORS_CONF)));
@@ -305,8 +348,11 @@ TEST_F(LinuxIfSourceFixture, EntryFollowsTheCountersAndFailsForUnknownIndex) {
     EXPECT_EQ(row.OutOctets(), 8u);
 
     EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
-    // A device added after the listing is found by its index.
+    // A device added after the listing is found once the table is read
+    // again, not by a listing of every device on each request.
     Device("usb0", 9, 1, 30, 31);
+    EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
+    Table(source);
     ASSERT_EQ(Entry(source, 9, row), hemu::platform::kNoError);
     EXPECT_EQ(row.InOctets(), 30u);
     // One whose counter files are gone no longer answers.
@@ -314,6 +360,59 @@ TEST_F(LinuxIfSourceFixture, EntryFollowsTheCountersAndFailsForUnknownIndex) {
     hemu::IfRow fresh;
     LinuxIfSource other(dir_.Path().string());
     EXPECT_EQ(Entry(other, 9, fresh), hemu::platform::kErrorNotFound);
+}
+
+TEST_F(LinuxIfSourceFixture, WideEntryKeepsAll64BitsAndForgetsADeviceThatWentAway) {
+    LinuxIfSource source(dir_.Path().string());
+    Table(source);
+    hemu::platform::IfCounters64 counters;
+    ASSERT_EQ(source.GetIfEntry64(3, counters), hemu::platform::kNoError);
+    EXPECT_EQ(counters.inOctets, (1ull << 32) + 5);
+    EXPECT_EQ(counters.outOctets, 7u);
+    EXPECT_EQ(source.GetIfEntry64(9, counters), hemu::platform::kErrorNotFound);
+    // Gone before its counters were first opened.
+    fs::remove_all(dir_.Path() / "wlan0");
+    EXPECT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kErrorNotFound);
+    // Back under its name: found again with the next listing only.
+    Device("wlan0", 2, 1, 40, 41, true);
+    EXPECT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kErrorNotFound);
+    Table(source);
+    ASSERT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kNoError);
+    EXPECT_EQ(counters.inOctets, 40u);
+}
+
+TEST_F(LinuxIfSourceFixture, TheSizeProbeAndTheReadShareOneListing) {
+    LinuxIfSource source(dir_.Path().string());
+    std::vector<std::byte> one(1);
+    std::uint32_t size = 0;
+    ASSERT_EQ(source.GetIfTable(one, size), hemu::platform::kErrorInsufficientBuffer);
+    ASSERT_EQ(size, hemu::IfTableSize(3));
+    // A device that comes between the two calls waits for the next listing,
+    // so the read fits the size just reported.
+    Device("usb0", 9, 1, 30, 31);
+    std::vector<std::byte> table(size);
+    ASSERT_EQ(source.GetIfTable(table, size), hemu::platform::kNoError);
+    EXPECT_EQ(hemu::ParseIfTable(table).size(), 3u);
+    EXPECT_EQ(Table(source).size(), 4u) << "the next probe lists afresh";
+}
+
+TEST_F(LinuxIfSourceFixture, StatusAndDefaultRouteFromTheirFiles) {
+    Write(dir_.Path() / "eth0/operstate", "up\n");
+    Write(dir_.Path() / "eth0/flags", "0x1003\n");
+    Write(dir_.Path() / "wlan0/operstate", "down\n");
+    Write(dir_.Path() / "wlan0/flags", "0x1002\n");
+    const auto proc = dir_.Path() / "proc";
+    Write(proc / "route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
+                          "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t0\t00000000\n");
+    LinuxIfSource source(dir_.Path().string(), proc.string());
+    const auto rows = Table(source);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(hemu::IsUp(rows[2]));
+    EXPECT_FALSE(hemu::IsUp(rows[1]));
+    EXPECT_EQ(hemu::ChooserListLine(rows[1], source), "wlan0 (down)");
+    EXPECT_EQ(source.DefaultRouteIndex(), 2u);
+    Write(proc / "route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n");
+    EXPECT_EQ(source.DefaultRouteIndex(), std::nullopt);
 }
 
 TEST(LinuxIfSource, RealMachineHasLoopbackAndItsCountersMove) {
@@ -328,6 +427,19 @@ TEST(LinuxIfSource, RealMachineHasLoopbackAndItsCountersMove) {
     const auto reading = hemu::ReadIfEntry(source, lo->Index());
     ASSERT_TRUE(reading.Ok());
     EXPECT_EQ(reading.row.Index(), lo->Index());
+    const auto wide = hemu::ReadIfCounters(source, lo->Index());
+    ASSERT_TRUE(wide.Ok());
+    EXPECT_TRUE(wide.wide);
+    EXPECT_GE(wide.inOctets, reading.row.InOctets());
+}
+
+TEST(LinuxIfSource, RealMachineHasNewsOfTheTableWhileWatching) {
+    LinuxIfSource source;
+    EXPECT_EQ(source.TableNews(), hemu::platform::IfTableNews::Unknown) << "not listening yet";
+    source.WatchTable(true);
+    EXPECT_NE(source.TableNews(), hemu::platform::IfTableNews::Unknown);
+    source.WatchTable(false);
+    EXPECT_EQ(source.TableNews(), hemu::platform::IfTableNews::Unknown);
 }
 
 }  // namespace

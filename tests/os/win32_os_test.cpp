@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -121,8 +122,9 @@ TEST_F(Win32FilesTest, ReplaceTakesUtf8Paths) {
     ASSERT_TRUE(files_.ReplaceFile(path, "x=1"));
     EXPECT_EQ(Contents(L"H\u00e9m\u00fc\u8a2d\u5b9a\\Hemu.ini"), "x=1");
     EXPECT_TRUE(files_.FileExists(path));
-    bool tooLarge = true;
-    EXPECT_EQ(files_.ReadFile(path, 100, tooLarge), std::optional<std::string>("x=1"));
+    const auto read = files_.ReadFile(path, 100);
+    EXPECT_EQ(read.outcome, hemu::platform::ReadOutcome::Read);
+    EXPECT_EQ(read.bytes, "x=1");
 }
 
 // A write that cannot happen reports false and changes nothing around it.
@@ -166,7 +168,7 @@ TEST_F(Win32FilesTest, RefusedRenameKeepsOldFile) {
     HANDLE h = ::CreateFileW((root_ + L"\\Hemu.ini").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    const bool replaced = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
+    const bool replaced = files_.ReplaceFile(Path(L"Hemu.ini"), "new").ok;
     ::CloseHandle(h);
     if (replaced) GTEST_SKIP() << "this system renames over a file that is open without delete sharing";
     EXPECT_EQ(Contents(L"Hemu.ini"), "old");
@@ -188,11 +190,10 @@ TEST_F(Win32FilesTest, ReadIsBoundedAndSaysWhenCut) {
         std::string content;
         for (std::size_t i = 0; i < c.size; ++i) content.push_back(static_cast<char>('a' + i % 26));
         Put(L"f.ini", content);
-        bool tooLarge = !c.tooLarge;
-        const auto got = files_.ReadFile(Path(L"f.ini"), c.max, tooLarge);
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(tooLarge, c.tooLarge);
-        EXPECT_EQ(*got, content.substr(0, c.max));
+        const auto got = files_.ReadFile(Path(L"f.ini"), c.max);
+        ASSERT_NE(got.outcome, hemu::platform::ReadOutcome::Missing);
+        EXPECT_EQ(got.outcome == hemu::platform::ReadOutcome::TooLarge, c.tooLarge);
+        EXPECT_EQ(got.bytes, content.substr(0, c.max));
     }
 }
 
@@ -200,13 +201,65 @@ TEST_F(Win32FilesTest, ReadAndExistsOnWhatIsNotAFile) {
     ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\dir").c_str(), nullptr));
     for (const auto& rel : {L"missing.ini", L"dir", L"nofolder\\x.ini"}) {
         SCOPED_TRACE(Narrow(rel));
-        bool tooLarge = true;
-        EXPECT_FALSE(files_.ReadFile(Path(rel), 100, tooLarge).has_value());
-        EXPECT_FALSE(tooLarge);
+        const auto read = files_.ReadFile(Path(rel), 100);
+        // A folder stands there and is no file to read or to write over.
+        EXPECT_EQ(read.outcome, std::wstring_view(rel) == L"dir" ? hemu::platform::ReadOutcome::Unreadable
+                                                                 : hemu::platform::ReadOutcome::Missing);
+        EXPECT_TRUE(read.bytes.empty());
         EXPECT_FALSE(files_.FileExists(Path(rel)));
     }
     Put(L"there.ini", "");
     EXPECT_TRUE(files_.FileExists(Path(L"there.ini")));
+}
+
+TEST_F(Win32FilesTest, FailuresSayWhyInTheSystemsWords) {
+    ASSERT_TRUE(::CreateDirectoryW((root_ + L"\\Hemu.ini").c_str(), nullptr));
+    const auto onFolder = files_.ReplaceFile(Path(L"Hemu.ini"), "x");
+    EXPECT_FALSE(onFolder);
+    EXPECT_EQ(onFolder.reason, "it is a folder");
+    const std::string denied = hemu::win32::ErrorText(ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(denied.empty());
+    EXPECT_NE(denied.back(), '.');
+    EXPECT_NE(denied.back(), '\n');
+}
+
+TEST_F(Win32FilesTest, AHardLinkedFileIsRefusedAndLeftWhole) {
+    Put(L"Hemu.ini", "old");
+    if (!::CreateHardLinkW((root_ + L"\\other.ini").c_str(), (root_ + L"\\Hemu.ini").c_str(), nullptr))
+        GTEST_SKIP() << "no hard links here";
+    const auto written = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.reason, "it has 2 hard links, which replacing it would split");
+    EXPECT_EQ(Contents(L"Hemu.ini"), "old");
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"other.ini"}));
+}
+
+TEST_F(Win32FilesTest, StaleTemporariesOfOurNamingGoAndNothingElse) {
+    Put(L"Hemu.ini", "keep");
+    for (const auto& name : {L"Hemu.ini.123.4.tmp", L"Hemu.ini.9.1.tmp"}) Put(name, "half a save");
+    for (const auto& name : {L"Hemu.ini.x.1.tmp", L"Hemu.ini.12.tmp", L"Other.ini.1.1.tmp", L"Hemu.ini.1.1.txt"})
+        Put(name, "not ours");
+    // All older than this process? Files made now are newer: back-date them.
+    FILETIME old{};
+    SYSTEMTIME y2k{2000, 1, 6, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(::SystemTimeToFileTime(&y2k, &old));
+    for (const auto& name : List()) {
+        HANDLE h = ::CreateFileW((root_ + L"\\" + name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &old));
+        ::CloseHandle(h);
+    }
+    Put(L"Hemu.ini.777.2.tmp", "a save of a copy running now");
+    files_.RemoveStaleTemporaries(Path(L"Hemu.ini"));
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"Hemu.ini.x.1.tmp", L"Hemu.ini.12.tmp",
+                                              L"Other.ini.1.1.tmp", L"Hemu.ini.1.1.txt", L"Hemu.ini.777.2.tmp"}));
+}
+
+TEST_F(Win32FilesTest, AWritableFolderIsSeenAsSoAndLeftAsItWas) {
+    EXPECT_TRUE(hemu::win32::FolderIsWritable(root_));
+    EXPECT_TRUE(List().empty());
+    EXPECT_FALSE(hemu::win32::FolderIsWritable(root_ + L"\\missing"));
 }
 
 TEST(Win32FilesFolder, SettingsFolderIsTheExecutablesFolder) {
@@ -337,6 +390,36 @@ TEST(Win32IfSourceTest, TableHoldsTheMachinesInterfaces) {
     const IfEntryReading gone = ReadIfEntry(src, lastIndex + 1000);
     EXPECT_FALSE(gone.Ok());
     EXPECT_EQ(gone.row.InOctets(), 0u);
+}
+
+TEST(Win32IfSourceTest, WideCountersStatusAndTheDefaultRoute) {
+    Win32IfSource src;
+    const std::optional<std::vector<IfRow>> rows = ReadIfTable(src);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_TRUE(src.HasWideCounters()) << "GetIfEntry2 is there on every system since Vista";
+    const IfRow* loopback = nullptr;
+    for (const IfRow& row : *rows)
+        if (row.Type() == kIfTypeLoopback) loopback = &row;
+    ASSERT_NE(loopback, nullptr);
+    EXPECT_TRUE(IsUp(*loopback));
+    const IfCountersReading wide = ReadIfCounters(src, loopback->Index());
+    ASSERT_TRUE(wide.Ok());
+    EXPECT_TRUE(wide.wide);
+    EXPECT_GE(wide.inOctets, ReadIfEntry(src, loopback->Index()).row.InOctets());
+    platform::IfCounters64 counters;
+    EXPECT_NE(src.GetIfEntry64(rows->back().Index() + 1000, counters), platform::kNoError);
+
+    // Where there is a default route, it goes through a row of the table.
+    if (const auto index = src.DefaultRouteIndex()) {
+        EXPECT_TRUE(std::any_of(rows->begin(), rows->end(), [&](const IfRow& r) { return r.Index() == *index; }))
+            << *index;
+    }
+    // No news claims more than it knows: nothing until watching, and
+    // silence is never taken for "no change".
+    EXPECT_EQ(src.TableNews(), platform::IfTableNews::Unknown);
+    src.WatchTable(true);
+    EXPECT_NE(src.TableNews(), platform::IfTableNews::Quiet);
+    src.WatchTable(false);
 }
 
 TEST(Win32IfSourceTest, AnsiTextKeepsEveryByte) {

@@ -143,16 +143,13 @@ int main(int argc, char** argv) {
     {
         hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
-        auto& chooser = app.Chooser();
-        const auto& lines = hemu::platform::FindControl(chooser.Desc(), "interfaceList")->items;
         if (!interfaceName.empty()) {
-            std::size_t k = 0;
-            while (k < lines.size() && lines[k] != interfaceName) ++k;
-            if (k == lines.size()) {
+            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaces, interfaceName);
+            if (k < 0) {
                 std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
                 return 1;
             }
-            app.SelectInterface(static_cast<std::int16_t>(k));
+            app.SelectInterface(k);
         }
 
         long tick = 0;
@@ -184,10 +181,10 @@ int main(int argc, char** argv) {
             number("receiveAverage", r.receiveAverage);
             number("sendRate", sampling.sendRate);
             number("receiveRate", sampling.receiveRate);
-            const auto position = app.CurrentSettings().interfacePosition;
-            text("interface", position >= 0 && static_cast<std::size_t>(position) < lines.size()
-                                  ? lines[static_cast<std::size_t>(position)]
-                                  : std::string());
+            // The name shown, "" while the monitored interface is gone.
+            const bool present = app.CurrentSettings().interfacePosition >= 0 && !app.InterfaceMissing();
+            text("interface", present ? app.CurrentSettings().interfaceName : std::string());
+            text("lookingFor", app.InterfaceMissing() ? app.CurrentSettings().interfaceName : std::string());
             // The sampling clock right after the tick, so a reader can tell
             // the span each rate covers.
             out += ",\"micros\":" + std::to_string(readings.MonotonicMicros()) + "}\n";

@@ -122,10 +122,30 @@ TEST(DecimalArithmetic, ThrowsInsteadOfLosingDigits) {
     // 41 significant digits would be needed.
     EXPECT_THROW(D("1e20") + D("1e-20"), std::overflow_error);
     EXPECT_THROW(D("99999999999999999999") * D("99999999999999999999"), std::overflow_error);
-    EXPECT_THROW(D("99999999999999999999999999999999999999") + Decimal(1), std::overflow_error);
-    EXPECT_THROW(D("-99999999999999999999999999999999999999") - Decimal(1), std::overflow_error);
+    EXPECT_THROW(D("99999999999999999999999999999999999999") + D("0.1"), std::overflow_error);
+    EXPECT_THROW(D("1e38") - Decimal(1) + D("1e38"), std::overflow_error);
     EXPECT_THROW(D("1e99999") * D("1e2"), std::overflow_error);
     EXPECT_THROW(Decimal(1).DivideByPow10(100001), std::overflow_error);
+}
+
+// Results that fit are returned, however wide the way to them.
+TEST(DecimalArithmetic, ResultsThatFitAreReturned) {
+    const std::string nines(38, '9');
+    const auto N = [](const std::string& text) { return D(text.c_str()); };
+    EXPECT_EQ(N(nines) + Decimal(1), D("1e38"));
+    EXPECT_EQ(N("-" + nines) - Decimal(1), D("-1e38"));
+    EXPECT_EQ(D("1e38") - Decimal(1), N(nines));
+    EXPECT_EQ(D("1e38") + D("-1e38"), Decimal(0));
+    EXPECT_THROW(N(nines) + N(nines), std::overflow_error) << "39 digits";
+    // 2^126 × 5^54: the product's tens leave a coefficient that fits.
+    EXPECT_EQ(D("85070591730234615865843651857942052864") * D("55511151231257827021181583404541015625"),
+              D("4722366482869645213696e54"));
+    EXPECT_EQ(D("2e-50") * D("5e50"), Decimal(10));
+    EXPECT_EQ(N(nines).ToString(0), nines);
+    EXPECT_EQ(N(nines + "e-1").ToString(0), "1" + std::string(37, '0'));
+    EXPECT_EQ(D("9.5").ToString(0), "10");
+    EXPECT_EQ(D("-9.5").ToString(0), "-10");
+    EXPECT_EQ(D("9.49").ToString(0), "9");
 }
 
 TEST(DecimalCompare, OrdersByValue) {
@@ -318,13 +338,40 @@ TEST(RoundValue, NegativesAndUnusualDigits) {
     EXPECT_EQ(RoundValue(D("0.123456789012345678901234567"), 26, RoundBias::Cut),
               D("0.12345678901234567890123456"));
     EXPECT_EQ(RoundValue(1e300, 32767, RoundBias::Cut), D("1e300"));
-    // The bias would need a coefficient of thousands of digits.
-    EXPECT_THROW(RoundValue(1e300, 32767, RoundBias::UpUnlessNextZero), std::overflow_error);
+    // Nothing is dropped, so the bias adds nothing; the result fits.
+    EXPECT_EQ(RoundValue(1e300, 32767, RoundBias::UpUnlessNextZero), D("1e300"));
     EXPECT_THROW(RoundValue(std::numeric_limits<double>::quiet_NaN(), 0, RoundBias::Cut), std::domain_error);
     EXPECT_THROW(RoundValue(std::numeric_limits<float>::infinity(), 0, RoundBias::Cut), std::domain_error);
 }
 
 // Shown rates: digits chosen by size, then printed with that many decimals.
+// Each of these once threw an overflow on the way to a result that fits.
+TEST(RoundValue, ResultsThatFitAreReturnedWhateverTheIntermediate) {
+    struct Case {
+        double value;
+        std::int16_t digits;
+        RoundBias bias;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1e-50, 2, RoundBias::HalfUp, "0"},
+        {1e-39, 0, RoundBias::UpUnlessNextZero, "0"},
+        {0.1000000000001, 0, RoundBias::UpUnlessNextZero, "1"},
+        {1e38, 0, RoundBias::HalfUp, "1e38"},
+        {-1e-50, 2, RoundBias::HalfUp, "0"},
+        {-1e-50, 2, RoundBias::Cut, "-0.01"},
+        {1e-300, 32767, RoundBias::Cut, "1e-300"},
+        {123.456, 32767, RoundBias::UpUnlessNextZero, "123.456"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundValue(c.value, c.digits, c.bias), D(c.expected)) << c.value << " " << c.digits;
+    }
+    EXPECT_EQ(RoundValue(D("1e-99999"), -5, RoundBias::UpUnlessNextZero), Decimal(0));
+    EXPECT_EQ(RoundValue(D("-1e-99999"), -5, RoundBias::UpUnlessNextZero), Decimal(0));
+    EXPECT_EQ(RoundValue(D("-1e-99999"), -5, RoundBias::Cut), D("-1e5"));
+    EXPECT_EQ(RoundValue(D("1e99999"), 32767, RoundBias::HalfUp), D("1e99999"));
+}
+
 TEST(RoundValue, ShownRates) {
     const struct {
         float v;

@@ -434,9 +434,9 @@ TEST_F(OptionsDialogTest, SavedFileAfterOk) {
     dlg->OnClick("textColour");
     dlg->OnClick("okButton");
     EXPECT_EQ(IniText(),
-              "[ComRange]\r\nsendVol= 10\r\nreceVol= 250\r\n\r\n"
+              "[ComRange]\r\nsendVol= 10\r\nreceVol= 250\r\nsendMax= 10\r\nreceMax= 250\r\n\r\n"
               "[TimeInterval]\r\nTime2= 1000\r\nTime1=100\r\n\r\n"
-              "[Check]\r\nSoeAve= 20\r\nInterFace=1\r\nbps= 8\r\nTaskDisp=0\r\n\r\n"
+              "[Check]\r\nSoeAve= 20\r\nInterFace=1\r\nInterFaceName=lo\r\nbps= 8\r\nTaskDisp=0\r\n\r\n"
               "[Coord]\r\nxx= 0\r\nyy=-3\r\n\r\n"
               "[Color]\r\nbase= 16711680\r\nsend= 16711935\r\nrece= 16776960\r\ncpu= 65280\r\ntext= 0\r\n"
               "mem= 65535\r\n");
@@ -461,6 +461,7 @@ TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     EXPECT_EQ(CurrentSettings().options.sendScale, 40);
     EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save is told";
 }
 
 TEST_F(OptionsDialogTest, CaptionsByLanguage) {

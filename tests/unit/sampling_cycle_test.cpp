@@ -66,8 +66,9 @@ TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstEthernetRowAndStoresIt) {
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
 }
 
-TEST_F(SamplingCycleTest, FirstRunWithoutEthernetSelectsTheFirstRow) {
-    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 71, "wlan0", std::nullopt, 0, 0}};
+TEST_F(SamplingCycleTest, FirstRunWithoutEthernetOrAnInterfaceThatIsUpSelectsTheFirstRow) {
+    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0, kIfOperNonOperational},
+                            {2, 71, "wlan0", std::nullopt, 0, 0, kIfOperDisconnected}};
     ASSERT_TRUE(StartApp());
     EXPECT_EQ(app->Chooser().ListIndex(), 0);
     EXPECT_EQ(Monitored(), 0);
@@ -121,7 +122,8 @@ TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
     EXPECT_FLOAT_EQ(app->Sampling().receiveRate, 1000);
 }
 
-TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
+TEST_F(SamplingCycleTest, CounterWrapOfThe32BitRowGivesTheTrueChange) {
+    fake.interfaces.only32Bit = true;
     Row(0).inOctets = 0xFFFFFF00u;
     Row(0).outOctets = 0x7FFFFFF0u;
     ASSERT_TRUE(StartApp());
@@ -135,18 +137,21 @@ TEST_F(SamplingCycleTest, CounterWrapGivesTheTrueChange) {
     EXPECT_EQ(Width("receiveBar"), 2);
 }
 
-TEST_F(SamplingCycleTest, RateAboveTheLimitResetsBoth) {
+// Rates once taken for glitches are shown as they are: a gigabit link's.
+TEST_F(SamplingCycleTest, FastRatesShowAndKeepTheOtherDirection) {
     ASSERT_TRUE(StartApp());
     Tick();
     Row(0).inOctets += 15'000'500;
     Row(0).outOctets += 1'000;
     Tick();
-    EXPECT_EQ(Text("sendText"), "0.00");
-    EXPECT_EQ(Text("receiveText"), "0.00");
+    EXPECT_EQ(Text("sendText"), "1.00");
+    EXPECT_EQ(Text("receiveText"), "15M");
+    EXPECT_FLOAT_EQ(app->Sampling().receiveRate, 15000.5f);
+    EXPECT_EQ(Width("receiveBar"), 16);
 
-    Row(0).inOctets += 15'000'000;
+    Row(0).inOctets += 125'000'000;
     Tick();
-    EXPECT_EQ(Text("receiveText"), "9999") << "exactly the limit is kept";
+    EXPECT_EQ(Text("receiveText"), "125M");
 }
 
 TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "common/rounding.h"
 #include "strip/sampling.h"
@@ -21,6 +23,15 @@ TEST(SamplingRate, ModularDifferenceOverElapsedTime) {
     EXPECT_EQ(Rate(5, 0, -3), 0);
 }
 
+TEST(SamplingRate, WideCountersTakeTheirTrueChangeAndRefuseAReset) {
+    constexpr std::uint64_t k2To32 = std::uint64_t{1} << 32;
+    EXPECT_FLOAT_EQ(WideRate(k2To32 + 1'000'000, k2To32 - 1'000'000, 1000), 2000);
+    EXPECT_FLOAT_EQ(WideRate(11 * k2To32, k2To32, 1000), static_cast<float>(10 * k2To32) / 1000);
+    EXPECT_FLOAT_EQ(WideRate(1'250'000'000'000, 0, 1000), 1.25e9f) << "10 Tbit/s, still a number";
+    EXPECT_EQ(WideRate(5, 6, 1000), 0) << "went back: no change to use";
+    EXPECT_EQ(WideRate(6, 5, 0), 0);
+}
+
 struct TextCase {
     float v;
     const char* text;
@@ -33,7 +44,7 @@ TEST_P(SamplingText, ShownNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SamplingText,
-                         ::testing::Values(TextCase{9999.0f, "9999"}, TextCase{15000.0f, "9999"},
+                         ::testing::Values(TextCase{9999.0f, "9999"}, TextCase{15000.0f, "15M"},
                                            TextCase{9998.9f, "9998"}, TextCase{123.9f, "123"},
                                            TextCase{100.0f, "100"}, TextCase{99.99f, "99.9"},
                                            TextCase{12.39f, "12.3"}, TextCase{10.0f, "10.0"},
@@ -42,10 +53,34 @@ INSTANTIATE_TEST_SUITE_P(Table, SamplingText,
                                            TextCase{0.0f, "0.00"}, TextCase{160.0f, "160"},
                                            TextCase{1000.0f, "1000"}, TextCase{5000.0f, "5000"}));
 
+// Beyond 9999 the number keeps its four glyphs with a unit suffix; its
+// digits are cut, as every number of the strip is.
+INSTANTIATE_TEST_SUITE_P(Fast, SamplingText,
+                         ::testing::Values(TextCase{9998.99f, "9998"}, TextCase{9999.4f, "9999"},
+                                           TextCase{9999.5f, "9999"}, TextCase{9999.99f, "9999"},
+                                           TextCase{10000.0f, "10M"}, TextCase{12500.0f, "12M"},
+                                           TextCase{99950.0f, "99M"}, TextCase{99999.0f, "99M"},
+                                           TextCase{100000.0f, "100M"}, TextCase{125000.0f, "125M"},
+                                           TextCase{999950.0f, "999M"}, TextCase{999999.0f, "999M"},
+                                           TextCase{1000000.0f, "1.0G"}, TextCase{1200000.0f, "1.2G"},
+                                           TextCase{1250000.0f, "1.2G"}, TextCase{9999999.0f, "9.9G"},
+                                           TextCase{10000000.0f, "10G"}, TextCase{999999900.0f, "999G"},
+                                           TextCase{1.0e9f, "1.0T"}, TextCase{1.0e12f, "999T"},
+                                           TextCase{1.0e30f, "999T"},
+                                           TextCase{std::numeric_limits<float>::infinity(), "999T"}));
+
+TEST(SamplingText, FitsFourGlyphsAtEverySpeed) {
+    for (float v = 0.001f; v < 1e15f; v *= 1.37f) {
+        const std::string text = RateText(v, '.');
+        EXPECT_LE(text.size(), 4u) << v << " gives " << text;
+    }
+}
+
 TEST(SamplingText, UsesTheLocalesDecimalMark) {
     EXPECT_EQ(RateText(12.39f, ','), "12,3");
     EXPECT_EQ(RateText(0.0f, ','), "0,00");
     EXPECT_EQ(RateText(123.9f, ','), "123");
+    EXPECT_EQ(RateText(1250000.0f, ','), "1,2G");
 }
 
 TEST(SamplingWidths, SendAndReceiveGauges) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <locale>
@@ -275,6 +277,47 @@ TEST(ValueForms, BlankSignedFractional) {
     for (const auto& [value, text] : cases) EXPECT_EQ(BlankSigned(value), text) << value;
 }
 
+TEST(ValueForms, PositionsReadBackForEveryPositionTheReaderAccepts) {
+    const std::pair<double, std::string_view> cases[] = {
+        {4500, " 4500"},
+        {-1200, "-1200"},
+        {4500.25, " 4500.25"},
+        {-7.5, "-7.5"},
+        {2147483647.0, " 2147483647"},
+        {-2147483648.0, "-2147483648"},
+        {12345678.0, " 12345678"},
+        {12345678.5, " 12345678"},
+        {12345679.5, " 12345680"},
+        {1e12, " 2147483647"},
+        {1e-9, " 0"},
+        {-0.25, "-0.25"},
+        {-1e300, "-2147483648"},
+        {std::numeric_limits<double>::infinity(), " 2147483647"},
+        {std::numeric_limits<double>::quiet_NaN(), " 0"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(PositionText(value), text) << value;
+    // Whole positions across the 32-bit range come back exactly.
+    std::vector<std::int64_t> whole = {std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max(), 0, -1, 999999, 1000000,
+                                       16777217, -16777217};
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        whole.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(state >> 32)));
+    }
+    for (const std::int64_t v : whole) {
+        ASSERT_EQ(ParsePosition(PositionText(static_cast<double>(v))), std::optional<std::int32_t>(v)) << v;
+    }
+    // Fractional ones come back within a twip.
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double v = static_cast<double>(static_cast<std::int32_t>(state >> 32)) / (static_cast<double>(state & 0xFFFF) + 1.0);
+        const auto back = ParsePosition(PositionText(v));
+        ASSERT_TRUE(back.has_value()) << v;
+        EXPECT_LE(std::fabs(static_cast<double>(*back) - v), 1.0) << v;
+    }
+}
+
 TEST(ValueForms, FractionalSeparatorIgnoresTheLocale) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
@@ -391,19 +434,24 @@ public:
     std::string SettingsFolder() override { return folder; }
     char PathSeparator() const override { return separator; }
     bool FileExists(const std::string& path) override { return files.count(path) > 0 || unreadable.count(path) > 0; }
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override {
-        tooLarge = false;
-        if (unreadable.count(path) > 0) return std::nullopt;
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override {
+        platform::FileRead read;
+        if (unreadable.count(path) > 0) {
+            read.outcome = platform::ReadOutcome::Unreadable;
+            read.reason = "Permission denied";
+            return read;
+        }
         const auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        tooLarge = it->second.size() > maxBytes;
-        return it->second.substr(0, maxBytes);
+        if (it == files.end()) return read;
+        read.outcome = it->second.size() > maxBytes ? platform::ReadOutcome::TooLarge : platform::ReadOutcome::Read;
+        read.bytes = it->second.substr(0, maxBytes);
+        return read;
     }
-    bool ReplaceFile(const std::string& path, std::string_view content) override {
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override {
         ++replaceCalls;
-        if (replaceFails) return false;
+        if (replaceFails) return platform::FileWrite::Failed("No space left on device");
         files[path] = std::string(content);
-        return true;
+        return platform::FileWrite::Done();
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "settings/ini_text.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -27,13 +28,13 @@ public:
     std::string SettingsFolder() override { return inner_.SettingsFolder(); }
     char PathSeparator() const override { return inner_.PathSeparator(); }
     bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-    std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes, bool& tooLarge) override {
-        return inner_.ReadFile(path, maxBytes, tooLarge);
+    platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override {
+        return inner_.ReadFile(path, maxBytes);
     }
-    bool ReplaceFile(const std::string& path, std::string_view content) override {
+    platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override {
         const int call = replacements++;
-        if (refuse.count(call)) return false;
-        const bool ok = inner_.ReplaceFile(path, content);
+        if (refuse.count(call)) return platform::FileWrite::Failed("Input/output error");
+        platform::FileWrite ok = inner_.ReplaceFile(path, content);
         if (ok) snapshots.emplace_back(content);
         return ok;
     }
@@ -118,34 +119,49 @@ public:
 
 // ---- The seventeen writes ---------------------------------------------------
 
-TEST(ShutdownSave, EndStoresTheInterfaceFirstThenTheSeventeenInOrder) {
+TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameThenTheSeventeenThenTheFullScalesInOneReplacement) {
     Session s;
     ASSERT_TRUE(s.started);
-    s.IniText() = StaleFile();
+    // A file that has none of the keys: each one is added where its turn in
+    // the order puts it, so the file's layout shows the order.
+    const std::string before = "; mine\r\n[Check]\r\nmine=keep\r\n";
+    s.IniText() = before;
     const std::size_t from = s.files.snapshots.size();
     s.app->RunMenuCommand(MenuCommand::End);
 
     // First run, defaults throughout; each key in the order it must be written.
     const Entry expected[] = {
-        {"Check", "InterFace", " 0"},       {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
+        {"Check", "InterFace", " 0"},       {"Check", "InterFaceName", "eth0"},
+        {"Coord", "cd-x", " 300"},          {"Coord", "cd-y", " 300"},
         {"TimeInterval", "Time1", "100"},   {"TimeInterval", "Time2", " 1000"}, {"Check", "TaskDisp", "0"},
         {"ComRange", "sendVol", " 10"},     {"ComRange", "receVol", " 10"},     {"Check", "SoeAve", " 20"},
         {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
         {"Color", "base", " 16711680"},     {"Color", "send", " 16711935"},     {"Color", "rece", " 16776960"},
         {"Color", "cpu", " 65280"},         {"Color", "text", " 16777215"},     {"Color", "mem", " 65535"},
+        {"ComRange", "sendMax", " 10"},     {"ComRange", "receMax", " 10"},
     };
-    std::vector<std::string> order, wanted;
-    std::string before = StaleFile();
-    for (std::size_t i = from; i < s.files.snapshots.size(); ++i) {
-        order.push_back(ChangedKey(before, s.files.snapshots[i]));
-        before = s.files.snapshots[i];
-    }
-    for (const auto& e : expected) {
-        wanted.push_back(e.section + "/" + e.key);
-        EXPECT_EQ(s.Value(e.section, e.key), e.value) << e.section << "/" << e.key;
-    }
-    EXPECT_EQ(order, wanted);
+    // The file as single writes of one key each, in this order, would leave it.
+    std::string oneByOne = before;
+    for (const auto& e : expected) oneByOne = *IniSetValue(oneByOne, e.section, e.key, e.value);
+
+    ASSERT_EQ(s.files.snapshots.size(), from + 1) << "one replacement of the file";
+    EXPECT_EQ(s.files.snapshots.back(), oneByOne);
+    for (const auto& e : expected) EXPECT_EQ(s.Value(e.section, e.key), e.value) << e.section << "/" << e.key;
+    EXPECT_TRUE(s.fake.toolkit.exitReports.empty());
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+TEST(ShutdownSave, EveryKeyChangesInTheSameReplacement) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.IniText() = StaleFile();
+    const std::size_t from = s.files.snapshots.size();
+    s.app->RunMenuCommand(MenuCommand::End);
+    ASSERT_EQ(s.files.snapshots.size(), from + 1);
+    EXPECT_EQ(ChangedKey(StaleFile(), s.files.snapshots.back()),
+              "Coord/cd-x+Coord/cd-y+Coord/xx+Coord/yy+TimeInterval/Time1+TimeInterval/Time2+Check/InterFace+"
+              "Check/TaskDisp+Check/SoeAve+Check/bps+Check/InterFaceName+ComRange/sendVol+ComRange/receVol+"
+              "ComRange/sendMax+ComRange/receMax+Color/base+Color/send+Color/rece+Color/cpu+Color/text+Color/mem");
 }
 
 // Each case runs a program from `ini`, lets `act` change the live state and
@@ -230,19 +246,28 @@ TEST(ShutdownSave, ValueForms) {
     }
 }
 
-TEST(ShutdownSave, AFailedWriteKeepsThatKeysOldValueAndTheRestGoOn) {
+TEST(ShutdownSave, AFailedSaveKeepsEveryOldValueAndIsToldAtExit) {
     Session s;
     ASSERT_TRUE(s.started);
     s.IniText() = StaleFile();
-    // With every key stale each write replaces the file once: InterFace is
-    // the first, "Time1" the fourth.
-    s.files.refuse = {s.files.replacements + 3};
+    s.files.refuse = {s.files.replacements};
     s.app->RunMenuCommand(MenuCommand::End);
-    EXPECT_EQ(s.Value("TimeInterval", "Time1"), "stale");
-    EXPECT_EQ(s.Value("Coord", "cd-y"), " 300");
-    EXPECT_EQ(s.Value("TimeInterval", "Time2"), " 1000");
-    EXPECT_EQ(s.Value("Color", "mem"), " 65535");
+    EXPECT_EQ(s.IniText(), StaleFile()) << "all keys old, none new";
+    ASSERT_EQ(s.fake.toolkit.exitReports.size(), 1u);
+    EXPECT_EQ(s.fake.toolkit.exitReports[0],
+              "Hemu: the settings could not be saved to " + s.fake.IniPath() + ": Input/output error");
+    EXPECT_TRUE(s.fake.toolkit.errors.empty()) << "no message box once the windows are gone";
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+}
+
+TEST(ShutdownSave, AFailedSaveAtTheEndOfTheSessionSaysSo) {
+    Session s;
+    ASSERT_TRUE(s.started);
+    s.fake.files.failWrites = true;
+    s.fake.toolkit.endSession();
+    ASSERT_EQ(s.fake.toolkit.exitReports.size(), 1u);
+    EXPECT_TRUE(s.fake.toolkit.exitReports[0].starts_with("(session) Hemu: the settings could not be saved"))
+        << s.fake.toolkit.exitReports[0];
 }
 
 TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
@@ -253,7 +278,8 @@ TEST(ShutdownSave, AReadOnlyFileStaysAsItWasAndTheProgramStillEnds) {
     const auto from = s.CallsSoFar();
     s.app->RunMenuCommand(MenuCommand::End);
     EXPECT_EQ(s.IniText(), StaleFile());
-    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 18) << "every write is tried although each one fails";
+    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 1) << "one save, tried once";
+    EXPECT_EQ(s.fake.toolkit.exitReports.size(), 1u);
     EXPECT_FALSE(s.fake.shell.trayShown);
     EXPECT_TRUE(s.Window("strip").destroyed);
     EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
@@ -278,8 +304,10 @@ TEST(End, TakesEverythingDownInOrder) {
     EXPECT_EQ(s.CallIndex("quit 0", from), static_cast<long>(s.CallsSoFar()) - 1) << "quits last";
     EXPECT_EQ(s.CallCount("quit 0"), 1);
 
-    // The chooser stores its choice as it goes, before the strip saves.
-    ExpectCallsInOrder(since, {"destroy options", "write " + s.fake.IniPath(), "destroy chooser"});
+    // The chooser's store of its choice joins the strip's save: one write,
+    // after the chooser and before the strip go.
+    ExpectCallsInOrder(since, {"destroy options", "destroy chooser", "write " + s.fake.IniPath(), "destroy strip"});
+    EXPECT_EQ(s.CallCount("write " + s.fake.IniPath(), from), 1);
     EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
 

@@ -1,0 +1,85 @@
+// The INI text reader and writer, and the encodings around them: any text
+// is safe to read and to edit; a value written reads back; every other byte
+// stays as it was; decoding and encoding give the input back.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "settings/ini_encoding.h"
+#include "settings/ini_text.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(std::string s) {
+    while (!s.empty() && IsBlank(s.front())) s.erase(s.begin());
+    while (!s.empty() && IsBlank(s.back())) s.pop_back();
+    return s;
+}
+
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    hemu::fuzz::Input in(data, size);
+    const std::string section = in.TakeString(12);
+    const std::string key = in.TakeString(12);
+    std::string value = in.TakeString(40);
+    const std::string_view bytes = in.Rest();
+
+    const hemu::IniDecoded decoded = hemu::DecodeIni(bytes);
+    Check(hemu::EncodeIni(decoded.encoding, decoded.text, decoded.tail) == bytes);
+    const std::string& text = decoded.text;
+
+    const std::string before = hemu::IniGetValue(text, section, key);
+    Check(before.size() <= hemu::IniMaxValueBytes);
+
+    const auto updated = hemu::IniSetValue(text, section, key, value);
+    if (!updated) return 0;
+    // The value as a reader gets it back: without surrounding blanks, one
+    // pair of enclosing quotes, a NUL and what follows, or more than 254 bytes.
+    std::string expected = Trim(value);
+    if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
+        expected.back() == expected.front())
+        expected = expected.substr(1, expected.size() - 2);
+    expected = expected.substr(0, std::min(expected.find('\0'), hemu::IniMaxValueBytes));
+    Check(hemu::IniGetValue(*updated, section, key) == expected);
+
+    // What differs is one line at most in the old text and, in the new one,
+    // the key's line with at most a header and line ends around it.
+    std::size_t prefix = 0;
+    while (prefix < text.size() && prefix < updated->size() && text[prefix] == (*updated)[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < text.size() - prefix && suffix < updated->size() - prefix &&
+           text[text.size() - 1 - suffix] == (*updated)[updated->size() - 1 - suffix])
+        ++suffix;
+    const std::string_view oldMiddle = std::string_view(text).substr(prefix, text.size() - prefix - suffix);
+    const std::string_view newMiddle =
+        std::string_view(*updated).substr(prefix, updated->size() - prefix - suffix);
+    Check(!HasLineBreak(oldMiddle));
+    Check(newMiddle.size() <= section.size() + key.size() + value.size() + 16);
+
+    // Writing the same value again changes nothing; encoding the edit keeps
+    // the file's encoding.
+    Check(hemu::IniSetValue(*updated, section, key, value) == *updated);
+    const std::string encoded = hemu::EncodeIni(decoded.encoding, *updated, decoded.tail);
+    const hemu::IniDecoded again = hemu::DecodeIni(encoded);
+    Check(again.encoding == decoded.encoding || decoded.encoding == hemu::IniEncoding::Bytes);
+    // Names and values the program stores are ASCII; those survive any encoding.
+    if (decoded.encoding != hemu::IniEncoding::Bytes && IsAscii(section) && IsAscii(key) && IsAscii(value))
+        Check(hemu::IniGetValue(again.text, section, key) == expected);
+    return 0;
+}

@@ -1,0 +1,359 @@
+// The monitored interface over a long run: 64-bit counters and their resets,
+// the interface remembered by name, an interface that goes away and comes
+// back elsewhere in the table, the chooser read afresh, and the first run's
+// choice.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/extended_keys.h"
+#include "sources/perf_block.h"
+#include "settings/values.h"
+#include "tests/unit/fixture.h"
+
+namespace hemu {
+namespace {
+
+constexpr std::uint64_t k2To32 = std::uint64_t{1} << 32;
+
+IfRowValues Row(std::uint32_t index, std::uint32_t type, std::string name,
+                std::uint32_t operStatus = kIfOperOperational) {
+    IfRowValues v;
+    v.index = index;
+    v.type = type;
+    v.descr = std::move(name);
+    v.operStatus = operStatus;
+    return v;
+}
+
+class InterfaceFollowTest : public AppTest {
+protected:
+    void SetUp() override {
+        fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "eth0"),
+                                Row(3, kIfTypeEthernet, "usb0")};
+    }
+
+    IfRowValues* Named(const std::string& name) {
+        for (auto& r : fake.interfaces.rows)
+            if (r.descr == name) return &r;
+        return nullptr;
+    }
+    // One sampling tick a second later, with a CPU block for it to read.
+    void Tick() {
+        cpuMs_ += 1000;
+        fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
+            {{u"0", cpuMs_ * 5000}, {u"_Total", cpuMs_ * 5000}}, 0, 0, kEpoch + cpuMs_ * 10000));
+        fake.toolkit.Advance(1000);
+    }
+    std::string Receive() { return StripElement("receiveText").text; }
+    std::string Send() { return StripElement("sendText").text; }
+    std::int16_t Monitored() { return CurrentSettings().interfacePosition; }
+    std::size_t TableReads() const { return fake.interfaces.tableCalls.size(); }
+    const std::vector<std::string>& Lines() {
+        return platform::FindControl(app->Chooser().Desc(), "interfaceList")->items;
+    }
+    static constexpr std::int64_t kEpoch = 133'000'000'000'000'000;  // a FILETIME in 2022
+    std::int64_t cpuMs_ = 0;
+    // Monitors usb0 from a settings file that names it.
+    void StartOnUsb() {
+        ASSERT_TRUE(StartApp("[Check]\r\nInterFace= 2\r\nInterFaceName=usb0\r\n"));
+        ASSERT_EQ(Monitored(), 2);
+        Tick();  // the baseline
+    }
+};
+
+// ---- 64-bit counters ----------------------------------------------------------
+
+TEST_F(InterfaceFollowTest, WideCountersGiveTheTrueChangeAcross2To32) {
+    Named("usb0")->inOctets = k2To32 - 100;
+    Named("usb0")->outOctets = 3 * k2To32 + 7;
+    StartOnUsb();
+    Named("usb0")->inOctets += 2'000'000;          // passes 2^32
+    Named("usb0")->outOctets += 5 * k2To32;        // more than 2^32 in one second
+    Tick();
+    EXPECT_EQ(Receive(), "2000");
+    EXPECT_FLOAT_EQ(app->Sampling().sendRate, static_cast<float>(5 * k2To32) / 1000.0f);
+    EXPECT_EQ(Send(), "21G") << "21,474,836 kB/s";
+    EXPECT_TRUE(app->Sampling().baseline.wide);
+}
+
+TEST_F(InterfaceFollowTest, ACounterThatWentBackShowsNothingThenStartsAfresh) {
+    Named("usb0")->inOctets = 9'000'000'000;
+    Named("usb0")->outOctets = 70'000;
+    StartOnUsb();
+    // The driver reset its counters: 9 GB back to 4 MB, a sure false spike
+    // of some 18,000 GB/s if taken modulo 2^64.
+    Named("usb0")->inOctets = 4'000'000;
+    Named("usb0")->outOctets = 75'000;
+    Tick();
+    EXPECT_EQ(Receive(), "0.00");
+    EXPECT_EQ(Send(), "0.00") << "the other direction starts afresh too";
+    EXPECT_EQ(StripElement("receiveBar").width, 0);
+    EXPECT_EQ(app->Sampling().baseline.inOctets, 4'000'000u);
+    Named("usb0")->inOctets += 3'000;
+    Named("usb0")->outOctets += 1'000;
+    Tick();
+    EXPECT_EQ(Receive(), "3.00");
+    EXPECT_EQ(Send(), "1.00");
+}
+
+TEST_F(InterfaceFollowTest, WithOnlyThe32BitRowAWrapIsAChangeNotAReset) {
+    fake.interfaces.only32Bit = true;
+    Named("usb0")->inOctets = 0xFFFFF000u;
+    StartOnUsb();
+    Named("usb0")->inOctets = 0x1000u;  // the row's 32 bits wrapped
+    Tick();
+    EXPECT_EQ(Receive(), "8.19");
+    EXPECT_FALSE(app->Sampling().baseline.wide);
+}
+
+// ---- remembered by name -----------------------------------------------------------
+
+TEST_F(InterfaceFollowTest, AStoredNameThatIsPresentWinsOverThePosition) {
+    const struct {
+        const char* ini;
+        std::int16_t position;
+        const char* why;
+    } cases[] = {
+        {"[Check]\r\nInterFace= 1\r\nInterFaceName=usb0\r\n", 2, "the name, though the position names eth0"},
+        {"[Check]\r\nInterFace= 2\r\nInterFaceName=wlan9\r\n", 2, "a name that is absent: the position"},
+        {"[Check]\r\nInterFace= 7\r\nInterFaceName=wlan9\r\n", 1, "neither: the first Ethernet row"},
+        {"[Check]\r\nInterFace= 0\r\n", 0, "a file from before the name: the position"},
+        {"[Check]\r\nInterFace= 0\r\nInterFaceName=\r\n", 0, "an empty name: the position"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        AppOnFake run;
+        run.fake.interfaces.rows = fake.interfaces.rows;
+        ASSERT_TRUE(run.StartApp(c.ini));
+        EXPECT_EQ(run.CurrentSettings().interfacePosition, c.position);
+        EXPECT_EQ(run.app->Chooser().ListIndex(), c.position);
+        // Start-up stores the choice, and now the name of what it chose.
+        EXPECT_TRUE(run.IniHasLine("InterFace= " + std::to_string(c.position)));
+        const char* names[] = {"lo", "eth0", "usb0"};
+        EXPECT_TRUE(run.IniHasLine(std::string("InterFaceName=") + names[c.position]));
+    }
+}
+
+TEST_F(InterfaceFollowTest, ChoosingALineStoresItsNameBesideThePosition) {
+    ASSERT_TRUE(StartApp());
+    auto& chooser = app->Chooser();
+    platform::FindControl(chooser.Desc(), "interfaceList")->listIndex = 2;
+    chooser.OnChange("interfaceList");
+    chooser.OnClick("okButton");
+    EXPECT_TRUE(IniHasLine("InterFace= 2"));
+    EXPECT_TRUE(IniHasLine("InterFaceName=usb0"));
+    EXPECT_EQ(CurrentSettings().interfaceName, "usb0");
+}
+
+TEST(InterfaceNameKey, ReadsBackAsStored) {
+    const struct {
+        std::string name;
+        std::string line;
+        std::string readBack;
+    } cases[] = {
+        {"eth0", "InterFaceName=eth0", "eth0"},
+        {"Intel(R) Ethernet Connection I219-V #2", "InterFaceName=Intel(R) Ethernet Connection I219-V #2",
+         "Intel(R) Ethernet Connection I219-V #2"},
+        {" padded ", "InterFaceName=\" padded \"", " padded "},
+        {"\"quoted\"", "InterFaceName=\"\"quoted\"\"", "\"quoted\""},
+        {"tail\"", "InterFaceName=tail\"", "tail\""},
+        {"two\r\nlines", "InterFaceName=", ""},
+        {"", "InterFaceName=", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakePlatform fake;
+        Ini ini(fake.files);
+        ini.WriteSetting("Check", "InterFaceName", "stale");
+        StoreInterfaceName(ini, c.name);
+        EXPECT_NE(fake.files.files[fake.IniPath()].find(c.line + "\r\n"), std::string::npos);
+        EXPECT_EQ(ReadInterfaceName(ini), c.readBack);
+    }
+}
+
+// ---- gone and back --------------------------------------------------------------
+
+TEST_F(InterfaceFollowTest, ReturningUnderItsNameWithAnotherIndexElsewhereInTheTable) {
+    StartOnUsb();
+    Named("usb0")->inOctets += 1'000;
+    Tick();
+    ASSERT_EQ(Receive(), "1.00");
+
+    // Unplugged.
+    fake.interfaces.rows.pop_back();
+    Tick();
+    EXPECT_EQ(Receive(), "0.00");
+    EXPECT_TRUE(app->InterfaceMissing());
+    EXPECT_TRUE(fake.interfaces.watching);
+    // The next tick looks once: it is not there, so nothing is monitored.
+    const auto reads = TableReads();
+    Tick();
+    EXPECT_EQ(TableReads(), reads + 2) << "one look: the size probe and the read";
+    EXPECT_EQ(Monitored(), -1);
+    EXPECT_EQ(app->Chooser().ListIndex(), -1);
+    EXPECT_EQ(CurrentSettings().interfaceName, "usb0") << "still looked for";
+
+    // Plugged in again: a new index, and a new row ahead of it.
+    IfRowValues back = Row(9, kIfTypeEthernet, "usb0");
+    back.inOctets = 50'000'000;
+    fake.interfaces.rows.push_back(Row(4, kIfTypeTunnel, "tun0"));
+    fake.interfaces.rows.push_back(back);
+    fake.interfaces.newsQueue = {platform::IfTableNews::Changed};
+    Tick();
+    EXPECT_EQ(Monitored(), 3) << "usb0, behind tun0 now";
+    EXPECT_FALSE(app->InterfaceMissing());
+    EXPECT_FALSE(fake.interfaces.watching);
+    EXPECT_EQ(Receive(), "0.00") << "its first reading is only a baseline";
+    Named("usb0")->inOctets += 7'000;
+    Tick();
+    EXPECT_EQ(Receive(), "7.00");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "eth0", "tun0", "usb0"}));
+}
+
+TEST_F(InterfaceFollowTest, WithoutNewsTheTableIsReadOnABackOffNeverEveryTick) {
+    StartOnUsb();
+    fake.interfaces.rows.pop_back();
+    Tick();  // lost
+    std::vector<int> looks;
+    for (int second = 1; second <= 16; ++second) {
+        const auto before = TableReads();
+        Tick();
+        if (TableReads() != before) looks.push_back(second);
+    }
+    // Once at once, then after 1, 2 and every 4 seconds.
+    EXPECT_EQ(looks, (std::vector<int>{1, 2, 4, 8, 12, 16}));
+    EXPECT_EQ(Receive(), "0.00");
+}
+
+TEST_F(InterfaceFollowTest, WithNewsOnlyAChangeReadsTheTable) {
+    fake.interfaces.news = platform::IfTableNews::Quiet;
+    StartOnUsb();
+    fake.interfaces.rows.pop_back();
+    Tick();  // lost
+    Tick();  // the one look
+    const auto reads = TableReads();
+    const auto entries = fake.interfaces.entryCalls.size();
+    for (int i = 0; i < 30; ++i) Tick();
+    EXPECT_EQ(TableReads(), reads) << "no news, no reading";
+    EXPECT_EQ(fake.interfaces.entryCalls.size(), entries) << "and no counters to ask for";
+    fake.interfaces.newsQueue = {platform::IfTableNews::Changed};
+    Tick();
+    EXPECT_EQ(TableReads(), reads + 2);
+    EXPECT_TRUE(app->InterfaceMissing()) << "a change, but not usb0 coming back";
+}
+
+TEST_F(InterfaceFollowTest, ChoosingAnotherLineWhileMissingStopsTheLookOut) {
+    StartOnUsb();
+    fake.interfaces.rows.pop_back();
+    Tick();
+    Tick();
+    app->SelectInterface(1);
+    EXPECT_FALSE(app->InterfaceMissing());
+    EXPECT_FALSE(fake.interfaces.watching);
+    EXPECT_EQ(CurrentSettings().interfaceName, "eth0");
+    Tick();
+    Named("eth0")->inOctets += 2'000;
+    Tick();
+    EXPECT_EQ(Receive(), "2.00");
+}
+
+TEST_F(InterfaceFollowTest, MissingAtStartUpItIsLookedForByItsStoredName) {
+    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo")};
+    ASSERT_TRUE(StartApp("[Check]\r\nInterFace= 7\r\nInterFaceName=usb0\r\n"));
+    EXPECT_EQ(Monitored(), -1);
+    EXPECT_TRUE(IniHasLine("InterFaceName=usb0"));
+    Tick();
+    EXPECT_TRUE(app->InterfaceMissing());
+    fake.interfaces.rows.push_back(Row(5, kIfTypeEthernet, "usb0"));
+    Tick();
+    EXPECT_EQ(Monitored(), 1);
+}
+
+// ---- the chooser -------------------------------------------------------------------
+
+TEST_F(InterfaceFollowTest, TheChooserIsReadAfreshOnEachOpeningAndKeepsTheChoice) {
+    StartOnUsb();
+    const auto reads = TableReads();
+    fake.interfaces.rows.insert(fake.interfaces.rows.begin() + 1, Row(7, kIfTypeWireless, "wlan0", kIfOperDisconnected));
+    app->RunMenuCommand(MenuCommand::ChooseInterface);
+    EXPECT_EQ(TableReads(), reads + 2);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "wlan0 (down)", "eth0", "usb0"}));
+    EXPECT_EQ(app->Chooser().ListIndex(), 3) << "usb0 moved down a line";
+    EXPECT_EQ(Monitored(), 3);
+    // The reading carries on: the same interface, only its line moved.
+    Named("usb0")->inOctets += 4'000;
+    Tick();
+    EXPECT_EQ(Receive(), "4.00");
+}
+
+TEST_F(InterfaceFollowTest, ByIndexAmongRowsOfTheSameName) {
+    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(4, kIfTypeEthernet, "twin"),
+                            Row(6, kIfTypeEthernet, "twin")};
+    ASSERT_TRUE(StartApp());
+    app->SelectInterface(2);
+    fake.interfaces.rows.erase(fake.interfaces.rows.begin());
+    app->ReloadInterfaceList();
+    EXPECT_EQ(Monitored(), 1) << "index 6, not the first twin";
+}
+
+TEST_F(InterfaceFollowTest, DownInterfacesAreMarkedInTheList) {
+    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
+                            Row(3, kIfTypeEthernet, "eth0", kIfOperConnected),
+                            Row(4, kIfTypeWireless, "wlan0", kIfOperDisconnected)};
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "ifb0 (down)", "eth0", "wlan0 (down)"}));
+    EXPECT_TRUE(IniHasLine("InterFaceName=eth0")) << "the name without the mark";
+}
+
+// ---- the first run ------------------------------------------------------------
+
+TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
+    const std::vector<IfRowValues> machine = {
+        Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
+        Row(3, kIfTypeEthernet, "ifb1", kIfOperNonOperational), Row(4, kIfTypeEthernet, "eth0"),
+        Row(5, kIfTypeWireless, "wlan0")};
+    const struct {
+        std::vector<IfRowValues> rows;
+        std::optional<std::uint32_t> defaultRoute;
+        std::int16_t position;
+        const char* why;
+    } cases[] = {
+        {machine, 4, 3, "the default route goes through eth0"},
+        {machine, 5, 4, "through wlan0"},
+        {machine, std::nullopt, 3, "no default route: the first up row that is not the loopback"},
+        {machine, 99, 3, "a default route through no row of the table"},
+        {{Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
+          Row(3, kIfTypeWireless, "wlan0", kIfOperDisconnected)},
+         std::nullopt, 1, "nothing up but the loopback: the first Ethernet row"},
+        {{Row(1, kIfTypeLoopback, "lo"), Row(3, kIfTypeWireless, "wlan0", kIfOperDisconnected)}, std::nullopt, 0,
+         "nor any Ethernet row: the first row"},
+        {{Row(1, kIfTypeLoopback, "lo")}, 1, 0, "the loopback itself carries the default route"},
+        {{}, 4, -1, "no interface at all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        AppOnFake run;
+        run.fake.interfaces.rows = c.rows;
+        run.fake.interfaces.defaultRouteIndex = c.defaultRoute;
+        ASSERT_TRUE(run.StartApp());
+        EXPECT_EQ(run.CurrentSettings().interfacePosition, c.position);
+        EXPECT_EQ(run.app->Chooser().ListIndex(), c.position);
+        EXPECT_TRUE(run.IniHasLine(c.position < 0 ? "InterFace=-1" : "InterFace= " + std::to_string(c.position)));
+    }
+}
+
+TEST(FirstRunInterface, OnlyTheFirstRunAsksForTheDefaultRoute) {
+    AppOnFake run;
+    run.fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
+                                Row(3, kIfTypeEthernet, "eth0")};
+    run.fake.interfaces.defaultRouteIndex = 3;
+    // A file without a usable choice keeps the list's own, the first Ethernet row.
+    ASSERT_TRUE(run.StartApp("[Check]\r\nbps= 1\r\n"));
+    EXPECT_EQ(run.CurrentSettings().interfacePosition, 1);
+}
+
+}  // namespace
+}  // namespace hemu
