@@ -43,6 +43,13 @@ InterfaceChooser& Application::Chooser() {
 
 OptionsDialog* Application::OpenOptionsDialog() { return options_ && options_->Loaded() ? options_.get() : nullptr; }
 
+platform::MenuDesc Application::PopupMenu() const {
+    // No flag of ours: the entry may have been made or removed by the user,
+    // another tool or another copy since the last look.
+    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()},
+                         services_.dialogs.UserInterfaceIsJapanese());
+}
+
 void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
     services_.shell.SetForegroundWindow(strip);
@@ -88,6 +95,12 @@ void Application::RunMenuCommand(MenuCommand command) {
             }
             SaveSoon();
             break;
+        case MenuCommand::ToggleStartAtLogin: {
+            platform::Autostart& autostart = services_.autostart;
+            const std::string problem = autostart.Enabled() ? autostart.Disable() : autostart.Enable();
+            if (!problem.empty()) services_.toolkit.ShowError("Hemu", problem);
+            break;
+        }
         case MenuCommand::About:
             if (AboutBox* open = OpenAboutBox()) {
                 open->BringToFront();

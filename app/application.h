@@ -56,8 +56,9 @@ public:
     // The options dialog while it is open, else nullptr.
     OptionsDialog* OpenOptionsDialog();
     AboutBox* OpenAboutBox() { return about_ && about_->Loaded() ? about_.get() : nullptr; }
-    // The popup menu as it would show now.
-    platform::MenuDesc PopupMenu() const { return MakePopupMenu(settings_.chase, settings_.trayIcon); }
+    // The popup menu as it would show now; the start-at-login mark is what
+    // the session holds at this moment.
+    platform::MenuDesc PopupMenu() const;
     // From the end of a successful start-up until End.
     bool Running() const { return running_; }
 

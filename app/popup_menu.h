@@ -13,12 +13,22 @@ enum class MenuCommand {
     ChooseInterface,
     ToggleChase,
     ToggleTrayIcon,
+    ToggleStartAtLogin,
     About,
     End,
 };
 
-// The menu with the two modes' check marks as given.
-platform::MenuDesc MakePopupMenu(bool chase, bool trayIcon);
+// What the check marks show.
+struct MenuMarks {
+    bool chase = false;
+    bool trayIcon = false;
+    // Whether the session starts the program at login, as found when the
+    // menu is built.
+    bool startAtLogin = false;
+};
+
+// The menu with the check marks as given, in the interface's language.
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false);
 
 // The command of a chosen entry; nullopt for "" (closed without a choice)
 // and for separators.

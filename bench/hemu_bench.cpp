@@ -132,7 +132,7 @@ struct CoreStrip {
         platform::Services s = fake.Services();
         app = std::make_unique<Application>(
             platform::Services{s.toolkit, s.shell, s.files, s.process, s.readings, cpu,
-                               interfaces ? *interfaces : ownInterfaces, s.desktop, s.dialogs});
+                               interfaces ? *interfaces : ownInterfaces, s.desktop, s.dialogs, s.autostart});
         if (!app->Start()) std::abort();
         for (auto* t : fake.toolkit.timers)
             if (t == &app->SamplingTimer()) samplingTimer = t;
@@ -299,14 +299,17 @@ public:
             Write(d + "/statistics/tx_bytes", std::to_string(10 * k) + "\n");
         }
     }
-    ~ThousandDevices() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    ~ThousandDevices() { RemoveTree(folder_); }
     const std::string& Folder() const { return folder_; }
+    // The benchmark's case needs the device gone.
     void Remove(int k) {
-        const std::string d = folder_ + "/veth" + std::to_string(k);
-        std::system(("rm -rf '" + d + "'").c_str());
+        if (!RemoveTree(folder_ + "/veth" + std::to_string(k))) std::abort();
     }
 
 private:
+    static bool RemoveTree(const std::string& path) {
+        return std::system(("rm -rf '" + path + "'").c_str()) == 0;
+    }
     static void Write(const std::string& path, const std::string& text) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) std::abort();

@@ -1,5 +1,6 @@
 #pragma once
 // Everything the core needs from the outside world, one interface per kind.
+#include "platform/autostart.h"
 #include "platform/cpu_source.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -22,6 +23,7 @@ struct Services {
     IfSource& interfaces;
     Desktop& desktop;
     Dialogs& dialogs;
+    Autostart& autostart;
 };
 
 }  // namespace hemu::platform

@@ -7,8 +7,12 @@ Only the standard library is used, so the script runs on a bare machine.
 
     python3 resources/draw_icons.py [output-folder]
 
-Writes hemu-32.png, hemu-16.png, hemu.ico (32 and 16), chooser-16.png and
-chooser.ico (16).
+Writes hemu-16.png, hemu-32.png, hemu-48.png, hemu.svg, hemu.ico (32 and 16),
+chooser-16.png and chooser.ico (16).
+
+The 16-pixel icon has a design of its own; the 48-pixel one and the SVG
+draw the 32-pixel design on a finer grid, so the big sizes cannot drift
+apart.
 """
 
 import os
@@ -37,20 +41,24 @@ STAND = (96, 96, 128, 255)
 
 
 class Canvas:
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = [[CLEAR] * width for _ in range(height)]
+    """Pixels, drawn in design units: a design cell is scale pixels wide."""
+
+    def __init__(self, width, height, scale=1.0):
+        self.scale = scale
+        self.width = round(width * scale)
+        self.height = round(height * scale)
+        self.pixels = [[CLEAR] * self.width for _ in range(self.height)]
 
     def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = colour
+        self.fill(x, y, x, y, colour)
 
     def fill(self, x0, y0, x1, y1, colour):
-        """Fills the rectangle with corners (x0, y0) and (x1, y1), both included."""
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, colour)
+        """Fills the rectangle with corners (x0, y0) and (x1, y1), both included.
+        A cell covers the pixels from its scaled left edge up to the next one's."""
+        s = self.scale
+        for y in range(max(round(y0 * s), 0), min(round((y1 + 1) * s), self.height)):
+            for x in range(max(round(x0 * s), 0), min(round((x1 + 1) * s), self.width)):
+                self.pixels[y][x] = colour
 
     def bevel(self, x0, y0, x1, y1, light, dark, width=1):
         """Raised edge: light on top and left, dark on bottom and right."""
@@ -64,10 +72,31 @@ class Canvas:
         self.bevel(x0, y0, x1, y1, colour, colour)
 
 
-def draw_strip_monitor(size):
-    """The program icon: a miniature strip with a yellow and a green gauge."""
-    c = Canvas(size, size)
+class Vector:
+    """The same drawing calls as Canvas, kept as SVG rectangles on a grid of
+    width x height units."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.rects = []
+
+    def put(self, x, y, colour):
+        self.fill(x, y, x, y, colour)
+
+    def fill(self, x0, y0, x1, y1, colour):
+        if x1 >= x0 and y1 >= y0:
+            self.rects.append((x0, y0, x1 - x0 + 1, y1 - y0 + 1, colour))
+
+    bevel = Canvas.bevel
+    frame = Canvas.frame
+
+
+def draw_strip_monitor(size, c=None):
+    """The program icon: a miniature strip with a yellow and a green gauge.
+    Sizes from 32 up draw the 32-cell design on c (a 32-unit Canvas or Vector)."""
     if size >= 32:
+        c = c or Canvas(32, 32, size / 32)
         top, bottom = 5, 26
         c.frame(0, top, 31, bottom, OUTLINE)
         c.fill(1, top + 1, 30, bottom - 1, BLUE)
@@ -83,6 +112,7 @@ def draw_strip_monitor(size):
         c.fill(25, 8, 28, 23, GRIP_FACE)
         c.bevel(25, 8, 28, 23, GRIP_LIGHT, GRIP_DARK)
     else:
+        c = Canvas(16, 16)
         top, bottom = 2, 13
         c.frame(0, top, 15, bottom, OUTLINE)
         c.fill(1, top + 1, 14, bottom - 1, BLUE)
@@ -140,6 +170,19 @@ def png_bytes(canvas):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def svg_bytes(vector):
+    """Crisp edges: the icon is pixel art and should stay so when scaled."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+             'shape-rendering="crispEdges">' % (vector.width, vector.height, vector.width, vector.height)]
+    for x, y, w, h, (r, g, b, a) in vector.rects:
+        opacity = "" if a == 255 else ' fill-opacity="%.3f"' % (a / 255)
+        lines.append('  <rect x="%d" y="%d" width="%d" height="%d" fill="#%02x%02x%02x"%s/>' %
+                     (x, y, w, h, r, g, b, opacity))
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 def dib_bytes(canvas):
     """An icon image as the DIB that ICO files and windres expect: 32-bit BGRA
     rows bottom-up, then the 1-bit AND mask (set where transparent)."""
@@ -176,6 +219,8 @@ def main():
     files = {
         "hemu-32.png": png_bytes(big),
         "hemu-16.png": png_bytes(small),
+        "hemu-48.png": png_bytes(draw_strip_monitor(48)),
+        "hemu.svg": svg_bytes(draw_strip_monitor(32, Vector(32, 32))),
         "hemu.ico": ico_bytes([big, small]),
         "chooser-16.png": png_bytes(chooser),
         "chooser.ico": ico_bytes([chooser]),

@@ -99,11 +99,17 @@ bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() ==
 
 std::string ChooseLinuxSettingsFolder(std::string_view exeFolder, bool iniInExeFolder, std::string_view xdgConfigHome,
                                       std::string_view home) {
-    if (iniInExeFolder) return std::string(exeFolder);
+    const bool installed = IsSystemProgramFolder(exeFolder);
+    if (iniInExeFolder && !installed) return std::string(exeFolder);
     // Relative values are to be ignored by the base-directory convention.
     if (IsAbsolute(xdgConfigHome)) return JoinFolder(xdgConfigHome, "hemu");
     if (IsAbsolute(home)) return JoinFolder(home, ".config/hemu");
-    return std::string(exeFolder);
+    return installed ? std::string() : std::string(exeFolder);
+}
+
+bool IsSystemProgramFolder(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    return folder == "/usr" || folder.starts_with("/usr/") || folder == "/bin" || folder == "/sbin";
 }
 
 std::string ChooseWindowsSettingsFolder(std::string_view exeFolder, bool exeFolderWritable,

@@ -82,9 +82,16 @@ private:
 // Hemu.ini already stands there (a portable install), else $XDG_CONFIG_HOME/hemu
 // when that is set and absolute, else $HOME/.config/hemu. When neither variable
 // gives an absolute folder, the executable's folder is the only place left.
+// An installed program (one in a system folder) never takes its folder: a
+// Hemu.ini beside /usr/bin/hemu is no user's, and without a home it has ""
+// (no folder known).
 // exeFolder is returned as given; a folder built here has no trailing separator.
 std::string ChooseLinuxSettingsFolder(std::string_view exeFolder, bool iniInExeFolder, std::string_view xdgConfigHome,
                                       std::string_view home);
+
+// Whether a program folder is the system's, where the package manager puts
+// programs: /usr and below, /bin and /sbin.
+bool IsSystemProgramFolder(std::string_view folder);
 
 // Where the Windows backend keeps the settings: the executable's folder when
 // it can be written, else "<application data>\Hemu" (for a program under

@@ -75,6 +75,7 @@ std::unique_ptr<platform::Timer> FakeToolkit::CreateTimer(std::function<void()> 
 }
 std::string FakeToolkit::PopupMenu(const platform::MenuDesc& menu, platform::Window&) {
     calls.push_back("popup " + menu.name);
+    shownMenu = menu;
     if (menuChoices.empty()) return "";
     auto c = menuChoices.front();
     menuChoices.pop_front();

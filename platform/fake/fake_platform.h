@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_cpu_source.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_dialogs.h"
@@ -96,6 +97,8 @@ public:
     std::vector<FakeWindow*> windows;
     std::vector<FakeTimer*> timers;
     std::vector<std::string> errors;
+    // The menu as PopupMenu was last given it.
+    std::optional<platform::MenuDesc> shownMenu;
     // What ReportAtExit told, with "(session) " in front when the session ended too.
     std::vector<std::string> exitReports;
     std::int64_t now = 0;
@@ -199,8 +202,9 @@ struct FakePlatform {
     FakeIfSource interfaces;
     FakeDesktop desktop;
     FakeDialogs dialogs;
+    FakeAutostart autostart;
     platform::Services Services() {
-        return {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs};
+        return {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart};
     }
     std::string IniPath() const { return files.folder + "\\Hemu.ini"; }
 };

@@ -27,6 +27,7 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
 #include "platform/linux/x11_desktop.h"
+#include "platform/linux/xdg_autostart.h"
 
 namespace {
 
@@ -175,8 +176,14 @@ int main(int argc, char** argv) {
         // placement tick that changed nothing can wait for the next one.
         toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     }
-    hemu::Application hemuApp({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs},
-                              WholePath(line.settingsFile));
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    hemu::posix::XdgAutostart autostart(
+        files, hemu::posix::AutostartFolder(configHome ? configHome : "", home ? home : ""),
+        hemu::posix::RunningExecutable());
+    hemu::Application hemuApp(
+        {toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart},
+        WholePath(line.settingsFile));
     // A display that goes away ends the process from inside Qt or Xlib,
     // past every event of ours: the settings are saved on the way out.
     hemu::qt::LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });

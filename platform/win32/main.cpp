@@ -9,6 +9,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "platform/win32/win32_autostart.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_files.h"
@@ -93,7 +94,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32IfSource interfaces;
     Win32Desktop desktop;
     Win32Dialogs dialogs;
-    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs},
+    Win32Autostart autostart;
+    hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart},
                           WholePath(line.settingsFile));
 
     bool started = false;

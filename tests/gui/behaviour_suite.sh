@@ -36,7 +36,6 @@ unset LANGUAGE LC_MESSAGES
 # the strip, the dialogs, the tray windows and the menus.
 SCREEN_W=1024 SCREEN_H=768
 PARK_X=1010 PARK_Y=755
-park_pointer() { xdotool mousemove "$PARK_X" "$PARK_Y"; }
 
 # docs_shot name x y w h: a part of the last screenshot for the documentation.
 docs_shot() {
@@ -84,103 +83,6 @@ expect_edges() {
   else
     [ "$now" != "$2" ] && ok "$WHAT: edge lines recoloured to $now" || fail "$WHAT: edge lines still $now"
   fi
-}
-
-# --- the popup menu -------------------------------------------------------------
-# Right press on the grip; waits for the menu. Sets MENU and MX MY MW MH,
-# and GX GY, where the pointer pressed.
-open_menu() {
-  local before i w g
-  park_pointer
-  settled_strip || { fail "no strip to open the menu on"; return 1; }
-  before=$(visible_windows)
-  read -r GX GY <<<"$(point_in strip.grip "$SX" "$SY")"
-  xdotool mousemove "$GX" "$GY"
-  sleep 0.2
-  xdotool click 3
-  MENU=
-  for i in $(seq 1 50); do
-    for w in $(comm -13 <(echo "$before") <(visible_windows)); do
-      g=$(geometry_of "$w")
-      read -r MX MY MW MH <<<"$g"
-      # Not a tool tip: the menu holds six entries and four separators.
-      if [ "${MW:-0}" -ge 100 ] && [ "${MH:-0}" -ge 80 ]; then MENU=$w; return 0; fi
-    done
-    sleep 0.1
-  done
-  fail "no popup menu after a right press on the grip at ($GX, $GY)"
-  return 1
-}
-menu_open() { [ -n "$MENU" ] && xwininfo -id "$MENU" 2>/dev/null | grep -q IsViewable; }
-# Closes the menu without a choice. Escape does not reach Wine's menu while
-# the X focus is on Wine's tray window; a click beside the menu then does.
-close_menu() {
-  local i
-  xdotool key Escape
-  for i in $(seq 1 10); do menu_open || return 0; sleep 0.1; done
-  xdotool mousemove $((MX + MW + 40)) $((MY + MH + 40)) click 1
-  for i in $(seq 1 30); do menu_open || { park_pointer; return 0; }; sleep 0.1; done
-  fail "the popup menu stayed open"
-}
-# menu_command key: opens the menu and picks an entry by its mnemonic.
-menu_command() {
-  open_menu || return 1
-  xdotool key "$1"
-  local i
-  for i in $(seq 1 30); do menu_open || { park_pointer; return 0; }; sleep 0.1; done
-  fail "the menu stayed open after its key \"$1\""
-  return 1
-}
-
-# The check marks as drawn. The menu's entries are the runs of rows with dark
-# (text) pixels: six of them. The text starts where the first entry's
-# (which never carries a mark) does; a mark is dark pixels left of that.
-# Prints "entries marks1 ... marks6", the dark pixels beside each entry.
-menu_marks() {
-  convert "$SHOT" -crop "${MW}x${MH}+${MX}+${MY}" +repage -colorspace gray -depth 8 txt:- |
-    awk -F'[,: ()]+' -v w="$MW" -v h="$MH" '
-      NR > 1 && $1 >= 2 && $1 < w - 2 && $2 >= 2 && $2 < h - 2 && $3 < 110 { dark[$1, $2] = 1; row[$2]++ }
-      END {
-        n = 0; inband = 0
-        for (y = 0; y < h; y++) {
-          if (row[y] > 0 && !inband) { n++; top[n] = y; inband = 1 }
-          if (row[y] == 0 && inband) { bottom[n] = y - 1; inband = 0 }
-        }
-        if (inband) bottom[n] = h - 1
-        left = w
-        for (y = top[1]; y <= bottom[1]; y++) for (x = 0; x < w; x++) if (dark[x, y] && x < left) left = x
-        out = n
-        for (k = 1; k <= n; k++) {
-          c = 0
-          for (y = top[k] - 2; y <= bottom[k] + 2; y++) for (x = 0; x < left - 2; x++) if (dark[x, y]) c++
-          out = out " " c
-        }
-        print out
-      }'
-}
-# expect_marks what chase tray: each "on" or "off", as the open menu shows.
-expect_marks() {
-  local what=$1 marks entries k want got
-  screenshot menu
-  marks=$(menu_marks)
-  read -r entries e1 e2 e3 e4 e5 e6 <<<"$marks"
-  if [ "$entries" != 6 ]; then
-    fail "$what: the menu shows $entries entries, expected 6 (dark pixels beside them: $marks)"
-    return 1
-  fi
-  for k in "Option 1 off $e1" "Change network interface 2 off $e2" "Chase a active window 3 $2 $e3" \
-    "Task tray icon 4 $3 $e4" "About 5 off $e5" "End 6 off $e6"; do
-    got=${k##* }
-    k=${k% *}
-    want=${k##* }
-    k=${k% *}
-    k=${k% *}
-    if [ "$want" = on ]; then
-      [ "$got" -ge 6 ] && ok "$what: \"$k\" checked ($got mark pixels)" || fail "$what: \"$k\" shows no check mark ($got mark pixels)"
-    else
-      [ "$got" -le 2 ] && ok "$what: \"$k\" unchecked" || fail "$what: \"$k\" shows a mark ($got pixels), expected none"
-    fi
-  done
 }
 
 # --- the options dialog ---------------------------------------------------------
@@ -300,6 +202,9 @@ step "2. right press on the grip: the menu with the marks of a first run"
 if open_menu; then
   ok "menu ${MW} x ${MH} at ($MX, $MY), the pointer at ($GX, $GY)"
   expect_marks "first run" on off
+  # Kept for the Japanese menu of step 13.
+  EN_MENU_SHOT=$XSESSION_DIR/menu-en.png EN_MENU="$MX $MY $MW $MH"
+  cp "$SHOT" "$EN_MENU_SHOT"
   # The menu beside the strip it came from.
   x0=$((SX < MX ? SX : MX)) y0=$((SY < MY ? SY : MY))
   docs_shot menu $((x0 - 6)) $((y0 - 6)) $((MX + MW - x0 + 12)) $((MY + MH - y0 + 12))
@@ -593,6 +498,39 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
     press_options_button Cancel
   else
     fail "no options dialog under the Japanese locale"
+  fi
+  # The menu: "Start at login" has a caption of its own in Japanese, the
+  # entries around it keep theirs. Qt draws Latin text in another font under
+  # a Japanese locale, so rows are compared by their ink: a font changes
+  # every row's alike, a caption of other letters changes that row's alone.
+  # Ink of row 5 against the mean of rows 1 (Option) and 6 (About), in
+  # hundredths, in each language. Wine draws menus in its Tahoma, which has
+  # no Japanese letters and links in none, so its menu shows boxes for them
+  # whatever the program asks; the Linux program is checked here.
+  if [ "$PROGRAM" = win32 ]; then
+    skip "the Japanese menu caption as drawn: Wine's menu font has no Japanese letters"
+  elif [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
+    screenshot menu-ja
+    JA_MENU_SHOT=$SHOT JA_MENU="$MX $MY $MW $MH"
+    ja_ink=$(menu_row_ink 1 5 6)
+    read -r MX MY MW MH <<<"$EN_MENU"
+    en_ink=$(SHOT=$EN_MENU_SHOT menu_row_ink 1 5 6)
+    read -r MX MY MW MH <<<"$JA_MENU"
+    read -r en1 en5 en6 <<<"$en_ink"
+    read -r ja1 ja5 ja6 <<<"$ja_ink"
+    if [ -n "${en6:-}" ] && [ -n "${ja6:-}" ] && [ $((en1 + en6)) -gt 0 ] && [ $((ja1 + ja6)) -gt 0 ]; then
+      en_ratio=$((200 * en5 / (en1 + en6))) ja_ratio=$((200 * ja5 / (ja1 + ja6)))
+      change=$(((ja_ratio - en_ratio) * 100 / en_ratio))
+      if [ "${change#-}" -ge 30 ]; then
+        ok "\"Start at login\" has its own Japanese caption (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+      else
+        fail "\"Start at login\" reads as in English (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+      fi
+    else
+      fail "menu rows' ink: '$en_ink' in English, '$ja_ink' in Japanese"
+    fi
+    read -r MX MY MW MH <<<"$JA_MENU"
+    close_menu
   fi
   menu_command x
   wait_end "Japanese run"

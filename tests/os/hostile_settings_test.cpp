@@ -192,7 +192,7 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
         posix::PosixFiles files;
         auto app = std::make_unique<Application>(platform::Services{
             fake.toolkit, fake.shell, files, fake.process, fake.readings, fake.cpu, fake.interfaces, fake.desktop,
-            fake.dialogs});
+            fake.dialogs, fake.autostart});
         ASSERT_TRUE(app->Start());
         const Settings& s = app->CurrentSettings();
         EXPECT_EQ(s.options.sendScale, c.expect.sendScale);
@@ -239,7 +239,7 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
                 again.interfaces.rows = fake.interfaces.rows;
                 posix::PosixFiles files2;
                 Application next({again.toolkit, again.shell, files2, again.process, again.readings, again.cpu,
-                                  again.interfaces, again.desktop, again.dialogs});
+                                  again.interfaces, again.desktop, again.dialogs, again.autostart});
                 ASSERT_TRUE(next.Start());
                 EXPECT_EQ(InForce(next.CurrentSettings().options), InForce(live.options));
                 EXPECT_EQ(next.CurrentSettings().chase, live.chase);

@@ -69,6 +69,14 @@ public:
     bool UserInterfaceIsJapanese() override { return false; }
 };
 
+// Never asked: the sampler shows no menu.
+class NoAutostart : public hemu::platform::Autostart {
+public:
+    bool Enabled() override { return false; }
+    std::string Enable() override { return "no session to start from"; }
+    std::string Disable() override { return {}; }
+};
+
 std::string Json(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -138,9 +146,10 @@ int main(int argc, char** argv) {
     hemu::posix::LinuxIfSource interfaces;
     NoDesktop desktop;
     NoDialogs dialogs;
+    NoAutostart autostart;
     int status = 0;
     {
-        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs});
+        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
         if (!interfaceName.empty()) {
             const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaces, interfaceName);

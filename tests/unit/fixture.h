@@ -71,7 +71,8 @@ public:
         if (!ini.empty()) IniText() = ini;
         app = std::make_unique<Application>(
             platform::Services{fake.toolkit, fake.shell, files ? *files : fake.files, fake.process,
-                               fake.readings, fake.cpu, fake.interfaces, fake.desktop, fake.dialogs},
+                               fake.readings, fake.cpu, fake.interfaces, fake.desktop, fake.dialogs,
+                               fake.autostart},
             chosenSettingsFile);
         return app->Start();
     }

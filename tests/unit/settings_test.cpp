@@ -671,6 +671,18 @@ TEST(LinuxSettingsFolder, PortableThenXdgThenHome) {
         {"/opt/hemu", false, "/", "/home/u", "/hemu"},
         {"/opt/hemu", false, "", "", "/opt/hemu"},
         {"/opt/hemu", false, "", "~", "/opt/hemu"},
+        // An installed program: a Hemu.ini beside it is never taken, and
+        // with no home it has no folder rather than the system's.
+        {"/usr/bin", true, "/x/cfg", "/home/u", "/x/cfg/hemu"},
+        {"/usr/bin", true, "", "/home/u", "/home/u/.config/hemu"},
+        {"/usr/local/bin", true, "", "/home/u", "/home/u/.config/hemu"},
+        {"/usr/bin/", true, "", "", ""},
+        {"/bin", true, "", "", ""},
+        {"/usr", false, "", "", ""},
+        // Only whole folder names count.
+        {"/usrlocal/bin", true, "", "/home/u", "/usrlocal/bin"},
+        {"/binaries", false, "", "", "/binaries"},
+        {"/home/u/bin", true, "", "/home/u", "/home/u/bin"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseLinuxSettingsFolder(c.exe, c.iniThere, c.xdg, c.home), c.expected)

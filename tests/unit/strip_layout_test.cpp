@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/popup_menu.h"
 #include "common/pixels.h"
 #include "strip/layout.h"
@@ -102,23 +106,40 @@ TEST(StripPixels, OnlyTheGripTakesTheMouse) {
     EXPECT_EQ(HitTestImage(d, s, 83, 8), nullptr);
 }
 
-TEST(StripMenu, EntriesInDisplayOrderWithBothMarksSet) {
-    const auto m = MakePopupMenu(true, true);
+TEST(StripMenu, EntriesInDisplayOrderWithEveryMarkSet) {
+    const auto m = MakePopupMenu({.chase = true, .trayIcon = true, .startAtLogin = true});
     EXPECT_EQ(m.name, "popup");
     EXPECT_EQ(m.caption, "File(&F)");
-    const std::vector<std::string> names{"options",  "separator1", "chooseInterface", "separator2", "chase",
-                                         "trayIcon", "separator3", "about",           "separator4", "end"};
+    const std::vector<std::string> names{"options",  "separator1", "chooseInterface", "separator2",
+                                         "chase",    "trayIcon",   "separator3",      "startAtLogin",
+                                         "about",    "separator4", "end"};
     ASSERT_EQ(m.entries.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(m.entries[i].name, names[i]);
     EXPECT_EQ(m.Find("options")->caption, "Option(&O)");
     EXPECT_EQ(m.Find("chooseInterface")->caption, "Change network interface(&C)");
     EXPECT_EQ(m.Find("chase")->caption, "Chase a active window(&W)");
     EXPECT_EQ(m.Find("trayIcon")->caption, "Task tray icon(&T)");
+    EXPECT_EQ(m.Find("startAtLogin")->caption, "Start at login(&L)");
     EXPECT_EQ(m.Find("about")->caption, "About(&A)");
     EXPECT_EQ(m.Find("end")->caption, "End(&X)");
     EXPECT_EQ(m.Find("separator4")->kind, platform::MenuKind::Separator);
+    EXPECT_EQ(m.Find("startAtLogin")->kind, platform::MenuKind::Check);
     EXPECT_TRUE(m.Find("chase")->checked);
     EXPECT_TRUE(m.Find("trayIcon")->checked);
+    EXPECT_TRUE(m.Find("startAtLogin")->checked);
+}
+
+// Each mark is its own: setting one checks that entry and no other.
+TEST(StripMenu, EachMarkChecksOnlyItsEntry) {
+    const std::pair<MenuMarks, const char*> cases[] = {
+        {{.chase = true}, "chase"},
+        {{.trayIcon = true}, "trayIcon"},
+        {{.startAtLogin = true}, "startAtLogin"},
+    };
+    for (const auto& [marks, entry] : cases) {
+        SCOPED_TRACE(entry);
+        for (const auto& e : MakePopupMenu(marks).entries) EXPECT_EQ(e.checked, e.name == entry) << e.name;
+    }
 }
 
 }  // namespace
