@@ -161,6 +161,8 @@ class CachedDesktop : public platform::Desktop {
 public:
     bool ScreenSaverRunning() override { return false; }
     platform::PixelRect WorkArea() override { return {0, 0, 1024, 768}; }
+    std::vector<platform::Monitor> Monitors() override { return {MonitorOf(0)}; }
+    platform::Monitor MonitorOf(platform::WindowHandle) override { return {{0, 0, 1024, 768}, WorkArea()}; }
     platform::PixelPoint CursorPos() override { return {1010, 750}; }
     platform::WindowHandle ForegroundWindow() override { return kActive; }
     platform::WindowHandle Parent(platform::WindowHandle window) override { return window == kActive ? kFrame : 0; }
@@ -169,7 +171,7 @@ public:
         placement.showCmd = 1;
         placement.normalPosition = {100 + shift, 100, 500 + shift, 400};
     }
-    std::int32_t CaptionHeight() override { return 19; }
+    double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window&) override { return kStrip; }
 
     static constexpr platform::WindowHandle kActive = 0x400001, kFrame = 0x200001, kStrip = 0x600001;

@@ -76,6 +76,23 @@ bool QtWindow::IsVisible() const {
     return w && w->isVisible();
 }
 
+namespace {
+
+// The server's pixels for a point in Qt's: each screen keeps its device
+// top-left, and inside it a Qt pixel is the screen's device pixel ratio of
+// them. Qt does this itself for its own moves, not for ours to the server.
+QPoint DevicePoint(QPoint logical) {
+    const QScreen* screen = QGuiApplication::screenAt(logical);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return logical;
+    const double ratio = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    return {origin.x() + static_cast<int>(std::lround((logical.x() - origin.x()) * ratio)),
+            origin.y() + static_cast<int>(std::lround((logical.y() - origin.y()) * ratio))};
+}
+
+}  // namespace
+
 void QtWindow::Move(double leftTw, double topTw) {
     desc_.leftTw = leftTw;
     desc_.topTw = topTw;
@@ -87,7 +104,10 @@ void QtWindow::Move(double leftTw, double topTw) {
     // The strip follows the active window on every move of it: straight to
     // the server while it is shown (its frame is its client area). Hidden,
     // Qt's move only records the place for the next map.
-    if (strip_ && w->isVisible() && MoveMapped(*w, x, y)) return;
+    if (strip_ && w->isVisible()) {
+        const QPoint device = DevicePoint({x, y});
+        if (MoveMapped(*w, device.x(), device.y())) return;
+    }
     // A top-level's position is its frame's; the strip's frame is its
     // client area.
     w->move(x, y);

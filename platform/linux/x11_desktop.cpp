@@ -261,6 +261,7 @@ struct X11Desktop::Impl {
         if (auto value = x.Read32(x.root, x.atoms[x11::kNetActiveWindow], XA_WINDOW, 0, 1); value && !value->empty())
             active = static_cast<::Window>((*value)[0]);
         activeKnown = true;
+        if (active != 0) windows.OnActivated(active);
         return active;
     }
 

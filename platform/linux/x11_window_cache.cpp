@@ -218,4 +218,12 @@ void WindowCache::OnDestroyed(::Window w) {
     OnReparented(w);
 }
 
+void WindowCache::OnActivated(::Window w) {
+    const auto it = tracked_.find(w);
+    if (it == tracked_.end() || !it->second.geometryKnown || it->second.geometryOk) return;
+    const std::vector<::Window> ancestors = std::move(it->second.ancestors);
+    tracked_.erase(it);
+    for (::Window a : ancestors) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));
+}
+
 }  // namespace hemu::qt::x11

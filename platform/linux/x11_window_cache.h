@@ -76,6 +76,10 @@ public:
     void OnConfigured(::Window w);
     void OnReparented(::Window w);
     void OnDestroyed(::Window w);
+    // `w` was just named the active window. An entry whose window could not
+    // be read is dropped: the server hands a destroyed window's id to a new
+    // window of the next client, whose events we never asked for.
+    void OnActivated(::Window w);
 
 private:
     // Windows whose answers are kept (and whose events we take). The timer
