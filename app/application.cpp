@@ -355,7 +355,7 @@ void Application::SamplingTick() {
     if (!Running() || sampling_.busy) return;
     auto& source = services_.interfaces;
     const std::int64_t now = services_.readings.MonotonicMicros();
-    if (watch_.LookNow(source, now)) ReloadInterfaceList();
+    if (watch_.LookNow(source, now, settings_.interfaceName)) ReloadInterfaceList();
     if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
         return;
     strip_->ShowReadout(sampling_.readout);

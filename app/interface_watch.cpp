@@ -1,6 +1,7 @@
 #include "app/interface_watch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace hemu {
 
@@ -26,7 +27,7 @@ void InterfaceWatch::Schedule(std::int64_t nowMicros) {
     nextLookMicros_ = nowMicros + backoffMicros_;
 }
 
-bool InterfaceWatch::LookNow(platform::IfSource& source, std::int64_t nowMicros) {
+bool InterfaceWatch::LookNow(platform::IfSource& source, std::int64_t nowMicros, std::string_view name) {
     if (!missing_) return false;
     // Asked every time, so the news a look makes up for is not heard again.
     const platform::IfTableNews news = source.TableNews();
@@ -45,6 +46,9 @@ bool InterfaceWatch::LookNow(platform::IfSource& source, std::int64_t nowMicros)
     }
     if (nowMicros < nextLookMicros_) return false;
     Schedule(nowMicros);
+    // With a thousand interfaces a reading of the table costs milliseconds;
+    // asking after the one name costs a lookup.
+    if (const std::optional<bool> present = source.HasInterfaceNamed(name); present && !*present) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // where the source has no news to give, on a back-off of 1 s, 2 s and then
 // every 4 s. A tick without such a reason reads nothing.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/if_source.h"
 
@@ -24,8 +25,8 @@ public:
     // It is back, or the user chose another one: the source stops listening.
     void Found(platform::IfSource& source);
 
-    // Whether this tick should read the table again to look for it.
-    bool LookNow(platform::IfSource& source, std::int64_t nowMicros);
+    // Whether this tick should read the table again to look for `name`.
+    bool LookNow(platform::IfSource& source, std::int64_t nowMicros, std::string_view name);
 
 private:
     void Schedule(std::int64_t nowMicros);

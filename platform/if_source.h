@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace hemu::platform {
 
@@ -67,6 +68,12 @@ public:
     virtual void WatchTable(bool /*on*/) {}
     // The news since the last call, or since watching began.
     virtual IfTableNews TableNews() { return IfTableNews::Unknown; }
+
+    // Whether an interface whose chooser line is `name` exists now, where
+    // the source can tell that without reading the whole table; nullopt
+    // where it cannot. Spares a source without news the table's reading on
+    // every look for an interface that is still gone.
+    virtual std::optional<bool> HasInterfaceNamed(std::string_view /*name*/) { return std::nullopt; }
 
     // The bytes of a bDescr converted from the system's ANSI code page to
     // UTF-8, every byte included (zero bytes become zero characters). Where

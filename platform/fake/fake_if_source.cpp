@@ -54,6 +54,14 @@ std::uint32_t FakeIfSource::GetIfEntry64(std::uint32_t index, platform::IfCounte
 
 void FakeIfSource::WatchTable(bool on) { watching = on; }
 
+std::optional<bool> FakeIfSource::HasInterfaceNamed(std::string_view name) {
+    nameQuestions.emplace_back(name);
+    if (!answersByName) return std::nullopt;
+    for (const auto& r : rows)
+        if (r.descr == name) return true;
+    return false;
+}
+
 platform::IfTableNews FakeIfSource::TableNews() {
     ++newsCalls;
     if (!watching) return platform::IfTableNews::Unknown;

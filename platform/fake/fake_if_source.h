@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/if_source.h"
@@ -21,6 +23,7 @@ public:
     std::optional<std::uint32_t> DefaultRouteIndex() override { return defaultRouteIndex; }
     void WatchTable(bool on) override;
     platform::IfTableNews TableNews() override;
+    std::optional<bool> HasInterfaceNamed(std::string_view name) override;
 
     // Script.
     std::vector<IfRowValues> rows;  // delivered in this order, also by GetIfEntry
@@ -41,6 +44,8 @@ public:
     // The answer of TableNews while watching, front first; then `news`.
     std::deque<platform::IfTableNews> newsQueue;
     platform::IfTableNews news = platform::IfTableNews::Unknown;
+    // Whether HasInterfaceNamed answers (from `rows`) or says it cannot tell.
+    bool answersByName = false;
 
     // Record.
     struct TableCall {
@@ -53,6 +58,7 @@ public:
     std::vector<std::uint32_t> entryCalls;  // dwIndex of each GetIfEntry and GetIfEntry64
     bool watching = false;
     int newsCalls = 0;
+    std::vector<std::string> nameQuestions;
 };
 
 }  // namespace hemu::fake

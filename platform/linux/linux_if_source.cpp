@@ -156,6 +156,17 @@ void LinuxIfSource::WatchTable(bool on) {
     netlink_ = std::move(fd);
 }
 
+std::optional<bool> LinuxIfSource::HasInterfaceNamed(std::string_view name) {
+    // The kernel's names fit IFNAMSIZ (16) with their terminating zero.
+    constexpr std::size_t kLongestName = 15;
+    if (name.empty() || name.size() > kLongestName || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return false;
+    struct stat info {};
+    const std::string path = folder_ + "/" + std::string(name);
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 platform::IfTableNews LinuxIfSource::TableNews() {
     if (!netlink_) return platform::IfTableNews::Unknown;
     // Any link message will do: a device came, went, or changed its state.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/if_source.h"
@@ -38,6 +39,10 @@ public:
     // one (the socket cannot be opened) the news is Unknown.
     void WatchTable(bool on) override;
     platform::IfTableNews TableNews() override;
+    // Whether `name` has a folder among the devices. A name that is no
+    // device name (empty, ".", "..", with a "/" or longer than the kernel
+    // allows) has none, and never becomes part of a path.
+    std::optional<bool> HasInterfaceNamed(std::string_view name) override;
 
 private:
     // One device of the last listing; its counter files open on first use.

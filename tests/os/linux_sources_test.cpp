@@ -396,6 +396,29 @@ TEST_F(LinuxIfSourceFixture, TheSizeProbeAndTheReadShareOneListing) {
     EXPECT_EQ(Table(source).size(), 4u) << "the next probe lists afresh";
 }
 
+TEST_F(LinuxIfSourceFixture, ANameIsLookedUpAmongTheDevicesAndNowhereElse) {
+    LinuxIfSource source((dir_.Path() / "net").string());
+    const auto net = dir_.Path() / "net";
+    fs::create_directories(net / "eth0");
+    // Folders beside and above the devices' that a name must not reach.
+    fs::create_directories(dir_.Path() / "outside");
+    struct Case {
+        std::string name;
+        bool present;
+    } cases[] = {
+        {"eth0", true},           {"usb0", false},        {"", false},
+        {".", false},             {"..", false},          {"../outside", false},
+        {"eth0/..", false},       {"a-name-of-16-char", false}, {std::string("eth0\0x", 6), false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = source.HasInterfaceNamed(c.name);
+        ASSERT_TRUE(answer.has_value()) << c.name;
+        EXPECT_EQ(*answer, c.present) << "'" << c.name << "'";
+    }
+    fs::create_directories(net / "usb0");
+    EXPECT_EQ(source.HasInterfaceNamed("usb0"), std::optional<bool>(true)) << "asked afresh, no listing kept";
+}
+
 TEST_F(LinuxIfSourceFixture, StatusAndDefaultRouteFromTheirFiles) {
     Write(dir_.Path() / "eth0/operstate", "up\n");
     Write(dir_.Path() / "eth0/flags", "0x1003\n");

@@ -238,6 +238,24 @@ TEST_F(InterfaceFollowTest, WithoutNewsTheTableIsReadOnABackOffNeverEveryTick) {
     EXPECT_EQ(Receive(), "0.00");
 }
 
+TEST_F(InterfaceFollowTest, WithoutNewsASourceThatKnowsNamesSparesTheTableUntilTheNameIsBack) {
+    fake.interfaces.answersByName = true;
+    StartOnUsb();
+    const IfRowValues usb = fake.interfaces.rows.back();
+    fake.interfaces.rows.pop_back();
+    Tick();  // lost
+    Tick();  // the first look reads the table
+    const auto reads = TableReads();
+    for (int second = 0; second < 16; ++second) Tick();
+    EXPECT_EQ(TableReads(), reads) << "the name was asked after on the back-off, the table never read";
+    EXPECT_EQ(fake.interfaces.nameQuestions, (std::vector<std::string>(fake.interfaces.nameQuestions.size(), "usb0")));
+    EXPECT_GE(fake.interfaces.nameQuestions.size(), 4u);
+    fake.interfaces.rows.push_back(usb);
+    for (int second = 0; second < 4 && app->InterfaceMissing(); ++second) Tick();
+    EXPECT_FALSE(app->InterfaceMissing()) << "back under its name within one back-off step";
+    EXPECT_GT(TableReads(), reads);
+}
+
 TEST_F(InterfaceFollowTest, WithNewsOnlyAChangeReadsTheTable) {
     fake.interfaces.news = platform::IfTableNews::Quiet;
     StartOnUsb();
