@@ -39,9 +39,11 @@ depends=$(field Depends)
 depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 # dpkg-shlibdeps names each library the program links against, with the
 # version its symbols need.
-for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libxi6 libxss1 libstdc++6; do
+for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libxrandr2 libxss1 libstdc++6; do
   grep -Fqx "$lib" <<<"$depended" && ok "depends on $lib" || fail "no dependency on $lib in '$depends'"
 done
+# ...and on none it does not: the pointer needs no XInput.
+if grep -Fqx libxi6 <<<"$depended"; then fail "a dependency on libxi6, which the program does not link"; else ok "no dependency on libxi6"; fi
 dpkg-deb -x "$DEB" "$WORK/root"
 listing=$(dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$')
 for path in /usr/bin/hemu /usr/share/applications/hemu.desktop /usr/share/icons/hicolor/16x16/apps/hemu.png \
