@@ -12,6 +12,9 @@
 //                          opens a plain window, prints its id, runs until killed
 //   probe request WID maximize|restore|minimize|activate
 //   probe saver activate|reset
+//   probe name-active WID  writes WID into the root's _NET_ACTIVE_WINDOW,
+//                          as a window manager does (a late one, for a gone
+//                          window)
 //
 // Numbers are decimal; rectangles are left,top,right,bottom.
 #include <X11/Xatom.h>
@@ -264,6 +267,17 @@ int Saver(int argc, char** argv) {
     return 0;
 }
 
+int NameActive(int argc, char** argv) {
+    if (argc < 3) return 2;
+    Display* dpy = OpenOrDie();
+    const long window = std::strtol(argv[2], nullptr, 0);
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&window), 1);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +287,7 @@ int main(int argc, char** argv) {
     if (mode == "window") return OpenWindow(argc, argv);
     if (mode == "request") return Request(argc, argv);
     if (mode == "saver") return Saver(argc, argv);
+    if (mode == "name-active") return NameActive(argc, argv);
     std::cerr << "usage: see the top of linux_desktop_probe.cpp\n";
     return 2;
 }

@@ -326,6 +326,26 @@ scenario() {
   say idle 100 10
   expect idle_requests 0 "idle ticks"
 
+  echo "== a new window with the id of one that was gone when asked about"
+  # The server hands a closed client's ids to the next client. A window
+  # manager a moment late leaves the gone window named active, and the
+  # desktop's read of it fails; a window with that id later is another
+  # window, which must be read afresh once it is active.
+  open_window Reused 200 200 300 150
+  GONE=$WIN
+  kill "${WINDOW_PIDS[-1]}" 2>/dev/null || true
+  for i in $(seq 1 50); do xwininfo -id "$GONE" >/dev/null 2>&1 || break; sleep 0.05; done
+  "$PROBE" name-active "$GONE"
+  ask_until active "$GONE" "the gone window named active"
+  open_window Reused 250 220 300 150
+  if [ "$WIN" = "$GONE" ]; then
+    "$PROBE" request "$WIN" activate
+    ask_until_frame "$WIN" "a new window with a gone window's id"
+    expect root "$WIN" "a new window with a gone window's id"
+  else
+    echo "   (the server gave the new window another id, $WIN; nothing to check)"
+  fi
+
   echo "== the work area of the current desktop, else the screen"
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 5,6,700,500
   ask_until wa 5,6,705,506 "work area set for desktop 0"
