@@ -127,8 +127,10 @@ void WholeTextField::changeEvent(QEvent* e) {
 
 void WholeTextField::Show() {
     const QFontMetrics fm(font());
-    // QLineEdit keeps two pixels clear at either end of its text.
-    const int room = contentsRect().width() - 4;
+    // QLineEdit keeps two pixels clear at either end of its text; a
+    // shortened text keeps a few more at its end, where a last glyph's ink
+    // may reach past its advance and would look cut off at the edge.
+    const int room = contentsRect().width() - 8;
     const bool fits = fm.horizontalAdvance(whole_) <= room;
     setToolTip(fits ? QString() : whole_);
     const QString shown = fits || hasFocus() ? whole_ : fm.elidedText(whole_, Qt::ElideMiddle, room);
