@@ -27,6 +27,7 @@
 #include "sources/perf_block.h"
 #include "app/application.h"
 #include "strip/placement.h"
+#include "tests/tools/headless_toolkit.h"
 
 #ifdef HEMU_BENCH_LINUX_READINGS
 #include <fcntl.h>
@@ -179,34 +180,16 @@ public:
     std::int32_t shift = 0;
 };
 
-class BareStripWindow : public platform::Window {
-public:
-    explicit BareStripWindow(platform::WindowDesc& desc) : desc_(desc) {}
-    void Refresh() override {}
-    void Show() override { visible_ = true; }
-    void Hide() override { visible_ = false; }
-    bool IsVisible() const override { return visible_; }
-    void Move(double leftTw, double topTw) override {
-        desc_.leftTw = leftTw;
-        desc_.topTw = topTw;
-    }
-    void MakeTopmost() override {}
-    void Destroy() override {}
-
-private:
-    platform::WindowDesc& desc_;
-    bool visible_ = true;
-};
-
 struct PlacementBench {
     CachedDesktop desktop;
     platform::WindowDesc desc;
-    BareStripWindow window{desc};
+    headless::HeadlessWindow window{desc};
     PlacementState state;
 
     explicit PlacementBench(bool moving) : moving_(moving) {
         desc.widthTw = 1380;
         desc.heightTw = 255;
+        window.Show();
     }
     bool Tick() {
         if (moving_) ++desktop.shift;

@@ -6,6 +6,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_files.h"
 
 namespace hemu::win32 {
 namespace {
@@ -62,18 +63,8 @@ LSTATUS DeleteValue(const std::wstring& path) {
 }  // namespace
 
 std::wstring QuotedExecutablePath() {
-    std::wstring buf(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return {};
-        // A full buffer means the name was cut.
-        if (n < buf.size()) {
-            buf.resize(n);
-            return L"\"" + buf + L"\"";
-        }
-        if (buf.size() >= 32768) return {};
-        buf.resize(buf.size() * 2);
-    }
+    const std::wstring path = ExecutablePath();
+    return path.empty() ? path : L"\"" + path + L"\"";
 }
 
 Win32Autostart::Win32Autostart() : Win32Autostart(kRunKey, kApprovedKey, QuotedExecutablePath()) {}

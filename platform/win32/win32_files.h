@@ -30,4 +30,8 @@ bool FolderIsWritable(const std::wstring& folder);
 // The system's words for a Win32 error code, without the final period.
 std::string ErrorText(unsigned long error);
 
+// The running program's whole path, of any length; empty when the system
+// cannot tell.
+std::wstring ExecutablePath();
+
 }  // namespace hemu::win32

@@ -16,17 +16,10 @@
 # The Windows program runs in the Wine prefix HEMU_WINEPREFIX when that is
 # set, else in a new one of its own; that prefix's Wine server is ended at
 # the end.
-KIND=${1:-}
-case "$KIND" in
-  linux | win32) ;;
-  *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
-esac
-EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program [layout tool]}")
-[ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
+program_arguments "$@"
 # Failures are counted, not fatal: one wrong step must not hide the others.
 set +e
 export LANG=C LC_ALL=C
@@ -136,14 +129,7 @@ open_colour_dialog() {
 }
 
 # --- the run --------------------------------------------------------------------
-xsession_start
-cleanup() {
-  prog_cleanup
-  xsession_stop
-}
-trap cleanup EXIT
-# A time limit's signal still takes the program, Wine and the display down.
-trap 'exit 1' TERM INT
+prog_session_start
 prog_init "$KIND" "$EXE" shared || exit 1
 prog_case "$PROGRAM"
 # The tray icon's checks want a notification area.

@@ -11,17 +11,10 @@
 #        desktop_conventions_test.sh win32 path/to/hemu.exe [path/to/hemu_layout.exe]
 # HEMU_DOCS_SHOTS=dir also saves <program>-focus.png there: every Tab stop
 # of the options dialog with its focus mark.
-KIND=${1:-}
-case "$KIND" in
-  linux | win32) ;;
-  *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
-esac
-EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program [layout tool]}")
-[ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
+program_arguments "$@"
 set +e
 export LANG=C LC_ALL=C
 unset LANGUAGE LC_MESSAGES
@@ -77,13 +70,7 @@ open_dialog() {
 }
 
 # --- the run --------------------------------------------------------------------
-xsession_start
-cleanup() {
-  prog_cleanup
-  xsession_stop
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+prog_session_start
 prog_init "$KIND" "$EXE" shared || exit 1
 layout_load "$LAYOUT_TOOL" || exit 1
 park_pointer

@@ -1,7 +1,8 @@
 # Sourced by every GUI test: the virtual display and the helpers the tests
 # share. Each file says what it holds:
 #   lib/report.sh    ok, fail, skip, step and the summary that sets the exit status
-#   lib/x11.sh       windows by title or class, places, map states, screenshots
+#   lib/x11.sh       windows by title or class, places, map states, the active
+#                    window, test windows, screenshots
 #   lib/settings.sh  the settings file: reading entries, writing a file, folder states
 #   lib/program.sh   the Linux and the Windows program behind one set of functions
 #   lib/controls.sh  where the programs' controls are, from the layout tool

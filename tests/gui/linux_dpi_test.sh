@@ -13,31 +13,8 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib.sh"
 FAIL_SCREENSHOTS=1
 xsession_start
-WIN_PIDS=()
-stop_windows() {
-  local pid
-  for pid in "${WIN_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  WIN_PIDS=()
-}
 trap 'prog_cleanup; stop_windows; xsession_stop' EXIT
 prog_init linux "$HEMU"
-
-# Until the window manager has made the window active, asking it again
-# every half second (3 s at most).
-wait_active() {
-  local want i
-  want=$(printf '0x%x' "$1")
-  for i in $(seq 1 60); do
-    [ "$(active_window)" = "$want" ] && return 0
-    [ $((i % 10)) = 0 ] && xdotool windowactivate "$1" 2>/dev/null
-    sleep 0.05
-  done
-  fail "window $want never became active (active: $(active_window))"
-  return 1
-}
 
 # within_1 got want: both "x y", each coordinate at most 1 px apart.
 within_1() {

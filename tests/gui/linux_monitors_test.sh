@@ -13,33 +13,10 @@ FAIL_SCREENSHOTS=1
 XSESSION_SCREEN=2048x768 xsession_start
 
 MON_PID=
-WIN_PIDS=()
 # The windows stay open together: a window opened after another has closed
 # may get the same id.
-stop_windows() {
-  local pid
-  for pid in "${WIN_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  WIN_PIDS=()
-}
 trap 'prog_cleanup; stop_windows; [ -z "$MON_PID" ] || kill "$MON_PID" 2>/dev/null; xsession_stop' EXIT
 prog_init linux "$HEMU"
-
-# Until the window manager has made the window active, asking it again
-# every half second (3 s at most).
-wait_active() {
-  local want i
-  want=$(printf '0x%x' "$1")
-  for i in $(seq 1 60); do
-    [ "$(active_window)" = "$want" ] && return 0
-    [ $((i % 10)) = 0 ] && xdotool windowactivate "$1" 2>/dev/null
-    sleep 0.05
-  done
-  fail "window $want never became active (active: $(active_window))"
-  return 1
-}
 
 step "two monitors of 1024 x 768 side by side"
 "$MONITORS_TOOL" left 0 0 1024 768 out right 1024 0 1024 768 >"$XSESSION_DIR/monitors.log" 2>&1 &

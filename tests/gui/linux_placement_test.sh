@@ -227,20 +227,6 @@ open_window() {
   [ -n "$TWIN" ] || { fail "test_window $* printed no window id"; return 1; }
 }
 
-# The window manager gives a new window the focus; a window that does not
-# get it within a second is asked for.
-wait_active() {
-  local want i
-  want=$(printf '0x%x' "$1")
-  for i in $(seq 1 60); do
-    [ "$(active_window)" = "$want" ] && return 0
-    [ "$i" = 20 ] && xdotool windowactivate "$1" 2>/dev/null
-    sleep 0.05
-  done
-  fail "window $want never became active (active: $(active_window))"
-  return 1
-}
-
 # expect_target WHAT WINDOW_TO_PLACE_BY ACTIVE [maximized]: the strip
 # reaches the target within 3 s. The frame and the extents settle in steps
 # after a change, so the target is computed afresh on every look.

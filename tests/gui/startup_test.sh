@@ -11,25 +11,12 @@
 # program is used. The Windows program runs in a Wine prefix of the test's
 # own, so ending its Wine server touches nothing else.
 set -euo pipefail
-KIND=${1:-}
-case "$KIND" in
-  linux | win32) ;;
-  *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
-esac
-EXE=$(readlink -f "${2:?usage: $0 $KIND path/to/program [layout tool]}")
-[ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
+program_arguments "$@"
 
-xsession_start
-cleanup() {
-  prog_cleanup
-  xsession_stop
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+prog_session_start
 prog_init "$KIND" "$EXE" own
 layout_load "$LAYOUT_TOOL"
 

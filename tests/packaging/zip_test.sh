@@ -13,13 +13,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../gui" && pwd)
 source "$HERE/lib.sh"
 FOLDER=hemu-$VERSION-win64
 
-xsession_start
-cleanup() {
-  prog_cleanup
-  xsession_stop
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+prog_session_start
 
 step "the zip's name and contents"
 [ "$(basename "$ZIP")" = "$FOLDER.zip" ] && ok "named $FOLDER.zip" || fail "named $(basename "$ZIP"), expected $FOLDER.zip"

@@ -43,6 +43,22 @@ layout_tool_beside() {
   esac
 }
 
+# program_arguments linux|win32 PROGRAM [LAYOUT_TOOL]: the arguments of a
+# test that runs on either program. Sets KIND, EXE (the whole path) and
+# LAYOUT_TOOL (the one beside the program unless given); usage and status
+# 2, or status 1 for a program that is not there.
+program_arguments() {
+  KIND=${1:-}
+  case "$KIND" in
+    linux | win32) ;;
+    *) echo "usage: $0 linux path/to/hemu [layout tool] | win32 path/to/hemu.exe [layout tool]" >&2; exit 2 ;;
+  esac
+  [ -n "${2:-}" ] || { echo "usage: $0 $KIND path/to/program [layout tool]" >&2; exit 2; }
+  EXE=$(readlink -f "$2")
+  [ -f "$EXE" ] || { echo "FAIL: no program at $EXE" >&2; exit 1; }
+  LAYOUT_TOOL=${3:-$(layout_tool_beside "$EXE")}
+}
+
 # layout_load tool: runs the layout tool once (a Windows build under Wine,
 # in the prefix prog_init chose) and keeps its table in LAYOUT_FILE. Fails
 # when the tool does not run or a role above names nothing it prints.

@@ -3,6 +3,9 @@
 # where each keeps its settings, how it is started and ended, and how its
 # windows are framed.
 #
+# prog_session_start: the virtual display (xsession_start), with the
+#   program, its Wine server and the display taken down when the script
+#   ends, also when a time limit's signal ends it.
 # prog_init linux|win32 PROGRAM [own|shared]: once, after xsession_start.
 #   For the Windows program: "own" makes a Wine prefix in the session's
 #   folder; "shared" uses HEMU_WINEPREFIX when set (made on first use), else
@@ -93,6 +96,12 @@ prog_case() {
   shift
   if [ $# -gt 0 ]; then write_ini "$INI" "$@"; fi
   return 0
+}
+
+prog_session_start() {
+  xsession_start
+  trap 'prog_cleanup; xsession_stop' EXIT
+  trap 'exit 1' TERM INT
 }
 
 prog_start() {

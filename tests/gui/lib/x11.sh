@@ -60,6 +60,32 @@ wait_gone() {
   return 1
 }
 
+# wait_active window: until the window manager has made it the active
+# window, asking it again every half second (3 s at most).
+wait_active() {
+  local want i
+  want=$(printf '0x%x' "$1")
+  for i in $(seq 1 60); do
+    [ "$(active_window)" = "$want" ] && return 0
+    [ $((i % 10)) = 0 ] && xdotool windowactivate "$1" 2>/dev/null
+    sleep 0.05
+  done
+  fail "window $want never became active (active: $(active_window))"
+  return 1
+}
+
+# Test windows a script opens: their processes go in WIN_PIDS, and
+# stop_windows ends them all.
+WIN_PIDS=()
+stop_windows() {
+  local pid
+  for pid in "${WIN_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  WIN_PIDS=()
+}
+
 # wait_map window state limit_ms: polls the map state; ELAPSED is the time
 # it took, or the limit.
 ELAPSED=0
