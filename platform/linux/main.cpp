@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdio>
@@ -102,12 +103,30 @@ std::string WholePath(const std::string& typed) {
     return failed ? typed : whole.lexically_normal().string();
 }
 
+// Qt reads its X connection on a thread of its own and hands every event
+// to the main thread, several times for each move of the strip. Between two
+// CPUs each hand-off is an interrupt to the other one, which in a virtual
+// machine costs far more than the work it carries; on one CPU it is a plain
+// switch. The program needs well under a thousandth of one CPU, so all its
+// threads (made after this, they inherit it) stay on the one it started on.
+// The kernel moves them should that CPU leave the allowed set.
+void KeepToOneCpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    // Best effort: without it the program only costs a little more.
+    (void)sched_setaffinity(0, sizeof one, &one);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const hemu::CommandLine line = hemu::ParseCommandLine(args);
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
+    KeepToOneCpu();
     // The desktop's own connection, opened before Qt's, is also the check
     // that the display opens: Qt's own message for a missing display blames
     // the installation, and one plain line says what is wrong.
@@ -174,7 +193,14 @@ int main(int argc, char** argv) {
         desktop.SetEventLoopWatches(true);
         // With every change of the desktop announced on that socket, a
         // placement tick that changed nothing can wait for the next one.
-        toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
+        // While the ticks run they read the socket themselves, so that a
+        // burst of events (a window manager's answer to one click comes in
+        // several) costs no wake-up of its own between them.
+        toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); },
+                                  [&desktop, notifier = desktopEvents.get()](bool ticking) {
+                                      notifier->setEnabled(!ticking);
+                                      desktop.SetEventLoopWatches(!ticking);
+                                  });
     }
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");

@@ -33,7 +33,9 @@ void QtTimer::Settle() {
     if (held_ || interval_ <= 0 || !settled_->quiet || !settled_->quiet()) return;
     timer_.stop();
     held_ = true;
+    settles_ = true;
     settled_->held.push_back(this);
+    settled_->Tell(false);
 }
 
 void QtTimer::Wake() {
@@ -41,6 +43,7 @@ void QtTimer::Wake() {
     held_ = false;
     settled_->Forget(this);
     if (interval_ > 0) timer_.start(interval_);
+    settled_->Tell(interval_ > 0);
 }
 
 void QtTimer::SetInterval(std::int32_t ms) {
@@ -54,6 +57,7 @@ void QtTimer::SetInterval(std::int32_t ms) {
         timer_.start(ms);
     else
         timer_.stop();
+    if (settles_) settled_->Tell(ms > 0);
 }
 
 namespace {
@@ -102,8 +106,9 @@ private:
 
 }  // namespace
 
-void QtToolkit::HoldSettledTimers(std::function<bool()> quiet) {
+void QtToolkit::HoldSettledTimers(std::function<bool()> quiet, std::function<void(bool)> ticking) {
     settled_->quiet = std::move(quiet);
+    settled_->ticking = std::move(ticking);
     if (!wakeFilter_) {
         wakeFilter_ = std::make_unique<WakeFilter>(settled_);
         QCoreApplication::instance()->installEventFilter(wakeFilter_.get());

@@ -20,9 +20,15 @@ struct SettledTimers {
     // True when the program hears of every change that a held-back tick
     // could see; without it no timer settles.
     std::function<bool()> quiet;
+    // Told whether a timer that settles is ticking: while it is, its ticks
+    // look at what `quiet` vouches for and nothing else needs to.
+    std::function<void(bool)> ticking;
     std::vector<QtTimer*> held;
     void WakeAll();
     void Forget(QtTimer* timer);
+    void Tell(bool isTicking) const {
+        if (ticking) ticking(isTicking);
+    }
 };
 
 class QtTimer : public platform::Timer {
@@ -43,6 +49,8 @@ private:
     QTimer timer_;
     std::int32_t interval_ = 0;
     bool held_ = false;
+    // Asked to settle once: its running and stopping are told from then on.
+    bool settles_ = false;
     std::shared_ptr<SettledTimers> settled_;
 };
 

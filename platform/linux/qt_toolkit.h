@@ -47,7 +47,9 @@ public:
     // that could change what its tick looks at (a move, a map, the pointer,
     // a key, activation). The caller calls WakeTimers() whenever something
     // outside the program that `quiet` vouches for may have changed.
-    void HoldSettledTimers(std::function<bool()> quiet);
+    // `ticking` hears whether a timer that settles is ticking (true) or
+    // held or stopped (false).
+    void HoldSettledTimers(std::function<bool()> quiet, std::function<void(bool)> ticking = {});
     void WakeTimers();
 
 private:

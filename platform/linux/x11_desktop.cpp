@@ -157,8 +157,13 @@ struct X11Desktop::Impl {
                     monitors.Forget();
                 }
                 pointer.OnConfigured(ev.xconfigure);
-                windows.OnConfigured(w);
+                windows.OnConfigured(ev.xconfigure);
                 return news;
+            }
+            case GravityNotify: {
+                const ::Window w = ev.xgravity.window;
+                windows.OnGravity(w);
+                return Followed(w);
             }
             case ReparentNotify: {
                 const ::Window w = ev.xreparent.window;

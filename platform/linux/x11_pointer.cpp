@@ -86,9 +86,16 @@ void PointerTracker::OnConfigured(const XConfigureEvent& ev) {
     if (ev.send_event || (own->parent != 0 && own->parent == x_.root)) {
         own->rect = Rect{ev.x, ev.y, ev.width + 2 * ev.border_width, ev.height + 2 * ev.border_width};
         own->geometryKnown = true;
-    } else {
-        own->geometryKnown = false;
+        // No look at the pointer: a window moved under it, or away from
+        // under it, gets a crossing event from the server like any other
+        // window, and so does a sentinel moved there.
+        if (!hidden_.count(ev.window)) {
+            PlaceSentinels(*own, !near_);
+            XFlush(x_.dpy);
+        }
+        return;
     }
+    own->geometryKnown = false;
     dirty_ = true;
 }
 

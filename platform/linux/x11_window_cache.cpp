@@ -138,6 +138,7 @@ void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
     if (t.ancestorsKnown) return;
     const std::vector<::Window> previous = std::move(t.ancestors);
     t.ancestors.clear();
+    t.ancestorPlaces.clear();
     for (::Window a : previous) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));
     ::Window current = w;
     // A frame is a handful of windows deep; the bound only guards against
@@ -150,6 +151,7 @@ void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
         if (children) XFree(children);
         if (parent == 0 || parent == x_.root) break;
         t.ancestors.push_back(parent);
+        t.ancestorPlaces.emplace_back();
         XSelectInput(x_.dpy, parent, static_cast<long>(MaskFor(parent)));
         current = parent;
     }
@@ -164,7 +166,11 @@ void WindowCache::RefreshGeometry(::Window w, Tracked& t) {
     ::Window rootReturn = 0, child = 0;
     int x = 0, y = 0, rootX = 0, rootY = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    t.geometryOk = XGetGeometry(x_.dpy, w, &rootReturn, &x, &y, &width, &height, &border, &depth) &&
+    const bool sized = XGetGeometry(x_.dpy, w, &rootReturn, &x, &y, &width, &height, &border, &depth);
+    // The position comes from the translation: what the server did before
+    // it is in the answer, what it did after is told by the events.
+    t.readSerial = NextRequest(x_.dpy);
+    t.geometryOk = sized &&
                    XTranslateCoordinates(x_.dpy, w, x_.root, 0, 0, &rootX, &rootY, &child) &&
                    x_.errors == errorsBefore;
     if (t.geometryOk) {
@@ -200,7 +206,45 @@ void WindowCache::OnProperty(::Window w, Atom atom) {
     if (atom == x_.atoms[kNetWmWindowType]) t.kindKnown = false;
 }
 
-void WindowCache::OnConfigured(::Window w) {
+void WindowCache::OnConfigured(const XConfigureEvent& ev) {
+    for (auto& [id, t] : tracked_) {
+        if (id == ev.window) {
+            // The window manager's notice (ICCCM) repeats what the frame's
+            // own event said; a real event is a change inside the frame.
+            if (ev.send_event) continue;
+            if (t.ancestorsKnown && t.ancestors.empty()) {
+                // Straight on the root, the event is in root coordinates.
+                t.outer = platform::PixelRect{ev.x, ev.y, ev.x + ev.width + 2 * ev.border_width,
+                                              ev.y + ev.height + 2 * ev.border_width};
+                t.geometryKnown = t.geometryOk = true;
+                t.readSerial = ev.serial + 1;
+            } else {
+                t.geometryKnown = false;
+            }
+            continue;
+        }
+        const auto at = std::find(t.ancestors.begin(), t.ancestors.end(), ev.window);
+        if (at == t.ancestors.end()) continue;
+        Configured& before = t.ancestorPlaces[static_cast<std::size_t>(at - t.ancestors.begin())];
+        const Configured now{true, ev.x, ev.y, ev.width, ev.height, ev.border_width};
+        if (t.geometryKnown && ev.serial >= t.readSerial) {
+            // A frame that only moved (or was restacked) carries the client
+            // along; one that changed size may have moved it inside too.
+            const bool moved = before.known && before.width == now.width && before.height == now.height &&
+                               before.border == now.border;
+            if (moved && t.geometryOk) {
+                const int dx = now.x - before.x, dy = now.y - before.y;
+                t.outer = platform::PixelRect{t.outer.left + dx, t.outer.top + dy, t.outer.right + dx,
+                                              t.outer.bottom + dy};
+            } else if (!moved) {
+                t.geometryKnown = false;
+            }
+        }
+        before = now;
+    }
+}
+
+void WindowCache::OnGravity(::Window w) {
     ForEachConcerned(w, [](Tracked& t) { t.geometryKnown = false; });
 }
 

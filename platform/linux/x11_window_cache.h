@@ -20,6 +20,12 @@ namespace hemu::qt::x11 {
 
 constexpr unsigned long kWindowEvents = PropertyChangeMask | StructureNotifyMask;
 
+// Where a window stands in its parent, as its last configure event told.
+struct Configured {
+    bool known = false;
+    int x = 0, y = 0, width = 0, height = 0, border = 0;
+};
+
 // One client window's answers, each with whether it is current.
 struct Tracked {
     std::uint64_t lastUse = 0;
@@ -41,10 +47,16 @@ struct Tracked {
     // frame): their moves move the client without telling it.
     bool ancestorsKnown = false;
     std::vector<::Window> ancestors;
+    // One for each of `ancestors`: a pure move of one of them moves the
+    // client by as much, so the answer follows without a request.
+    std::vector<Configured> ancestorPlaces;
 
     bool geometryKnown = false;
     bool geometryOk = false;
     platform::PixelRect outer;  // client plus its border, root coordinates
+    // The request that read `outer`: an event of an earlier one is already
+    // in the answer.
+    unsigned long readSerial = 0;
 };
 
 class WindowCache {
@@ -73,7 +85,9 @@ public:
 
     // Events about a window other than the root.
     void OnProperty(::Window w, Atom atom);
-    void OnConfigured(::Window w);
+    void OnConfigured(const XConfigureEvent& ev);
+    // The server moved a window because its parent changed size.
+    void OnGravity(::Window w);
     void OnReparented(::Window w);
     void OnDestroyed(::Window w);
     // `w` was just named the active window. An entry whose window could not

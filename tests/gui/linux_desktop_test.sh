@@ -180,6 +180,15 @@ scenario() {
   sleep 0.2
   ask_until_frame "$MAIN" "moved window"
   expect_cached "moved window"
+
+  echo "== a move of the frame alone is followed from its events, without a request"
+  for to in "340 280" "280 300" "300 260"; do
+    read -r tx ty <<<"$to"
+    xdotool windowmove "$MAIN" "$tx" "$ty"
+    sleep 0.2
+    ask_until_frame "$MAIN" "window moved to $to"
+    expect req 0 "window moved to $to"
+  done
   NORMAL_RN=$(frame_in_work_area "$MAIN")
 
   if [ -n "$MODE" ]; then
