@@ -2,8 +2,10 @@
 // What we know about the few client windows the placement timer asks about
 // (the active one and its owners): each answer is read when first asked and
 // again only after an event said it changed, so asking about the same window
-// every tick sends nothing. The cache also keeps each window's event mask,
-// which it shares with our own windows.
+// every tick sends nothing. A frame that only moved says by how much in its
+// event, so a window dragged or moved about costs no request at all. The
+// cache also keeps each window's event mask, which it shares with our own
+// windows.
 #include <X11/Xlib.h>
 
 #include <cstddef>
