@@ -321,6 +321,36 @@ scenario() {
   say idle 20 10
   expect idle_requests 0 "our window shown again, pointer still"
 
+  # Our window moved under a pointer that went there unseen: the server's
+  # crossing events for the moved window, or for what stands in for the
+  # rows below it, say so, without a look at the pointer on the move.
+  # moved_under DX DY: the pointer goes unseen to where (DX, DY) of the
+  # window will be once it has moved 150 px right, then the window moves.
+  moved_under() {
+    local x y ax ay
+    read -r x y _ _ <<<"$(geometry_of "$STRIP")"
+    # Where the window lands when asked 150 px to the right (its frame's
+    # decorations may shift it), from a move there and back first.
+    xdotool windowmove "$STRIP" $((x + 150)) "$y"
+    sleep 0.3
+    read -r ax ay _ _ <<<"$(geometry_of "$STRIP")"
+    xdotool windowmove "$STRIP" "$x" "$y"
+    sleep 0.3
+    # The probe reads events when asked, as the program does on its ticks:
+    # the rows below the window are covered where the window now is.
+    say ask
+    pointer_move device $((ax + $1)) $((ay + $2))
+    sleep 0.1
+    say ask
+    expect cursor 50,700 "pointer moved far from our window before it moves"
+    xdotool windowmove "$STRIP" $((x + 150)) "$y"
+    ask_until cursor "$((ax + $1)),$((ay + $2))" "our window moved under the pointer at ($1, $2) of it"
+    pointer_move warp 50 700
+    ask_until cursor 50,700 "pointer away from the moved window"
+  }
+  moved_under 40 9
+  moved_under 40 19
+
   echo "== the screen saver"
   "$PROBE" saver activate
   ask_until saver 1 "screen saver activated"
