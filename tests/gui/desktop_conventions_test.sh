@@ -296,13 +296,7 @@ prog_case tray '[Check]' 'TaskDisp=1'
 [ "$PROGRAM" = linux ] && tray_host_start "$XSESSION_DIR/trayer.log"
 prog_start
 if settled_strip 20; then
-  ICON=
-  for i in $(seq 1 50); do
-    ICON=$(tray_icon_window)
-    [ -n "$ICON" ] && break
-    sleep 0.1
-  done
-  if [ -z "$ICON" ]; then
+  if ! wait_tray_icon; then
     fail "no tray icon to rest the pointer on"
   else
     read -r ix iy iw ih <<<"$(geometry_of "$ICON")"

@@ -19,16 +19,7 @@ LAYOUT_TOOL=${3:-$(layout_tool_beside "$HEMU")}
 FAIL_SCREENSHOTS=1
 xsession_start
 
-WINDOW_PIDS=()
-close_windows() {
-  local pid
-  for pid in "${WINDOW_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  WINDOW_PIDS=()
-}
-trap 'prog_cleanup; close_windows; xsession_stop' EXIT
+trap 'prog_cleanup; stop_windows; xsession_stop' EXIT
 prog_init linux "$HEMU"
 layout_load "$LAYOUT_TOOL"
 
@@ -217,7 +208,7 @@ open_window() {
   local out i
   out=$(mktemp "$CASE_DIR/window.XXXXXX")
   "$TW" "$@" >"$out" &
-  WINDOW_PIDS+=($!)
+  WIN_PIDS+=($!)
   TWIN=
   for i in $(seq 1 50); do
     TWIN=$(head -n 1 "$out")
@@ -285,7 +276,7 @@ if start_hemu; then
     "bottom-edge 300 760 200 100"; do
     read -r name x y w h <<<"$c"
     open_window window "$x" "$y" "$w" "$h" "Test $name" || continue
-    wait_active "$TWIN" || { close_windows; continue; }
+    wait_active "$TWIN" || { stop_windows; continue; }
     expect_target "$name window" "$TWIN" "$TWIN"
     case $name in
       left-edge)
@@ -328,7 +319,7 @@ if start_hemu; then
         fi
         ;;
     esac
-    close_windows
+    stop_windows
   done
 
   # The program's own about box, active, is a window like any other: the
@@ -392,13 +383,7 @@ xdotool mousemove "$AWAY_X" "$AWAY_Y"
 start_trayer
 if start_hemu; then
   # The icon is a 22 x 22 window of the program, embedded in trayer's panel.
-  ICON=
-  for i in $(seq 1 50); do
-    ICON=$(tray_icon_window)
-    [ -n "$ICON" ] && break
-    sleep 0.1
-  done
-  if [ -z "$ICON" ]; then
+  if ! wait_tray_icon; then
     fail "no 22x22 icon of the program in trayer's panel"
     for panel in $(tray_panels); do xwininfo -id "$panel" -tree >&2; done
   else
@@ -498,13 +483,13 @@ signal_case() {
   if kill -0 "$PID" 2>/dev/null; then
     fail "SIG$sig: the program still runs after $ms ms"
     prog_stop
-    close_windows
+    stop_windows
     return 0
   fi
   rc=0
   wait "$PID" || rc=$?
   PID=
-  close_windows
+  stop_windows
   echo "   ended after $ms ms with status $rc"
   [ "$rc" = 0 ] || fail "SIG$sig: exit status $rc, expected 0"
   local chase=0

@@ -219,6 +219,17 @@ tray_icon_window() {
   return 0
 }
 tray_icon_shown() { [ -n "$(tray_icon_window)" ]; }
+# Waits up to 5 s for the tray icon; its window goes to ICON (empty if none).
+wait_tray_icon() {
+  local i
+  ICON=
+  for i in $(seq 1 50); do
+    ICON=$(tray_icon_window)
+    [ -n "$ICON" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The strip: the visible 92 x 17 window titled "Hemu" (the Qt menus and list
 # pop-ups carry the program's name too). Sets STRIP and SX SY.
