@@ -227,7 +227,28 @@ void Application::TellSaveFailed(const platform::FileWrite& result) {
                                               result.reason + ".\n\nThe settings stay in effect until Hemu ends.");
 }
 
-void Application::OnStripDragged() { SaveSoon(); }
+void Application::OnStripDragged() { dragging_ = true; }
+
+void Application::OnStripMoved(double leftTw, double topTw) {
+    settings_.leftTw = leftTw;
+    settings_.topTw = topTw;
+    // A window manager may finish a drag a moment after its end was told:
+    // that move is the drag's and is saved as well. Moves while a drag is
+    // under way wait for its end.
+    if (dragging_ || !dragEndedMicros_) return;
+    if (services_.readings.MonotonicMicros() - *dragEndedMicros_ < std::int64_t{kUserSaveGapMs} * 1000) SaveSoon();
+}
+
+void Application::OnStripDragEnded() {
+    dragging_ = false;
+    dragEndedMicros_ = services_.readings.MonotonicMicros();
+    SaveSoon();
+}
+
+void Application::KeepStripPlace() {
+    settings_.leftTw = strip_->LeftTw();
+    settings_.topTw = strip_->TopTw();
+}
 
 void Application::SaveSoon() {
     if (!Running() || userSaveTimer_->Interval() > 0) return;
@@ -244,23 +265,17 @@ void Application::UserSaveTick() {
         userSaveTimer_->SetInterval(0);
         return;
     }
-    settings_.leftTw = strip_->LeftTw();
-    settings_.topTw = strip_->TopTw();
+    userSaveTimer_->SetInterval(0);
     std::vector<SettingKey> changed;
     for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i)
         if (StoredText(settings_, kEveryStoredKey[i]) != storedTexts_[i]) changed.push_back(kEveryStoredKey[i]);
-    if (changed.empty()) {
-        userSaveTimer_->SetInterval(0);
-        return;
-    }
+    if (changed.empty()) return;
     // A save that failed (a read-only folder, a full disk) is not tried again
     // until the next change: a retry every two seconds would only keep the
     // program awake. The shutdown save stores every key again and tells.
     if (!Save(changed)) RememberStored(changed);
     lastUserSaveMicros_ = services_.readings.MonotonicMicros();
     userSavedYet_ = true;
-    // A drag may still be moving the strip: look again once the gap is over.
-    userSaveTimer_->SetInterval(kUserSaveGapMs);
 }
 
 void Application::OnGripRightPress() {
@@ -284,8 +299,6 @@ void Application::End() {
 }
 
 void Application::SaveAtShutdown() {
-    settings_.leftTw = strip_->LeftTw();
-    settings_.topTw = strip_->TopTw();
     const auto order = interfaceStoreDue_ ? std::span<const SettingKey>(kEveryStoredKey) : ShutdownKeys();
     interfaceStoreDue_ = false;
     savedForGood_ = true;
@@ -301,8 +314,6 @@ void Application::SaveAtShutdown() {
 void Application::SaveBeforeLosingTheDisplay() {
     if (savedForGood_ || !Running()) return;
     savedForGood_ = true;
-    settings_.leftTw = strip_->LeftTw();
-    settings_.topTw = strip_->TopTw();
     const platform::FileWrite saved = Save(kEveryStoredKey);
     if (!saved) {
         services_.toolkit.ReportAtExit(kCaption,
@@ -335,6 +346,7 @@ void Application::PlacementTick() {
         placement_, {services_.desktop, strip_->Window(), strip_->Desc(), settings_.chase,
                      settings_.options.offsetX, settings_.options.offsetY, toolkit.TwipsPerPixelX(),
                      toolkit.TwipsPerPixelY()});
+    KeepStripPlace();
     if (settled) placementTimer_->Settle();
 }
 
@@ -347,6 +359,7 @@ void Application::BringStripIntoView() {
     auto& toolkit = services_.toolkit;
     KeepStripFindable(window, strip_->Desc(), placement_.monitors, toolkit.TwipsPerPixelX(),
                       toolkit.TwipsPerPixelY());
+    KeepStripPlace();
     if (!window.IsVisible()) window.Show();
     window.MakeTopmost();
 }

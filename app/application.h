@@ -42,14 +42,13 @@ public:
 
     platform::Services& Services() { return services_; }
     Ini& SettingsFile() { return ini_; }
-    // The live settings; the strip's position in them is brought up to date
-    // by SaveAtShutdown.
-    Settings& CurrentSettings() { return settings_; }
-    SamplingState& Sampling() { return sampling_; }
-    PlacementState& Placement() { return placement_; }
+    // The live settings, the strip's position with them.
+    const Settings& CurrentSettings() const { return settings_; }
+    const SamplingState& Sampling() const { return sampling_; }
+    const PlacementState& Placement() const { return placement_; }
     StripWindow& Strip() { return *strip_; }
-    platform::Timer& PlacementTimer() { return *placementTimer_; }
-    platform::Timer& SamplingTimer() { return *samplingTimer_; }
+    const platform::Timer& PlacementTimer() const { return *placementTimer_; }
+    const platform::Timer& SamplingTimer() const { return *samplingTimer_; }
     // The interface chooser, created hidden at start-up.
     InterfaceChooser& Chooser();
     TrayIcon& Tray() { return tray_; }
@@ -101,7 +100,7 @@ public:
     // save failed), at most once per kUserSaveGapMs.
     void UserSaveTick();
     static constexpr std::int32_t kUserSaveGapMs = 2000;
-    platform::Timer& UserSaveTimer() { return *userSaveTimer_; }
+    const platform::Timer& UserSaveTimer() const { return *userSaveTimer_; }
 
 private:
     void ReadStartupSettings(bool firstRun);
@@ -120,10 +119,15 @@ private:
     // A change of the user's to save soon.
     void SaveSoon();
     void RememberStored(std::span<const SettingKey> order);
+    // The strip's position in the settings after the program moved it itself
+    // (start-up, the placement timer, a call to come into view).
+    void KeepStripPlace();
 
     // StripEvents
     void OnGripRightPress() override;
     void OnStripDragged() override;
+    void OnStripMoved(double leftTw, double topTw) override;
+    void OnStripDragEnded() override;
     void OnGripDoubleClick() override;
     void OnStripCloseRequest() override;
     // OptionsEvents
@@ -153,6 +157,9 @@ private:
     // found it at start-up), and when it last wrote for a user's change.
     std::array<std::string, 18> storedTexts_;
     std::int64_t lastUserSaveMicros_ = 0;
+    // A drag of the strip is under way; when the last one ended.
+    bool dragging_ = false;
+    std::optional<std::int64_t> dragEndedMicros_;
     bool userSavedYet_ = false;
     std::unique_ptr<InterfaceChooser> chooser_;
     std::unique_ptr<StripWindow> strip_;

@@ -110,7 +110,7 @@ bool Application::Start() {
     double top = strip_->TopTw();
     bool move = false;
     if (const auto placementMs = ReadNumber(ini_, keys::Chase)) {
-        placementTimer_->SetInterval(static_cast<std::int32_t>(*placementMs < 0 ? 0 : *placementMs));
+        settings_.chase = *placementMs >= 1;
         const auto x = ReadNumber(ini_, keys::Left);
         const auto y = ReadNumber(ini_, keys::Top);
         if (x) left = static_cast<double>(*x);
@@ -129,12 +129,7 @@ bool Application::Start() {
         move = true;
     }
     if (move) strip_->Move(left, top);
-    if (placementTimer_->Interval() < 1) {
-        settings_.chase = false;
-        placementTimer_->SetInterval(kPlacementMs);
-    }
-    settings_.leftTw = strip_->LeftTw();
-    settings_.topTw = strip_->TopTw();
+    KeepStripPlace();
 
     if (settings_.trayIcon) tray_.Show(window);
     strip_->SetGripPointer();

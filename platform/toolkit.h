@@ -31,6 +31,13 @@ public:
     virtual void OnChange(const std::string& /*control*/) {}
     // Return true to cancel the close.
     virtual bool OnQueryUnload(CloseReason /*reason*/) { return false; }
+    // The window system moved the window (a drag, the window manager) to
+    // this place, in twips; never for the core's own Move. A position on the
+    // same pixel as the description's keeps the description's twips.
+    virtual void OnMoved(double /*leftTw*/, double /*topTw*/) {}
+    // A drag that BeginDrag started is over. The window manager's last move
+    // of it may still be reported after this.
+    virtual void OnDragEnded() {}
 };
 
 // A realised top-level window. The backend keeps a reference to the
@@ -55,8 +62,8 @@ public:
     // Gives the keyboard focus to one of the window's controls.
     virtual void SetFocus(const std::string& /*control*/) {}
     // Lets the window system move the window with the pointer until the
-    // button is released (from a left press). The description's
-    // leftTw/topTw follow once the move has ended.
+    // button is released (from a left press); the moves are reported with
+    // OnMoved, the end with OnDragEnded. The description is left as it is.
     virtual void BeginDrag() {}
 };
 

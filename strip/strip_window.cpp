@@ -101,8 +101,10 @@ void StripWindow::Destroy() {
 void StripWindow::OnMouseDown(const std::string& element, platform::MouseButton button) {
     if (element != kGrip || destroyed_) return;
     if (button == platform::MouseButton::Left) {
-        window_->BeginDrag();
+        // Before the drag: a window system's move loop may run it to its
+        // end inside BeginDrag.
         events_.OnStripDragged();
+        window_->BeginDrag();
     } else if (button == platform::MouseButton::Right) {
         events_.OnGripRightPress();
     }
@@ -110,6 +112,18 @@ void StripWindow::OnMouseDown(const std::string& element, platform::MouseButton 
 
 void StripWindow::OnDblClick(const std::string& element) {
     if (element == kGrip && !destroyed_) events_.OnGripDoubleClick();
+}
+
+void StripWindow::OnMoved(double leftTw, double topTw) {
+    if (destroyed_) return;
+    // The description is what the strip is drawn and placed from.
+    desc_.leftTw = leftTw;
+    desc_.topTw = topTw;
+    events_.OnStripMoved(leftTw, topTw);
+}
+
+void StripWindow::OnDragEnded() {
+    if (!destroyed_) events_.OnStripDragEnded();
 }
 
 bool StripWindow::OnQueryUnload(platform::CloseReason) {

@@ -30,9 +30,14 @@ public:
     virtual void OnGripDoubleClick() = 0;
     // Another program or the window manager asks the strip to close.
     virtual void OnStripCloseRequest() = 0;
-    // The user has begun to move the strip by its grip; the window system
-    // may still be moving it when this returns.
+    // The user has begun to move the strip by its grip.
     virtual void OnStripDragged() {}
+    // The window system moved the strip (a drag by its grip, the window
+    // manager) to this place, in twips.
+    virtual void OnStripMoved(double /*leftTw*/, double /*topTw*/) {}
+    // A drag by the grip is over; the window manager's last move of it may
+    // still follow.
+    virtual void OnStripDragEnded() {}
 };
 
 class StripWindow : public platform::WindowEvents {
@@ -68,6 +73,8 @@ public:
     void OnDblClick(const std::string& element) override;
     // The strip always closes, and never alone: see StripEvents.
     bool OnQueryUnload(platform::CloseReason reason) override;
+    void OnMoved(double leftTw, double topTw) override;
+    void OnDragEnded() override;
 
 private:
     StripEvents& events_;

@@ -32,6 +32,7 @@ std::uint32_t FakeIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_
 std::uint32_t FakeIfSource::GetIfEntry(platform::IfRowBytes& row) {
     const IfRow asked(row);
     entryCalls.push_back(asked.Index());
+    if (whileReadingEntry) whileReadingEntry();
     const auto found = std::find_if(rows.begin(), rows.end(),
                                     [&](const IfRowValues& r) { return r.index == asked.Index(); });
     if (found == rows.end()) {
@@ -45,6 +46,7 @@ std::uint32_t FakeIfSource::GetIfEntry(platform::IfRowBytes& row) {
 std::uint32_t FakeIfSource::GetIfEntry64(std::uint32_t index, platform::IfCounters64& counters) {
     if (only32Bit) return platform::kErrorNotSupported;
     entryCalls.push_back(index);
+    if (whileReadingEntry) whileReadingEntry();
     const auto found =
         std::find_if(rows.begin(), rows.end(), [&](const IfRowValues& r) { return r.index == index; });
     if (found == rows.end()) return platform::kErrorNotFound;

@@ -35,6 +35,9 @@ public:
     // Runs after each GetIfTable call has answered: a test changes the table
     // between the size query and the read with it.
     std::function<void(FakeIfSource&)> afterGetIfTable;
+    // Runs as each GetIfEntry or GetIfEntry64 call begins: what the program
+    // meets while it waits for a row.
+    std::function<void()> whileReadingEntry;
     // GetIfEntry on an unknown index writes junk over the row before failing,
     // as nothing promises that a failed call leaves it untouched.
     bool scribbleOnFailure = false;

@@ -46,7 +46,14 @@ void FakeWindow::SetFocus(const std::string& control) {
 }
 void FakeWindow::BeginDrag() {
     tk_.calls.push_back("drag " + desc_.name);
-    if (dragTo) Move(dragTo->first, dragTo->second);
+    // As the window system's move loop: it reports, the description stays
+    // the core's.
+    if (dragTo) MovedByWindowSystem(dragTo->first, dragTo->second);
+    events_.OnDragEnded();
+}
+void FakeWindow::MovedByWindowSystem(double leftTw, double topTw) {
+    tk_.calls.push_back("moved " + desc_.name + " " + Num(leftTw) + " " + Num(topTw));
+    events_.OnMoved(leftTw, topTw);
 }
 void FakeWindow::Destroy() {
     destroyed = true;

@@ -45,6 +45,9 @@ public:
     std::string focus;
     // Script: where a drag started by BeginDrag drops the window (twips).
     std::optional<std::pair<double, double>> dragTo;
+    // Script: the window system (a drag, the window manager) moved the
+    // window; reported as a backend reports it.
+    void MovedByWindowSystem(double leftTw, double topTw);
 
 private:
     FakeToolkit& tk_;

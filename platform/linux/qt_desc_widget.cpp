@@ -180,9 +180,20 @@ void DescWidget::mousePressEvent(QMouseEvent* e) {
 
 void DescWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    manualDrag_.reset();
+    if (manualDrag_) {
+        manualDrag_.reset();
+        events_.OnDragEnded();
+    }
     if (!systemMove_) return;
     systemMove_ = false;
+    // Told after the window is where the release leaves it (below), from
+    // this handler's end.
+    struct EndOfDrag {
+        DescWidget& widget;
+        ~EndOfDrag() {
+            if (!widget.disposed_) widget.events_.OnDragEnded();
+        }
+    } endOfDrag{*this};
     // Once the window manager has moved the window, this release is Qt's
     // own note that the move ended. A window still where the press found
     // it means the button went up before the window manager took the
@@ -215,14 +226,15 @@ void DescWidget::BeginDrag() {
 void DescWidget::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (disposed_ || !following_) return;
-    // The core reads the position from the description. Pixels it set itself
-    // keep its own twips, which may not be whole pixels.
+    // Pixels the core set itself keep its own twips, which may not be whole
+    // pixels.
     const PixelScale s = Scale();
     const QPoint p = pos();
-    if (p.x() != static_cast<int>(std::lround(desc_.leftTw / s.twipsPerPixelX)))
-        desc_.leftTw = p.x() * s.twipsPerPixelX;
-    if (p.y() != static_cast<int>(std::lround(desc_.topTw / s.twipsPerPixelY)))
-        desc_.topTw = p.y() * s.twipsPerPixelY;
+    double left = desc_.leftTw;
+    double top = desc_.topTw;
+    if (p.x() != static_cast<int>(std::lround(left / s.twipsPerPixelX))) left = p.x() * s.twipsPerPixelX;
+    if (p.y() != static_cast<int>(std::lround(top / s.twipsPerPixelY))) top = p.y() * s.twipsPerPixelY;
+    if (left != desc_.leftTw || top != desc_.topTw) events_.OnMoved(left, top);
 }
 
 void DescWidget::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -245,6 +257,7 @@ void DescWidget::mouseMoveEvent(QMouseEvent* e) {
             return;
         }
         manualDrag_.reset();
+        events_.OnDragEnded();
     }
     pointerPos_ = e->position().toPoint();
     UpdatePointer();

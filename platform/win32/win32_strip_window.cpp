@@ -85,14 +85,18 @@ void Win32StripWindow::SystemMove() {
     // the button is up (or at once, when a window manager does the move).
     ::ReleaseCapture();
     ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-    if (*alive && hwnd_) FollowPosition();
+    if (!*alive || !hwnd_) return;
+    ReportPosition();
+    CallIntoCore([&] { events_.OnDragEnded(); });
 }
 
 bool Win32StripWindow::PendingDrag(UINT msg, WPARAM wp) {
     if (!dragPending_) return false;
     if (msg == WM_LBUTTONUP || (msg == WM_MOUSEMOVE && !(wp & MK_LBUTTON))) {
+        // A click: the drag ends where it began.
         dragPending_ = false;
         ::ReleaseCapture();
+        CallIntoCore([&] { events_.OnDragEnded(); });
         return true;
     }
     if (msg != WM_MOUSEMOVE) return false;
@@ -125,7 +129,11 @@ LRESULT Win32StripWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (PendingDrag(msg, wp)) return 0;
             break;
         case WM_CAPTURECHANGED:
-            dragPending_ = false;
+            // Another window took the pointer before the drag began.
+            if (dragPending_) {
+                dragPending_ = false;
+                CallIntoCore([&] { events_.OnDragEnded(); });
+            }
             break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:  // a quick second press is still a press

@@ -63,16 +63,18 @@ void Win32Window::BringToFront() {
     ::BringWindowToTop(hwnd_);
 }
 
-void Win32Window::FollowPosition() {
+void Win32Window::ReportPosition() {
     RECT r{};
     if (!hwnd_ || !::GetWindowRect(hwnd_, &r)) return;
     // Kept as set by Move while it names the same pixel: a position in
     // twips between two pixels is the core's own value.
     const PixelScale s = toolkit_.Scale();
-    if (std::lround(desc_.leftTw / s.twipsPerPixelX) == r.left &&
-        std::lround(desc_.topTw / s.twipsPerPixelY) == r.top)
-        return;
-    StorePosition();
+    double left = desc_.leftTw;
+    double top = desc_.topTw;
+    if (std::lround(left / s.twipsPerPixelX) != r.left) left = r.left * s.twipsPerPixelX;
+    if (std::lround(top / s.twipsPerPixelY) != r.top) top = r.top * s.twipsPerPixelY;
+    if (left == desc_.leftTw && top == desc_.topTw) return;
+    CallIntoCore([&] { events_.OnMoved(left, top); });
 }
 
 void Win32Window::StorePosition() {
@@ -117,9 +119,8 @@ LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_MOVE:
-            // Also a move the window manager made: the core reads where
-            // the window is from its description.
-            FollowPosition();
+            // Also a move the window manager made, which the core hears of.
+            ReportPosition();
             break;
         case WM_QUERYENDSESSION:
             return TRUE;

@@ -49,9 +49,9 @@ protected:
 
     void CentreOnScreen();
     void StorePosition();
-    // The description's position from the window's, unless it already
-    // names the same pixel.
-    void FollowPosition();
+    // Tells the core where the window now is, unless the description
+    // already names that pixel.
+    void ReportPosition();
 
     Win32Toolkit& toolkit_;
     platform::WindowDesc& desc_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -88,7 +89,28 @@ public:
     fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
     // A check mark of the popup menu as it would show now ("chase", "trayIcon").
     bool MenuChecked(const char* entry) { return app->PopupMenu().Find(entry)->checked; }
-    Settings& CurrentSettings() { return app->CurrentSettings(); }
+    const Settings& CurrentSettings() { return app->CurrentSettings(); }
+    // "Option(&O)" from the strip's popup menu, `edit` on its controls as the
+    // user changes them, then OK.
+    void ApplyOptions(const std::function<void(OptionsDialog&)>& edit) {
+        fake.toolkit.menuChoices.push_back("options");
+        app->ShowPopupMenu();
+        OptionsDialog* dialog = app->OpenOptionsDialog();
+        ASSERT_NE(dialog, nullptr);
+        edit(*dialog);
+        dialog->OnClick("okButton");
+    }
+    // A scroll bar of the dialog moved to `value`, as the backend reports it.
+    static void Scroll(OptionsDialog& dialog, std::string_view name, int value) {
+        dialog.Control(name).value = value;
+        dialog.OnChange(std::string(name));
+    }
+    // The fake's timer behind the sampling ticks stops: for tests that move
+    // the clock on with nothing to sample.
+    void StopSamplingTicks() {
+        for (fake::FakeTimer* timer : fake.toolkit.timers)
+            if (timer == &app->SamplingTimer()) timer->SetInterval(0);
+    }
     // Where the user drops the strip after a drag on its grip.
     void DragStripTo(double leftTw, double topTw) {
         Window("strip").dragTo = std::make_pair(leftTw, topTw);

@@ -9,6 +9,7 @@
 #include "common/shade.h"
 #include "dialogs/options_dialog.h"
 #include "platform/fake/fake_dialogs.h"
+#include "sources/perf_block.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -80,12 +81,12 @@ TEST(OptionsDialogDesign, FocusOrderAndParents) {
 class OptionsDialogTest : public AppTest {
 protected:
     void SetUp() override { UseTwoInterfaces(); }
-    // What "Option(&O)" does: the placement timer stops, the dialog opens on
-    // the live options and reports OK and Cancel to the application.
+    // "Option(&O)" chosen from the strip's popup menu.
     OptionsDialog& Open() {
-        app->PlacementTimer().SetInterval(0);
-        dlg = std::make_unique<OptionsDialog>(fake.toolkit, dialogs, fake.readings.DecimalMark(), *app);
-        dlg->Show(CurrentSettings().options);
+        fake.toolkit.menuChoices.push_back("options");
+        app->ShowPopupMenu();
+        dlg = app->OpenOptionsDialog();
+        EXPECT_NE(dlg, nullptr) << "the menu command opened no dialog";
         return *dlg;
     }
     // A user's change, as the backend reports it.
@@ -101,7 +102,8 @@ protected:
     fake::FakeWindow& DialogWindow() { return static_cast<fake::FakeWindow&>(dlg->Window()); }
 
     fake::FakeDialogs& dialogs = fake.dialogs;
-    std::unique_ptr<OptionsDialog> dlg;
+    // The application's dialog, while it holds one.
+    OptionsDialog* dlg = nullptr;
 };
 
 TEST_F(OptionsDialogTest, FirstRunOpensWithTheDefaults) {
@@ -152,17 +154,30 @@ TEST_F(OptionsDialogTest, StoredValuesOpenAsStored) {
     EXPECT_EQ(Caption("averageSlotsValue"), "2");
 }
 
-TEST_F(OptionsDialogTest, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
-    ASSERT_TRUE(StartApp());
-    CurrentSettings().options.offsetX = 150;
-    CurrentSettings().options.sendScale = 5;
-    Open();
-    EXPECT_EQ(dlg->Control("offsetX").value, 100);
-    EXPECT_EQ(Caption("offsetXValue"), "100");
-    EXPECT_EQ(dlg->Control("sendScale").value, 10);
-    dlg->OnClick("okButton");
-    EXPECT_EQ(CurrentSettings().options.offsetX, 100);
-    EXPECT_EQ(CurrentSettings().options.sendScale, 10);
+// Options no settings file gives (its reader keeps every key in range), so
+// the dialog is opened on them by itself.
+TEST(OptionsDialogAlone, ValuesBeyondTheBarsOpenAtTheNearestEnd) {
+    struct Applied : OptionsEvents {
+        std::optional<Options> edited;
+        void OnOptionsApplied(const Options& options) override { edited = options; }
+        void OnOptionsCancelled() override {}
+    } events;
+    fake::FakePlatform fake;
+    Options beyond;
+    beyond.offsetX = 150;
+    beyond.sendScale = 5;
+    beyond.receiveScale = 10;
+    beyond.averageLastSlot = 20;
+    beyond.unitFactor = 1;
+    OptionsDialog dlg(fake.toolkit, fake.dialogs, '.', events);
+    dlg.Show(beyond);
+    EXPECT_EQ(dlg.Control("offsetX").value, 100);
+    EXPECT_EQ(dlg.Control("offsetXValue").caption, "100");
+    EXPECT_EQ(dlg.Control("sendScale").value, 10);
+    dlg.OnClick("okButton");
+    ASSERT_TRUE(events.edited);
+    EXPECT_EQ(events.edited->offsetX, 100);
+    EXPECT_EQ(events.edited->sendScale, 10);
 }
 
 TEST_F(OptionsDialogTest, ScrollChangesRewriteTheirLabels) {
@@ -213,7 +228,7 @@ TEST_F(OptionsDialogTest, IntervalOutsideTheListOpensAsTheFirstEntry) {
         } else {
             EXPECT_EQ(IniText(), before);
         }
-        dlg.reset();
+        dlg = nullptr;
         app.reset();
     }
 }
@@ -235,7 +250,7 @@ TEST_F(OptionsDialogTest, UnitOptionFollowsBpsAndOkStoresOneOrEight) {
         dlg->OnClick("okButton");
         EXPECT_TRUE(IniHasLine(c.saved));
         EXPECT_EQ(CurrentSettings().options.unitFactor, c.kiloBytes ? 1 : 8);
-        dlg.reset();
+        dlg = nullptr;
         app.reset();
     }
 }
@@ -253,17 +268,25 @@ class OptionsDialogHistoryTest : public OptionsDialogTest {
 protected:
     void SetUp() override {
         OptionsDialogTest::SetUp();
+        fake.cpu.processorCount = 1;
         ASSERT_TRUE(StartApp());
-        auto& h = app->Sampling().history;
-        h.send[3] = 7;
-        h.receive[3] = 5;
-        h.cpu[3] = 9;
-        h.sendSum = 7;
-        h.receiveSum = 5;
-        h.cpuSum = 9;
-        h.position = 4;
+        // A few samples of traffic and load, so that the ring holds something to keep.
+        constexpr std::int64_t epoch = 133'000'000'000'000'000;  // a FILETIME
+        for (std::uint32_t i = 1; i <= 4; ++i) {
+            fake.interfaces.rows[0].outOctets += 2000 * i;
+            fake.interfaces.rows[0].inOctets += 3000;
+            const std::int64_t ms = 1000 * i;
+            fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
+                {{u"0", ms * 10000 / 2}, {u"_Total", ms * 10000 / 2}}, 0, 0, epoch + ms * 10000));
+            fake.toolkit.Advance(1000);
+        }
+        ringBefore = app->Sampling().history;
+        ASSERT_GT(ringBefore.sendSum, 0);
+        ASSERT_GT(ringBefore.receiveSum, 0);
+        ASSERT_GT(ringBefore.position, 0);
         Open();
     }
+    AveragingHistory ringBefore;
 };
 
 TEST_F(OptionsDialogHistoryTest, OkWithTheSameCountKeepsTheRing) {
@@ -271,11 +294,13 @@ TEST_F(OptionsDialogHistoryTest, OkWithTheSameCountKeepsTheRing) {
     dlg->OnClick("okButton");
     const auto& h = app->Sampling().history;
     EXPECT_EQ(h.send.size(), 21u);
-    EXPECT_EQ(h.send[3], 7);
-    EXPECT_EQ(h.cpu[3], 9);
-    EXPECT_EQ(h.sendSum, 7);
-    EXPECT_EQ(h.receiveSum, 5);
-    EXPECT_EQ(h.position, 4);
+    EXPECT_EQ(h.send, ringBefore.send);
+    EXPECT_EQ(h.receive, ringBefore.receive);
+    EXPECT_EQ(h.cpu, ringBefore.cpu);
+    EXPECT_EQ(h.sendSum, ringBefore.sendSum);
+    EXPECT_EQ(h.receiveSum, ringBefore.receiveSum);
+    EXPECT_EQ(h.cpuSum, ringBefore.cpuSum);
+    EXPECT_EQ(h.position, ringBefore.position);
     EXPECT_EQ(CurrentSettings().options.averageLastSlot, 20);
 }
 
@@ -348,7 +373,7 @@ TEST_F(OptionsDialogTest, OkRecoloursOnlyWhenAColourChanged) {
         if (c.key) {
             EXPECT_TRUE(IniHasLine(std::string(c.key) + "= " + std::to_string(picked)));
         }
-        dlg.reset();
+        dlg = nullptr;
         app.reset();
     }
 }
@@ -442,9 +467,9 @@ TEST_F(OptionsDialogTest, OkAppliesStoresAndHandsBackThePlacementTimer) {
     EXPECT_EQ(app->PlacementTimer().Interval(), 100);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
-    app->PlacementTimer().SetInterval(0);
+    const auto afterUnload = CallsSoFar();
     dlg->OnClick("cancelButton");
-    EXPECT_EQ(app->PlacementTimer().Interval(), 0);
+    EXPECT_EQ(CallsSince(afterUnload), Calls{});
 }
 
 TEST_F(OptionsDialogTest, SavedFileAfterOk) {
@@ -471,8 +496,8 @@ TEST_F(OptionsDialogTest, SavedFileAfterOk) {
 
 TEST_F(OptionsDialogTest, SavedModesFollowTheMenuMarks) {
     ASSERT_TRUE(StartApp());
-    CurrentSettings().chase = false;
-    CurrentSettings().trayIcon = true;
+    app->RunMenuCommand(MenuCommand::ToggleChase);
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
     Open();
     dlg->OnClick("okButton");
     EXPECT_TRUE(IniHasLine("Time1=0"));
@@ -531,7 +556,7 @@ TEST_F(OptionsDialogTest, CaptionsByLanguage) {
         for (const auto& [name, caption] : same) EXPECT_EQ(Caption(name.c_str()), caption) << name;
         EXPECT_EQ(dlg->Desc().caption, "Option");
         EXPECT_EQ(dlg->Control("intervalList").items.front(), "0.5seq");
-        dlg.reset();
+        dlg = nullptr;
         app.reset();
     }
 }
@@ -571,7 +596,7 @@ TEST_F(OptionsDialogTest, TitleBarCloseActsAsCancelOtherClosesOnlyUnload) {
         EXPECT_EQ(app->PlacementTimer().Interval(), c.placementAfter);
         EXPECT_EQ(CurrentSettings().options.sendScale, 10);
         EXPECT_EQ(IniText(), before);
-        dlg.reset();
+        dlg = nullptr;
         app.reset();
     }
 }

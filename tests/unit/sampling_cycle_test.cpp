@@ -240,13 +240,19 @@ TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
     EXPECT_EQ(app->Sampling().history.position, 1) << "22 ticks through 21 slots";
 }
 
-TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {
+TEST_F(SamplingCycleTest, ATickThatComesWhileOneRunsDoesNothing) {
     ASSERT_TRUE(StartApp());
-    app->Sampling().busy = true;
-    fake.readings.memoryLoad = 80;
-    fake.toolkit.Advance(1000);
-    EXPECT_EQ(Text("memoryText"), "100%");
-    EXPECT_TRUE(fake.interfaces.entryCalls.empty());
+    int reads = 0;
+    fake.interfaces.whileReadingEntry = [&] {
+        if (++reads > 1) return;
+        // The tick's own wait lets the next tick in.
+        fake.readings.memoryLoad = 80;
+        app->SamplingTick();
+    };
+    fake.readings.memoryLoad = 57;
+    Tick();
+    EXPECT_EQ(reads, 1) << "the second tick read the interface too";
+    EXPECT_EQ(Text("memoryText"), "57%");
 }
 
 TEST_F(SamplingCycleTest, ChooserOkAndUserCloseStoreTheChoice) {

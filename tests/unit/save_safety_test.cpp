@@ -16,11 +16,11 @@ class SaveSafetyTest : public AppTest {
 protected:
     void SetUp() override { UseTwoInterfaces(); }
     int Writes() const { return static_cast<int>(fake.files.writes); }
-    // Started, with the sampling timer stopped: these tests move the clock
-    // on and have nothing to sample.
+    // Started, with no sampling ticks: these tests move the clock on and
+    // have nothing to sample.
     bool Start(const std::string& ini = "") {
         if (!StartApp(ini)) return false;
-        app->SamplingTimer().SetInterval(0);
+        StopSamplingTicks();
         return true;
     }
 };
@@ -127,13 +127,13 @@ TEST_F(SaveSafetyTest, AMenuToggleIsSavedSoonAndOnlyItsKey) {
 }
 
 TEST_F(SaveSafetyTest, ChangesWriteAtMostOnceEveryTwoSeconds) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start("[TimeInterval]\r\nTime1=0\r\n"));
     const int before = Writes();
     std::vector<std::int64_t> writeTimes;
     std::int16_t step = 0;
     auto toggleAndRun = [&](std::int64_t ms) {
-        // A key that differs every time, so that every save has something to write.
-        CurrentSettings().options.offsetX = ++step;
+        // A place that differs every time, so that every save has something to write.
+        DragStripTo(300 + 100 * ++step, 600);
         app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
         for (std::int64_t t = 0; t < ms; t += 10) {
             const int had = Writes();
@@ -150,7 +150,7 @@ TEST_F(SaveSafetyTest, ChangesWriteAtMostOnceEveryTwoSeconds) {
     EXPECT_GE(writeTimes.size(), 3u);
     // The last state is the one on disk.
     EXPECT_TRUE(IniHasLine(CurrentSettings().trayIcon ? "TaskDisp=1" : "TaskDisp=0"));
-    EXPECT_TRUE(IniHasLine("xx= 13"));
+    EXPECT_TRUE(IniHasLine("cd-x= 1600"));
 }
 
 TEST_F(SaveSafetyTest, TheEndOfADragIsSavedAlsoWhileTheWindowSystemStillMovesIt) {
@@ -160,7 +160,7 @@ TEST_F(SaveSafetyTest, TheEndOfADragIsSavedAlsoWhileTheWindowSystemStillMovesIt)
     EXPECT_TRUE(IniHasLine("cd-x= 4500"));
     EXPECT_TRUE(IniHasLine("cd-y= 600"));
     // A move that ends after the drag call returned, as a window manager's does.
-    Window("strip").Move(6000, 900);
+    Window("strip").MovedByWindowSystem(6000, 900);
     fake.toolkit.Advance(2000);
     EXPECT_TRUE(IniHasLine("cd-x= 6000"));
     EXPECT_TRUE(IniHasLine("cd-y= 900"));
@@ -207,9 +207,8 @@ TEST_F(SaveSafetyTest, AFailedSaveSoonIsNotRetriedUntilTheNextChange) {
 // ---- Losing the display -----------------------------------------------------------
 
 TEST_F(SaveSafetyTest, LosingTheDisplaySavesEverythingOnceWithoutTouchingAWindow) {
-    ASSERT_TRUE(Start("[TimeInterval]\r\nTime1=0\r\n"));
-    CurrentSettings().options.offsetX = 12;
-    Window("strip").Move(4500, 300);
+    ASSERT_TRUE(Start("[TimeInterval]\r\nTime1=0\r\n[Coord]\r\nxx= 12\r\n"));
+    Window("strip").MovedByWindowSystem(4500, 300);
     IniText() = "";
     const auto from = CallsSoFar();
     app->SaveBeforeLosingTheDisplay();

@@ -187,15 +187,19 @@ TEST(ShutdownSave, ValueForms) {
         {"positive offsets",
          "",
          [](Session& s) {
-             s.app->CurrentSettings().options.offsetX = 35;
-             s.app->CurrentSettings().options.offsetY = 100;
+             s.ApplyOptions([](OptionsDialog& d) {
+                 Session::Scroll(d, "offsetX", 35);
+                 Session::Scroll(d, "offsetY", 100);
+             });
          },
          {{"Coord", "xx", " 35"}, {"Coord", "yy", " 100"}}},
         {"negative offsets",
          "",
          [](Session& s) {
-             s.app->CurrentSettings().options.offsetX = -35;
-             s.app->CurrentSettings().options.offsetY = -100;
+             s.ApplyOptions([](OptionsDialog& d) {
+                 Session::Scroll(d, "offsetX", -35);
+                 Session::Scroll(d, "offsetY", -100);
+             });
          },
          {{"Coord", "xx", "-35"}, {"Coord", "yy", "-100"}}},
         {"strip left of and above the screen",
@@ -222,11 +226,14 @@ TEST(ShutdownSave, ValueForms) {
         {"colours changed while running",
          "",
          [](Session& s) {
-             auto& colours = s.CurrentSettings().options.colours;
-             colours = StripColours{platform::Rgb(1, 2, 3),    platform::Rgb(4, 5, 6),
-                                    platform::Rgb(7, 8, 9),    platform::Rgb(10, 11, 12),
-                                    platform::Rgb(13, 14, 15), platform::Rgb(16, 17, 18)};
-             s.Strip().ApplyColours(colours);
+             s.fake.dialogs.colourAnswers = {platform::Rgb(1, 2, 3),    platform::Rgb(4, 5, 6),
+                                             platform::Rgb(7, 8, 9),    platform::Rgb(10, 11, 12),
+                                             platform::Rgb(13, 14, 15), platform::Rgb(16, 17, 18)};
+             s.ApplyOptions([](OptionsDialog& d) {
+                 for (const char* box :
+                      {"backgroundColour", "sendColour", "receiveColour", "cpuColour", "memoryColour", "textColour"})
+                     d.OnClick(box);
+             });
          },
          {{"Color", "base", " " + std::to_string(platform::Rgb(1, 2, 3))},
           {"Color", "send", " " + std::to_string(platform::Rgb(4, 5, 6))},
@@ -376,10 +383,11 @@ TEST(End, WaysOfEndingSaveTheLiveState) {
         Session s("[Check]\r\nTaskDisp=1\r\n");
         ASSERT_TRUE(s.started);
         s.app->RunMenuCommand(MenuCommand::Options);
-        s.app->CurrentSettings().options.offsetX = -35;
+        // Ended before the drag's own save.
+        s.DragStripTo(4500, 600);
         s.app->SelectInterface(1);
         way(s);
-        EXPECT_EQ(s.Value("Coord", "xx"), "-35");
+        EXPECT_EQ(s.Value("Coord", "cd-x"), " 4500");
         EXPECT_EQ(s.Value("Check", "InterFace"), " 1");
         EXPECT_EQ(s.Value("Check", "TaskDisp"), "1");
         EXPECT_FALSE(s.fake.shell.trayShown);
