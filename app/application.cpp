@@ -131,8 +131,6 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
     }
     current.sendScale = edited.sendScale;
     current.receiveScale = edited.receiveScale;
-    current.sendFullScale = edited.sendFullScale;
-    current.receiveFullScale = edited.receiveFullScale;
     current.offsetX = edited.offsetX;
     current.offsetY = edited.offsetY;
     current.samplingIntervalMs = edited.samplingIntervalMs;

@@ -103,7 +103,6 @@ public:
     const platform::Timer& UserSaveTimer() const { return *userSaveTimer_; }
 
 private:
-    void ReadStartupSettings(bool firstRun);
     void LoadSources(bool firstRun);
     void StoreInterfaceChoice();
     // Makes chooser line `position` the monitored interface, name and all.

@@ -76,9 +76,9 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
     const std::int64_t now = sources.readings.MonotonicMicros();
     state.sendPeaks.Add(now, state.sendRate);
     state.receivePeaks.Add(now, state.receiveRate);
-    h.send[p] = sampling::GaugeWidth(GaugeScaleNow(options.SendGaugeScale(), state.sendPeaks, now), state.sendRate);
+    h.send[p] = sampling::GaugeWidth(GaugeScaleNow(options.sendScale, state.sendPeaks, now), state.sendRate);
     h.receive[p] =
-        sampling::GaugeWidth(GaugeScaleNow(options.ReceiveGaugeScale(), state.receivePeaks, now), state.receiveRate);
+        sampling::GaugeWidth(GaugeScaleNow(options.receiveScale, state.receivePeaks, now), state.receiveRate);
     // Any traffic at all shows: a bar of 1 unit would vanish in its frame.
     if (h.send[p] == 1 || (state.sendRate > 0 && state.sendRate < 1)) h.send[p] = 2;
     out.sendBar = h.send[p];

@@ -16,53 +16,7 @@ namespace {
 constexpr std::int32_t kPlacementMs = 100;
 constexpr std::string_view kStartupCaption = "Hemu";
 
-std::int32_t ColourOrFirstRun(Ini& ini, const SettingKey& key) {
-    return static_cast<std::int32_t>(ReadOrFirstRun(ini, key));
-}
-
 }  // namespace
-
-void Application::ReadStartupSettings(bool firstRun) {
-    Options& o = settings_.options;
-    if (firstRun) {
-        o.samplingIntervalMs = static_cast<std::int32_t>(keys::SamplingInterval.firstRun);
-        o.averageLastSlot = static_cast<std::int16_t>(keys::AverageLastSlot.firstRun);
-        o.sendScale = static_cast<std::int16_t>(keys::SendScale.firstRun);
-        o.receiveScale = static_cast<std::int16_t>(keys::ReceiveScale.firstRun);
-        settings_.trayIcon = false;
-    } else {
-        o.sendScale = ReadInt16(ini_, keys::SendScale);
-        o.receiveScale = ReadInt16(ini_, keys::ReceiveScale);
-        o.samplingIntervalMs = ReadInt32(ini_, keys::SamplingInterval);
-        settings_.trayIcon = ReadOrFirstRun(ini_, keys::TrayIcon) != 0;
-        o.averageLastSlot = ReadInt16(ini_, keys::AverageLastSlot);
-        o.sendFullScale = ReadFullScale(ini_, keys::kSendFullScale, o.sendScale);
-        o.receiveFullScale = ReadFullScale(ini_, keys::kReceiveFullScale, o.receiveScale);
-    }
-
-    // A "base" that is absent or not a colour gives the whole first-run set.
-    const auto base = firstRun ? std::nullopt : ReadNumber(ini_, keys::BackgroundColour);
-    auto colour = [&](const SettingKey& key) {
-        return base ? ColourOrFirstRun(ini_, key) : static_cast<std::int32_t>(key.firstRun);
-    };
-    o.colours = {base ? static_cast<std::int32_t>(*base) : static_cast<std::int32_t>(keys::BackgroundColour.firstRun),
-                 colour(keys::SendColour),
-                 colour(keys::ReceiveColour),
-                 colour(keys::CpuColour),
-                 colour(keys::MemoryColour),
-                 colour(keys::TextColour)};
-
-    // The offsets count only when "xx" is there at all.
-    o.offsetX = 0;
-    o.offsetY = 0;
-    if (!ini_.ReadSetting(keys::OffsetX.section, keys::OffsetX.key).empty()) {
-        o.offsetX = ReadInt16(ini_, keys::OffsetX);
-        o.offsetY = ReadInt16(ini_, keys::OffsetY);
-    }
-    // Only kilobytes (1) and kilobits (8) exist; any other stored factor
-    // counts as kilobits, as the options dialog shows it.
-    o.unitFactor = ReadInt16(ini_, keys::Unit);
-}
 
 bool Application::Start() {
     strip_ = std::make_unique<StripWindow>(services_.toolkit, *this);
@@ -91,7 +45,8 @@ bool Application::Start() {
     sampling_.busy = false;
     placement_.busy = false;
 
-    ReadStartupSettings(firstRun);
+    // The interface choice is LoadSources' to read.
+    settings_ = LoadSettings(ini_, !firstRun, ShutdownSaveOrder);
     const Options& o = settings_.options;
     samplingTimer_->SetInterval(o.samplingIntervalMs);
 
@@ -102,21 +57,11 @@ bool Application::Start() {
 
     sampling_.history.Reset(o.averageLastSlot);
 
-    // A "Time1" that is not a number counts as absent: following on, the
-    // design place kept.
     placementTimer_->SetInterval(kPlacementMs);
-    settings_.chase = true;
-    double left = strip_->LeftTw();
-    double top = strip_->TopTw();
-    bool move = false;
-    if (const auto placementMs = ReadNumber(ini_, keys::Chase)) {
-        settings_.chase = *placementMs >= 1;
-        const auto x = ReadNumber(ini_, keys::Left);
-        const auto y = ReadNumber(ini_, keys::Top);
-        if (x) left = static_cast<double>(*x);
-        if (y) top = static_cast<double>(*y);
-        move = true;
-    }
+    // The design place unless "Time1" restored another.
+    double left = settings_.leftTw;
+    double top = settings_.topTw;
+    bool move = left != strip_->LeftTw() || top != strip_->TopTw();
     // Judged before the strip goes there: a place saved far off every
     // screen never reaches the window system.
     placement_.monitors = services_.desktop.Monitors();

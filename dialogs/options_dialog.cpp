@@ -204,8 +204,8 @@ void OptionsDialog::Fill(const Options& current) {
     // Above the strip, which is top-most itself.
     window_->MakeTopmost();
 
-    SetScroll("sendScale", ScalePosition(current.SendGaugeScale()));
-    SetScroll("receiveScale", ScalePosition(current.ReceiveGaugeScale()));
+    SetScroll("sendScale", ScalePosition(current.sendScale));
+    SetScroll("receiveScale", ScalePosition(current.receiveScale));
     SetScroll("offsetX", current.offsetX);
     SetScroll("offsetY", current.offsetY);
     Control("intervalList").listIndex = IntervalToListIndex(current.samplingIntervalMs);
@@ -222,10 +222,8 @@ Options OptionsDialog::Edited() const {
     o.unitFactor = static_cast<std::int16_t>(Control("unitKByte").checked ? 1 : 8);
     // The slot count shown is one more than the ring's last slot.
     o.averageLastSlot = static_cast<std::int16_t>(Control("averageSlots").value - 1);
-    o.sendFullScale = ScaleAtPosition(Control("sendScale").value);
-    o.receiveFullScale = ScaleAtPosition(Control("receiveScale").value);
-    o.sendScale = OldKeyScale(o.sendFullScale);
-    o.receiveScale = OldKeyScale(o.receiveFullScale);
+    o.sendScale = ScaleAtPosition(Control("sendScale").value);
+    o.receiveScale = ScaleAtPosition(Control("receiveScale").value);
     o.offsetX = static_cast<std::int16_t>(Control("offsetX").value);
     o.offsetY = static_cast<std::int16_t>(Control("offsetY").value);
     for (const auto& role : kColourBoxes) o.colours.*role.colour = Control(role.box).colour;

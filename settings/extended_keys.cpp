@@ -26,16 +26,17 @@ std::string InterfaceNameText(std::string_view name) {
     return value;
 }
 
-std::int32_t ReadFullScale(Ini& ini, std::string_view key, std::int16_t oldScale) {
+std::int32_t GaugeScaleBeside(Ini& ini, std::string_view key, std::int16_t oldScale) {
     const auto scale = ParseWholeNumber(ini.ReadSetting(kScalesSection, key));
-    if (!scale || (*scale != kAutomaticScale && (*scale < 10 || *scale > kHighestScale))) return kScaleOfOldKey;
+    if (!scale || (*scale != kAutomaticScale && (*scale < 10 || *scale > kHighestScale))) return oldScale;
     const auto full = static_cast<std::int32_t>(*scale);
-    return OldKeyScale(full) == oldScale ? full : kScaleOfOldKey;
+    // A copy that knows only the old key may have changed it since.
+    return OldKeyScale(full) == oldScale ? full : oldScale;
 }
 
 void AppendFullScales(std::vector<IniEntry>& entries, const Options& options) {
-    entries.push_back({kScalesSection, keys::kSendFullScale, BlankSigned(options.SendGaugeScale())});
-    entries.push_back({kScalesSection, keys::kReceiveFullScale, BlankSigned(options.ReceiveGaugeScale())});
+    entries.push_back({kScalesSection, keys::kSendFullScale, BlankSigned(options.sendScale)});
+    entries.push_back({kScalesSection, keys::kReceiveFullScale, BlankSigned(options.receiveScale)});
 }
 
 }  // namespace hemu

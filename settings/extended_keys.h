@@ -20,12 +20,12 @@ std::string ReadInterfaceName(Ini& ini);
 // in the same save (see SaveSettings).
 std::string InterfaceNameText(std::string_view name);
 
-// A gauge's full scale from "sendMax" or "receMax" (`key`), given the scale
-// read from its old key: kScaleOfOldKey when the key is absent, no number of
-// its range, or stored beside another old value than `oldScale`.
-std::int32_t ReadFullScale(Ini& ini, std::string_view key, std::int16_t oldScale);
-// Both gauges' scales in force, "sendMax" then "receMax", as entries to store
-// after the old keys, from the same options.
+// A gauge's scale from "sendMax" or "receMax" (`key`) and the scale read
+// from its old key: the new key's while it is a number of its range stored
+// beside this old value, else the old key's.
+std::int32_t GaugeScaleBeside(Ini& ini, std::string_view key, std::int16_t oldScale);
+// Both gauges' scales, "sendMax" then "receMax", as entries to store after
+// the old keys, from the same options.
 void AppendFullScales(std::vector<IniEntry>& entries, const Options& options);
 
 }  // namespace hemu

@@ -19,8 +19,7 @@ struct StripColours {
     friend bool operator==(const StripColours&, const StripColours&) = default;
 };
 
-// A gauge's full scale beyond what the old keys hold (see Options).
-inline constexpr std::int32_t kScaleOfOldKey = -1;  // the old key's value is the scale
+// A gauge's scale: kB/s from 10 to kHighestScale, or automatic.
 inline constexpr std::int32_t kAutomaticScale = 0;  // the highest rate of the last minute
 inline constexpr std::int32_t kHighestScale = 1'250'000;  // kB/s: 10 Gbit/s
 
@@ -34,8 +33,10 @@ constexpr std::int16_t OldKeyScale(std::int32_t fullScale) {
 
 // What the options dialog shows and changes.
 struct Options {
-    std::int16_t sendScale = 0;     // send rate (kB/s) at which the send bar is 15 units long
-    std::int16_t receiveScale = 0;  // the same for the receive bar
+    // The send rate (kB/s) at which the send bar is 15 units long, or
+    // kAutomaticScale; the same for the receive bar.
+    std::int32_t sendScale = 0;
+    std::int32_t receiveScale = 0;
     // Highest slot index of the averaging ring, which has one slot more
     // than this: the dialog shows the slot count.
     std::int16_t averageLastSlot = 0;
@@ -45,19 +46,8 @@ struct Options {
     // 0 stops sampling: an interval list with nothing selected gives that.
     std::int32_t samplingIntervalMs = 0;
     StripColours colours;
-    // The gauges' scales in kB/s up to kHighestScale, or kAutomaticScale.
-    // kScaleOfOldKey leaves sendScale/receiveScale in force, as a settings
-    // file from before these scales has them; otherwise those two hold
-    // OldKeyScale of these.
-    std::int32_t sendFullScale = kScaleOfOldKey;
-    std::int32_t receiveFullScale = kScaleOfOldKey;
 
     bool ShowsKilobytes() const { return unitFactor == 1; }
-    // The scale in force: kB/s, or kAutomaticScale.
-    std::int32_t SendGaugeScale() const { return sendFullScale == kScaleOfOldKey ? sendScale : sendFullScale; }
-    std::int32_t ReceiveGaugeScale() const {
-        return receiveFullScale == kScaleOfOldKey ? receiveScale : receiveFullScale;
-    }
 
     friend bool operator==(const Options&, const Options&) = default;
 };

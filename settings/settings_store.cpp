@@ -1,5 +1,8 @@
 #include "settings/settings_store.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "settings/extended_keys.h"
@@ -11,8 +14,8 @@ namespace {
 std::int64_t StoredNumber(const Settings& s, SettingId id) {
     const Options& o = s.options;
     switch (id) {
-        case SettingId::SendScale: return o.sendScale;
-        case SettingId::ReceiveScale: return o.receiveScale;
+        case SettingId::SendScale: return OldKeyScale(o.sendScale);
+        case SettingId::ReceiveScale: return OldKeyScale(o.receiveScale);
         case SettingId::SamplingInterval: return o.samplingIntervalMs;
         case SettingId::Chase: return s.chase ? 1 : 0;
         case SettingId::OffsetX: return o.offsetX;
@@ -33,7 +36,61 @@ std::int64_t StoredNumber(const Settings& s, SettingId id) {
     return 0;
 }
 
+template <typename T>
+T Narrow(std::int64_t value) {
+    return static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// The value a key holds, as the program keeps it; the inverse of StoredNumber.
+void Assign(Settings& s, SettingId id, std::int64_t value) {
+    Options& o = s.options;
+    switch (id) {
+        case SettingId::SendScale: o.sendScale = Narrow<std::int16_t>(value); break;
+        case SettingId::ReceiveScale: o.receiveScale = Narrow<std::int16_t>(value); break;
+        case SettingId::SamplingInterval: o.samplingIntervalMs = Narrow<std::int32_t>(value); break;
+        // The placement interval of old: following runs at any interval of 1 or more.
+        case SettingId::Chase: s.chase = value >= 1; break;
+        case SettingId::Left: s.leftTw = static_cast<double>(value); break;
+        case SettingId::Top: s.topTw = static_cast<double>(value); break;
+        case SettingId::OffsetX: o.offsetX = Narrow<std::int16_t>(value); break;
+        case SettingId::OffsetY: o.offsetY = Narrow<std::int16_t>(value); break;
+        case SettingId::TrayIcon: s.trayIcon = value != 0; break;
+        case SettingId::AverageLastSlot: o.averageLastSlot = Narrow<std::int16_t>(value); break;
+        case SettingId::Unit: o.unitFactor = Narrow<std::int16_t>(value); break;
+        case SettingId::BackgroundColour: o.colours.background = Narrow<std::int32_t>(value); break;
+        case SettingId::SendColour: o.colours.send = Narrow<std::int32_t>(value); break;
+        case SettingId::ReceiveColour: o.colours.receive = Narrow<std::int32_t>(value); break;
+        case SettingId::CpuColour: o.colours.cpu = Narrow<std::int32_t>(value); break;
+        case SettingId::MemoryColour: o.colours.memory = Narrow<std::int32_t>(value); break;
+        case SettingId::TextColour: o.colours.text = Narrow<std::int32_t>(value); break;
+        // The interface code finds its interface by name and position itself.
+        case SettingId::Interface: break;
+    }
+}
+
+bool Counts(Ini& ini, const CountsBeside& beside) {
+    if (!beside.key) return true;
+    if (beside.anyText) return !ini.ReadSetting(beside.key->section, beside.key->key).empty();
+    return ReadNumber(ini, *beside.key).has_value();
+}
+
 }  // namespace
+
+Settings LoadSettings(Ini& ini, bool fileRead, std::span<const SettingKey> order) {
+    Settings settings;
+    for (const SettingKey& key : order) {
+        std::optional<std::int64_t> stored;
+        if (fileRead && Counts(ini, key.beside)) stored = ReadNumber(ini, key);
+        Assign(settings, key.id, stored.value_or(key.firstRun));
+        if (!fileRead) continue;
+        Options& o = settings.options;
+        if (key.id == SettingId::SendScale)
+            o.sendScale = GaugeScaleBeside(ini, keys::kSendFullScale, Narrow<std::int16_t>(o.sendScale));
+        if (key.id == SettingId::ReceiveScale)
+            o.receiveScale = GaugeScaleBeside(ini, keys::kReceiveFullScale, Narrow<std::int16_t>(o.receiveScale));
+    }
+    return settings;
+}
 
 std::string StoredText(const Settings& settings, const SettingKey& key) {
     if (key.rule == ReadRule::Position) {

@@ -1,6 +1,6 @@
 #pragma once
-// Writes a Settings value to the settings file, key by key in the order a
-// list of keys gives, each in its key's text form.
+// A Settings value to and from the settings file, key by key in the order a
+// list of keys gives, each in its key's text form and by its key's rule.
 #include <span>
 #include <string>
 
@@ -9,6 +9,13 @@
 #include "settings/values.h"
 
 namespace hemu {
+
+// Every key of `order` read from the file by its rule, each one that is
+// absent, bad or does not count beside its key (see CountsBeside) at its
+// first-run value; with `fileRead` false, the first-run values alone. The
+// newer keys are read beside the keys they extend ("sendMax"/"receMax").
+// The interface choice is left to the caller.
+Settings LoadSettings(Ini& ini, bool fileRead, std::span<const SettingKey> order);
 
 // The text `key` stores for `settings`, in the key's form.
 std::string StoredText(const Settings& settings, const SettingKey& key);

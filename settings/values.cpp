@@ -176,23 +176,4 @@ std::optional<std::int64_t> ReadNumber(Ini& ini, const SettingKey& key) {
     return number;
 }
 
-std::int64_t ReadOrFirstRun(Ini& ini, const SettingKey& key) { return ReadNumber(ini, key).value_or(key.firstRun); }
-
-std::int64_t ReadRanged(Ini& ini, std::string_view section, std::string_view key, std::int64_t min,
-                        std::int64_t max, std::int64_t firstRun) {
-    return ReadOrFirstRun(ini, SettingKey{section, key, ValueForm::BlankSigned, firstRun, min, max, ReadRule::Range, {}});
-}
-
-std::int16_t ReadInt16(Ini& ini, const SettingKey& key) {
-    const std::int64_t value = ReadOrFirstRun(ini, key);
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
-                                                              std::numeric_limits<std::int16_t>::max()));
-}
-
-std::int32_t ReadInt32(Ini& ini, const SettingKey& key) {
-    const std::int64_t value = ReadOrFirstRun(ini, key);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace hemu

@@ -1,6 +1,6 @@
 #pragma once
 // The text forms of stored values, their parsers, the table of every key, and
-// the readers that turn a stored text into a number the program can use.
+// the reader that turns a stored text into a number the program can use.
 
 #include <array>
 #include <concepts>
@@ -101,6 +101,16 @@ enum class SettingId : std::uint8_t {
     TextColour,
 };
 
+struct SettingKey;
+
+// A key whose stored value counts only beside another's: while `key` holds a
+// number of its rule or, with `anyText`, any text at all. Otherwise it reads
+// as its first-run value.
+struct CountsBeside {
+    const SettingKey* key = nullptr;
+    bool anyText = false;
+};
+
 struct SettingKey {
     std::string_view section;
     std::string_view key;
@@ -110,6 +120,7 @@ struct SettingKey {
     std::int64_t max;
     ReadRule rule;
     SettingId id = SettingId::SendScale;
+    CountsBeside beside = {};
 };
 
 inline constexpr std::string_view kScalesSection = "ComRange";
@@ -137,15 +148,17 @@ inline constexpr SettingKey SamplingInterval{kTimersSection, "Time2", ValueForm:
 inline constexpr SettingKey Chase{kTimersSection, "Time1", ValueForm::ChaseFlag, 100, Int32Min, 3600000,
                                   ReadRule::Range, SettingId::Chase};
 // First-run value: the design position of the strip.
+// Restored only beside a "Time1" that reads.
 inline constexpr SettingKey Left{kPlaceSection, "cd-x", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
-                                 ReadRule::Position, SettingId::Left};
+                                 ReadRule::Position, SettingId::Left, {&Chase}};
 inline constexpr SettingKey Top{kPlaceSection, "cd-y", ValueForm::BlankSigned, 300, Int32Min, Int32Max,
-                                ReadRule::Position, SettingId::Top};
-// Pixels added to the strip's place in a normal window's title bar.
+                                ReadRule::Position, SettingId::Top, {&Chase}};
+// Pixels added to the strip's place in a normal window's title bar; "yy"
+// counts only where "xx" stands at all.
 inline constexpr SettingKey OffsetX{kPlaceSection, "xx", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range,
                                     SettingId::OffsetX};
 inline constexpr SettingKey OffsetY{kPlaceSection, "yy", ValueForm::BlankSigned, 0, -100, 100, ReadRule::Range,
-                                    SettingId::OffsetY};
+                                    SettingId::OffsetY, {&OffsetX, true}};
 // On when the number is not zero.
 inline constexpr SettingKey TrayIcon{kChecksSection, "TaskDisp", ValueForm::Flag, 0, AnyNumberMin, AnyNumberMax,
                                      ReadRule::Range, SettingId::TrayIcon};
@@ -164,18 +177,19 @@ inline constexpr SettingKey Interface{kChecksSection, "InterFace", ValueForm::Bl
 inline constexpr SettingKey InterfacePlain{kChecksSection, "InterFace", ValueForm::PlainNumber, 0, 0,
                                            std::numeric_limits<std::int16_t>::max(), ReadRule::Range,
                                            SettingId::Interface};
+// A "base" that does not read gives the whole first-run set of colours.
 inline constexpr SettingKey BackgroundColour{kColoursSection, "base", ValueForm::BlankSigned, 16711680, 0, ColourMax,
                                              ReadRule::Range, SettingId::BackgroundColour};
 inline constexpr SettingKey SendColour{kColoursSection, "send", ValueForm::BlankSigned, 16711935, 0, ColourMax,
-                                       ReadRule::Range, SettingId::SendColour};
+                                       ReadRule::Range, SettingId::SendColour, {&BackgroundColour}};
 inline constexpr SettingKey ReceiveColour{kColoursSection, "rece", ValueForm::BlankSigned, 16776960, 0, ColourMax,
-                                          ReadRule::Range, SettingId::ReceiveColour};
+                                          ReadRule::Range, SettingId::ReceiveColour, {&BackgroundColour}};
 inline constexpr SettingKey CpuColour{kColoursSection, "cpu", ValueForm::BlankSigned, 65280, 0, ColourMax,
-                                      ReadRule::Range, SettingId::CpuColour};
+                                      ReadRule::Range, SettingId::CpuColour, {&BackgroundColour}};
 inline constexpr SettingKey MemoryColour{kColoursSection, "mem", ValueForm::BlankSigned, 65535, 0, ColourMax,
-                                         ReadRule::Range, SettingId::MemoryColour};
+                                         ReadRule::Range, SettingId::MemoryColour, {&BackgroundColour}};
 inline constexpr SettingKey TextColour{kColoursSection, "text", ValueForm::BlankSigned, 16777215, 0, ColourMax,
-                                       ReadRule::Range, SettingId::TextColour};
+                                       ReadRule::Range, SettingId::TextColour, {&BackgroundColour}};
 }  // namespace keys
 
 // Every key the program stores.
@@ -221,20 +235,8 @@ inline constexpr std::string_view kReceiveFullScale = "receMax";
 // ---- Readers -------------------------------------------------------------
 
 // The stored number under the key's rule, or nullopt when the key is absent,
-// empty, not a number or outside its range. Lets the caller tell "present"
-// from "absent" where that decides more than one value ("Time1", "xx", "base").
+// empty, not a number or outside its range. Whether the key counts beside
+// another is the caller's to judge (see LoadSettings).
 std::optional<std::int64_t> ReadNumber(Ini& ini, const SettingKey& key);
-
-// ReadNumber, or the key's first-run value when that has none.
-std::int64_t ReadOrFirstRun(Ini& ini, const SettingKey& key);
-
-// The same for a key outside the table: a whole number from min to max, else firstRun.
-std::int64_t ReadRanged(Ini& ini, std::string_view section, std::string_view key, std::int64_t min,
-                        std::int64_t max, std::int64_t firstRun);
-
-// ReadOrFirstRun narrowed for the variables that hold the result; the table's
-// ranges fit, a value outside the type would be clamped.
-std::int16_t ReadInt16(Ini& ini, const SettingKey& key);
-std::int32_t ReadInt32(Ini& ini, const SettingKey& key);
 
 }  // namespace hemu

@@ -25,14 +25,6 @@
 namespace hemu {
 namespace {
 
-// A full scale that follows the old key and the same scale stored in
-// "sendMax"/"receMax" put the same gauge on the strip.
-Options InForce(Options o) {
-    o.sendFullScale = o.SendGaugeScale();
-    o.receiveFullScale = o.ReceiveGaugeScale();
-    return o;
-}
-
 // "" for what cannot be read.
 std::string Slurp(const std::string& path) {
     try {
@@ -241,7 +233,7 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
                 Application next({again.toolkit, again.shell, files2, again.process, again.readings, again.cpu,
                                   again.interfaces, again.desktop, again.dialogs, again.autostart});
                 ASSERT_TRUE(next.Start());
-                EXPECT_EQ(InForce(next.CurrentSettings().options), InForce(live.options));
+                EXPECT_EQ(next.CurrentSettings().options, live.options);
                 EXPECT_EQ(next.CurrentSettings().chase, live.chase);
                 next.End();
                 break;

@@ -77,9 +77,7 @@ TEST_F(GaugeScaleTest, AFileFromBeforeReadsAsItDidAndGoesBackUnchanged) {
     ASSERT_TRUE(StartApp("[ComRange]\r\nsendVol= 370\r\nreceVol= 15\r\n"));
     const Options& o = CurrentSettings().options;
     EXPECT_EQ(o.sendScale, 370);
-    EXPECT_EQ(o.sendFullScale, kScaleOfOldKey);
-    EXPECT_EQ(o.SendGaugeScale(), 370);
-    EXPECT_EQ(o.ReceiveGaugeScale(), 15);
+    EXPECT_EQ(o.receiveScale, 15);
     OpenDialog();
     EXPECT_EQ(dlg->Control("sendScale").value, 370);
     EXPECT_EQ(dlg->Control("receiveScale").value, 15);
@@ -104,16 +102,16 @@ TEST_F(GaugeScaleTest, AFastScaleIsStoredBesideTheNearestOldOne) {
     EXPECT_TRUE(IniHasLine("sendMax= 125000"));
     EXPECT_TRUE(IniHasLine("receVol= 1000"));
     EXPECT_TRUE(IniHasLine("receMax= 0"));
-    EXPECT_EQ(CurrentSettings().options.SendGaugeScale(), 125000);
-    EXPECT_EQ(CurrentSettings().options.ReceiveGaugeScale(), kAutomaticScale);
+    EXPECT_EQ(CurrentSettings().options.sendScale, 125000);
+    EXPECT_EQ(CurrentSettings().options.receiveScale, kAutomaticScale);
 
     // The next run reads them back and opens the dialog at the same steps.
     const std::string file = IniText();
     AppOnFake next;
     next.UseTwoInterfaces();
     ASSERT_TRUE(next.StartApp(file));
-    EXPECT_EQ(next.CurrentSettings().options.SendGaugeScale(), 125000);
-    EXPECT_EQ(next.CurrentSettings().options.ReceiveGaugeScale(), kAutomaticScale);
+    EXPECT_EQ(next.CurrentSettings().options.sendScale, 125000);
+    EXPECT_EQ(next.CurrentSettings().options.receiveScale, kAutomaticScale);
     next.app->RunMenuCommand(MenuCommand::Options);
     EXPECT_EQ(next.app->OpenOptionsDialog()->Control("sendScale").value, 1070);
     EXPECT_EQ(next.app->OpenOptionsDialog()->Control("receiveScale").value, 1110);
@@ -140,7 +138,7 @@ TEST_F(GaugeScaleTest, TheNewKeyCountsOnlyBesideItsOwnOldValue) {
         AppOnFake run;
         run.UseTwoInterfaces();
         ASSERT_TRUE(run.StartApp(std::string("[ComRange]\r\n") + c.comRange));
-        EXPECT_EQ(run.CurrentSettings().options.SendGaugeScale(), c.send);
+        EXPECT_EQ(run.CurrentSettings().options.sendScale, c.send);
     }
 }
 

@@ -590,7 +590,7 @@ TEST_F(IniTest, NoFileGivesTheFirstRunSet) {
     };
     for (const auto& [key, value] : expected) {
         EXPECT_FALSE(ReadNumber(ini, key).has_value()) << key.key;
-        EXPECT_EQ(ReadOrFirstRun(ini, key), value) << key.key;
+        EXPECT_EQ(ReadNumber(ini, key).value_or(key.firstRun), value) << key.key;
     }
 }
 
@@ -629,21 +629,9 @@ TEST_F(IniTest, BadOrOutOfRangeValuesTakeTheFirstRunValue) {
         fs.files.erase(path);
         if (c.stored) fs.files[path] = "[" + std::string(c.key.section) + "]\r\n" + std::string(c.key.key) + "=" +
                                        std::string(*c.stored) + "\r\n";
-        EXPECT_EQ(ReadOrFirstRun(ini, c.key), c.expected)
+        EXPECT_EQ(ReadNumber(ini, c.key).value_or(c.key.firstRun), c.expected)
             << c.key.key << "='" << c.stored.value_or("(absent)") << "'";
     }
-}
-
-TEST_F(IniTest, NarrowReadersAndGenericRange) {
-    fs.files[path] = "[ComRange]\r\nsendVol= 250\r\n[Color]\r\nbase= 16711680\r\n[X]\r\nn= 7\r\n";
-    Options options;
-    options.sendScale = ReadInt16(ini, keys::SendScale);
-    options.receiveScale = ReadInt16(ini, keys::ReceiveScale);
-    EXPECT_EQ(options.sendScale, 250);
-    EXPECT_EQ(options.receiveScale, 10);
-    EXPECT_EQ(ReadInt32(ini, keys::BackgroundColour), 16711680);
-    EXPECT_EQ(ReadRanged(ini, "X", "n", 1, 10, 5), 7);
-    EXPECT_EQ(ReadRanged(ini, "X", "n", 8, 10, 5), 5);
 }
 
 TEST(OptionsValue, StartZeroed) {
