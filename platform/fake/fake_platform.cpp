@@ -49,6 +49,10 @@ void FakeWindow::BeginDrag() {
     // As the window system's move loop: it reports, the description stays
     // the core's.
     if (dragTo) MovedByWindowSystem(dragTo->first, dragTo->second);
+    if (!holdDrag) events_.OnDragEnded();
+}
+void FakeWindow::ReleaseDrag() {
+    tk_.calls.push_back("release " + desc_.name);
     events_.OnDragEnded();
 }
 void FakeWindow::MovedByWindowSystem(double leftTw, double topTw) {

@@ -48,6 +48,9 @@ public:
     // Script: the window system (a drag, the window manager) moved the
     // window; reported as a backend reports it.
     void MovedByWindowSystem(double leftTw, double topTw);
+    // Script: a drag BeginDrag starts stays under way until ReleaseDrag.
+    bool holdDrag = false;
+    void ReleaseDrag();
 
 private:
     FakeToolkit& tk_;

@@ -169,6 +169,34 @@ TEST_F(SaveSafetyTest, TheEndOfADragIsSavedAlsoWhileTheWindowSystemStillMovesIt)
     EXPECT_EQ(Writes(), writes);
 }
 
+TEST_F(SaveSafetyTest, ADragIsSavedOnceWhenItEndsAndOtherMovesWaitForTheNextSave) {
+    ASSERT_TRUE(Start("[TimeInterval]\r\nTime1=0\r\n"));
+    const int before = Writes();
+    auto& strip = Window("strip");
+    strip.holdDrag = true;
+    Strip().OnMouseDown("grip", platform::MouseButton::Left);
+    for (int step = 1; step <= 30; ++step) {
+        strip.MovedByWindowSystem(300 + 100 * step, 600);
+        fake.toolkit.Advance(200);
+    }
+    EXPECT_EQ(Writes(), before) << "nothing is saved while the drag is under way";
+    strip.ReleaseDrag();
+    fake.toolkit.Advance(500);
+    EXPECT_EQ(Writes(), before + 1);
+    EXPECT_TRUE(IniHasLine("cd-x= 3300"));
+    fake.toolkit.Advance(20000);
+    EXPECT_EQ(Writes(), before + 1) << "one save for the drag";
+
+    // The window manager moves the strip on its own: kept for the next save.
+    strip.MovedByWindowSystem(1500, 900);
+    fake.toolkit.Advance(20000);
+    EXPECT_EQ(Writes(), before + 1);
+    EXPECT_EQ(CurrentSettings().leftTw, 1500);
+    app->End();
+    EXPECT_TRUE(IniHasLine("cd-x= 1500"));
+    EXPECT_TRUE(IniHasLine("cd-y= 900"));
+}
+
 TEST_F(SaveSafetyTest, NoChangeNoWrite) {
     ASSERT_TRUE(Start("[Check]\r\nbps=2\r\n"));
     const int before = Writes();

@@ -15,6 +15,7 @@
 #include "settings/ini.h"
 #include "settings/ini_text.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "settings/values.h"
 
 namespace hemu {
@@ -632,6 +633,34 @@ TEST_F(IniTest, BadOrOutOfRangeValuesTakeTheFirstRunValue) {
         EXPECT_EQ(ReadNumber(ini, c.key).value_or(c.key.firstRun), c.expected)
             << c.key.key << "='" << c.stored.value_or("(absent)") << "'";
     }
+}
+
+TEST_F(IniTest, WhatASaveStoresLoadsBackByTheSameTable) {
+    Settings saved;
+    saved.options = {250, kAutomaticScale, 9, 8, -40, 17, 2000,
+                     {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203}};
+    saved.leftTw = -1200;
+    saved.topTw = 4500;
+    saved.chase = false;
+    saved.trayIcon = true;
+    for (const Options scales : {saved.options, Options{125000, 10, 9, 8, -40, 17, 2000, saved.options.colours}}) {
+        saved.options = scales;
+        fs.files.erase(path);
+        ASSERT_TRUE(SaveSettings(ini, saved, ShutdownSaveOrder));
+        const Settings loaded = LoadSettings(ini, true, ShutdownSaveOrder);
+        EXPECT_EQ(loaded.options, saved.options);
+        EXPECT_EQ(loaded.leftTw, saved.leftTw);
+        EXPECT_EQ(loaded.topTw, saved.topTw);
+        EXPECT_EQ(loaded.chase, saved.chase);
+        EXPECT_EQ(loaded.trayIcon, saved.trayIcon);
+    }
+    // No file read: every key's first-run value.
+    const Settings firstRun = LoadSettings(ini, false, ShutdownSaveOrder);
+    EXPECT_EQ(firstRun.options.sendScale, 10);
+    EXPECT_EQ(firstRun.options.samplingIntervalMs, 1000);
+    EXPECT_EQ(firstRun.options.colours.background, 16711680);
+    EXPECT_TRUE(firstRun.chase);
+    EXPECT_EQ(firstRun.leftTw, 300);
 }
 
 TEST(OptionsValue, StartZeroed) {

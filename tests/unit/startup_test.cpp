@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/unit/fixture.h"
 
@@ -10,10 +12,7 @@ namespace {
 using platform::Colour;
 using platform::Rgb;
 
-class StartupTest : public AppTest {
-protected:
-    Colour ColourOf(const char* element) { return StripElement(element).colour; }
-};
+class StartupTest : public AppTest {};
 
 TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     ASSERT_TRUE(StartApp());
@@ -51,59 +50,73 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     EXPECT_FALSE(app->Placement().busy);
 }
 
-TEST_F(StartupTest, DefaultColourSet) {
-    ASSERT_TRUE(StartApp());
-    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 128, 255));
-    EXPECT_EQ(ColourOf("leftEdge"), Rgb(128, 128, 255));
-    EXPECT_EQ(ColourOf("bottomEdge"), Rgb(0, 0, 128));
-    EXPECT_EQ(ColourOf("rightEdge"), Rgb(0, 0, 128));
-    for (const char* box : {"sendBox", "receiveBox", "memoryBox", "cpuBox"})
-        EXPECT_EQ(ColourOf(box), Rgb(0, 0, 128));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("sendPrevious"), Rgb(128, 0, 128));
-    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 255, 255));
-    EXPECT_EQ(ColourOf("receivePrevious"), Rgb(0, 128, 128));
-    EXPECT_EQ(ColourOf("cpuBar"), Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("cpuPrevious"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
-    for (const char* label : {"sendText", "receiveText", "memoryText", "cpuText"})
-        EXPECT_EQ(ColourOf(label), Rgb(255, 255, 255));
-    for (const char* marker : {"sendAverage", "receiveAverage", "cpuAverage"})
-        EXPECT_EQ(ColourOf(marker), Rgb(255, 255, 255));
-}
-
-TEST_F(StartupTest, ColoursFromTheFile) {
-    ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n"));
-    EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 255, 128));
-    EXPECT_EQ(ColourOf("bottomEdge"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("memoryBox"), Rgb(0, 128, 0));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 0));
-    EXPECT_EQ(ColourOf("sendPrevious"), Rgb(128, 0, 0));
-    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("cpuBar"), Rgb(128, 128, 128));
-    EXPECT_EQ(ColourOf("cpuPrevious"), Rgb(64, 64, 64));
-    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("cpuText"), Rgb(0, 0, 0));
-    EXPECT_EQ(ColourOf("sendAverage"), Rgb(255, 255, 255));
-}
-
-TEST_F(StartupTest, BaseWithoutMemoryGivesYellowMemoryBar) {
-    ASSERT_TRUE(StartApp("[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n"));
-    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 0));
-    EXPECT_EQ(Strip().Desc().background, 0);
-    // Lightening lifts a dark channel to 64 before doubling it.
-    EXPECT_EQ(ColourOf("topEdge"), Rgb(128, 128, 128));
-}
-
-TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
-    ASSERT_TRUE(StartApp("[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n"));
-    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("memoryBar"), Rgb(255, 255, 0));
-    EXPECT_EQ(ColourOf("sendText"), Rgb(255, 255, 255));
+// The strip's colours after start-up from a "[Color]" section: "" names
+// the window's background, the rest are the strip's elements.
+TEST(StartupColours, FromTheFileByTheColourRules) {
+    using Expected = std::vector<std::pair<std::string, Colour>>;
+    const Colour white = Rgb(255, 255, 255);
+    Expected firstRun{{"", Rgb(0, 0, 255)},
+                      {"topEdge", Rgb(128, 128, 255)},
+                      {"leftEdge", Rgb(128, 128, 255)},
+                      {"bottomEdge", Rgb(0, 0, 128)},
+                      {"rightEdge", Rgb(0, 0, 128)},
+                      {"sendBar", Rgb(255, 0, 255)},
+                      {"sendPrevious", Rgb(128, 0, 128)},
+                      {"receiveBar", Rgb(0, 255, 255)},
+                      {"receivePrevious", Rgb(0, 128, 128)},
+                      {"cpuBar", Rgb(0, 255, 0)},
+                      {"cpuPrevious", Rgb(0, 128, 0)},
+                      {"memoryBar", Rgb(255, 255, 0)}};
+    for (const char* box : {"sendBox", "receiveBox", "memoryBox", "cpuBox"}) firstRun.emplace_back(box, Rgb(0, 0, 128));
+    for (const char* text : {"sendText", "receiveText", "memoryText", "cpuText", "sendAverage", "receiveAverage",
+                             "cpuAverage"})
+        firstRun.emplace_back(text, white);
+    const struct {
+        const char* what;
+        const char* ini;
+        Expected colours;
+    } cases[] = {
+        {"first run", "", firstRun},
+        {"every colour from the file",
+         "[Color]\nbase= 65280\nsend= 255\nrece= 16711680\ncpu= 8421504\nmem= 65535\ntext= 0\n",
+         {{"", Rgb(0, 255, 0)},
+          {"topEdge", Rgb(128, 255, 128)},
+          {"bottomEdge", Rgb(0, 128, 0)},
+          {"memoryBox", Rgb(0, 128, 0)},
+          {"sendBar", Rgb(255, 0, 0)},
+          {"sendPrevious", Rgb(128, 0, 0)},
+          {"receiveBar", Rgb(0, 0, 255)},
+          {"cpuBar", Rgb(128, 128, 128)},
+          {"cpuPrevious", Rgb(64, 64, 64)},
+          {"memoryBar", Rgb(255, 255, 0)},
+          {"cpuText", Rgb(0, 0, 0)},
+          {"sendAverage", white}}},
+        // Lightening lifts a dark channel to 64 before doubling it.
+        {"base without mem: a yellow memory bar", "[Color]\nbase= 0\nsend= 255\nrece= 255\ncpu= 255\ntext= 255\n",
+         {{"memoryBar", Rgb(255, 255, 0)}, {"sendBar", Rgb(255, 0, 0)}, {"", 0}, {"topEdge", Rgb(128, 128, 128)}}},
+        {"without base every colour is the first run's",
+         "[Color]\nsend= 255\nrece= 255\ncpu= 255\nmem= 255\ntext= 255\n",
+         {{"", Rgb(0, 0, 255)}, {"sendBar", Rgb(255, 0, 255)}, {"memoryBar", Rgb(255, 255, 0)}, {"sendText", white}}},
+        {"bad colours take each key's first-run value",
+         "[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n",
+         {{"", Rgb(0, 255, 0)},
+          {"sendBar", Rgb(255, 0, 255)},
+          {"receiveBar", Rgb(0, 255, 255)},
+          {"cpuBar", Rgb(0, 255, 0)},
+          {"sendText", white}}},
+        {"a bad base gives the whole first-run set", "[Color]\nbase=blue\nsend= 255\n",
+         {{"", Rgb(0, 0, 255)}, {"sendBar", Rgb(255, 0, 255)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppOnFake run;
+        ASSERT_TRUE(run.StartApp(c.ini));
+        for (const auto& [element, colour] : c.colours) {
+            const Colour shown =
+                element.empty() ? run.Strip().Desc().background : run.StripElement(element.c_str()).colour;
+            EXPECT_EQ(shown, colour) << (element.empty() ? "background" : element);
+        }
+    }
 }
 
 TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
@@ -210,21 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "bps= 1\n[Coord]\nxx= 100\nyy=-100\n",
                      1000, 10, 59, 1, 100, -100, 1500},
         BadValueCase{"[comrange]\nSENDVOL = 250\n[CHECK]\nsoeave= 1\n", 250, 10, 1, 1, 0, 0, 1000}));
-
-TEST_F(StartupTest, BadColoursTakeEachKeysDefault) {
-    ASSERT_TRUE(StartApp("[Color]\nbase= 65280\nsend=-5\nrece=16777216\ncpu=green\ntext=\n"));
-    EXPECT_EQ(Strip().Desc().background, Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
-    EXPECT_EQ(ColourOf("receiveBar"), Rgb(0, 255, 255));
-    EXPECT_EQ(ColourOf("cpuBar"), Rgb(0, 255, 0));
-    EXPECT_EQ(ColourOf("sendText"), Rgb(255, 255, 255));
-}
-
-TEST_F(StartupTest, BadBaseGivesTheWholeDefaultSet) {
-    ASSERT_TRUE(StartApp("[Color]\nbase=blue\nsend= 255\n"));
-    EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
-    EXPECT_EQ(ColourOf("sendBar"), Rgb(255, 0, 255));
-}
 
 TEST_F(StartupTest, BadTime1CountsAsAbsentAndBadCoordinatesKeepTheDesignPlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=often\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
