@@ -407,6 +407,8 @@ sleep 0.5
 settled_strip
 if [ "$SX $SY" = "$((FROM_X + 100)) $((FROM_Y + 50))" ]; then ok "strip moved from ($FROM_X, $FROM_Y) to ($SX, $SY)"; else fail "strip at ($SX, $SY) after the drag from ($FROM_X, $FROM_Y), expected ($((FROM_X + 100)), $((FROM_Y + 50)))"; fi
 DROP_X=$SX DROP_Y=$SY
+# Saved once the drag is over, before the program ends.
+expect_ini "the drag's save" "Coord|cd-x|$(blank_signed $((DROP_X * 15)))" "Coord|cd-y|$(blank_signed $((DROP_Y * 15)))"
 
 step "11. double-click on the grip ends the program; the shutdown save"
 settled_strip
