@@ -54,8 +54,8 @@ struct Options {
 
 struct Settings {
     Options options;
-    // The strip's place in twips; the strip window reports it after the
-    // window system or the placement timer moved it.
+    // The strip's place in twips: where the window system reported it moved
+    // (a drag, the window manager) or the program itself placed it.
     double leftTw = 0;
     double topTw = 0;
     // Follow the active window.

@@ -51,7 +51,7 @@ std::string PlainNumber(T value) {
 }
 
 std::string Flag(bool on);       // "1" / "0"
-std::string ChaseFlag(bool on);  // "100" / "0": the placement interval start-up restores
+std::string ChaseFlag(bool on);  // "100" / "0": following on or off, as a placement interval
 
 // ---- Parsers -----------------------------------------------------------
 
