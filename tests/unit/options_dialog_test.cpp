@@ -9,7 +9,6 @@
 #include "common/shade.h"
 #include "dialogs/options_dialog.h"
 #include "platform/fake/fake_dialogs.h"
-#include "sources/perf_block.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -271,13 +270,12 @@ protected:
         fake.cpu.processorCount = 1;
         ASSERT_TRUE(StartApp());
         // A few samples of traffic and load, so that the ring holds something to keep.
-        constexpr std::int64_t epoch = 133'000'000'000'000'000;  // a FILETIME
+        constexpr std::int64_t epoch = 864'000'000'000;  // the CPU clock a day after boot
         for (std::uint32_t i = 1; i <= 4; ++i) {
             fake.interfaces.rows[0].outOctets += 2000 * i;
             fake.interfaces.rows[0].inOctets += 3000;
             const std::int64_t ms = 1000 * i;
-            fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
-                {{u"0", ms * 10000 / 2}, {u"_Total", ms * 10000 / 2}}, 0, 0, epoch + ms * 10000));
+            fake.cpu.answers.push_back(platform::CpuTimes{{ms * 10000 / 2}, epoch + ms * 10000});
             fake.toolkit.Advance(1000);
         }
         ringBefore = app->Sampling().history;
