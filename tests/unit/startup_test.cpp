@@ -30,9 +30,8 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     EXPECT_EQ(o.unitFactor, 1);
     EXPECT_EQ(o.offsetX, 0);
     EXPECT_EQ(o.offsetY, 0);
-    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
-    EXPECT_EQ(app->Sampling().history.cpu.size(), 21u);
-    EXPECT_EQ(app->Sampling().history.position, 0);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), 21u);
+    EXPECT_EQ(app->Sampling().history.Position(), 0);
     EXPECT_EQ(s.Desc().leftTw, 300);
     EXPECT_EQ(s.Desc().topTw, 300);
     EXPECT_EQ(CallIndex("move strip 300 300"), -1) << "the design place needs no move";
@@ -189,7 +188,7 @@ TEST_P(StartupBadValues, FallBackToFirstRunValues) {
     EXPECT_EQ(o.offsetX, c.offsetX);
     EXPECT_EQ(o.offsetY, c.offsetY);
     EXPECT_EQ(app->SamplingTimer().Interval(), c.samplingIntervalMs);
-    EXPECT_EQ(app->Sampling().history.send.size(), static_cast<std::size_t>(c.averageLastSlot) + 1);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), static_cast<std::size_t>(c.averageLastSlot) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
