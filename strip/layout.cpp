@@ -1,5 +1,6 @@
 #include "strip/layout.h"
 
+#include "common/program_name.h"
 namespace hemu {
 namespace {
 
@@ -49,7 +50,7 @@ platform::WindowDesc MakeStripDesc() {
 
     platform::WindowDesc d;
     d.name = "strip";
-    d.caption = "Hemu";
+    d.caption = kProgramName;
     d.leftTw = 300;
     d.topTw = 300;
     d.widthTw = kStripWidthTw;

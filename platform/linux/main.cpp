@@ -19,6 +19,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "common/program_name.h"
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_files.h"
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     // Read by the connection just made; programs started from here choose
     // for themselves.
     if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
-    HemuApplication::setApplicationName(QStringLiteral("Hemu"));
+    HemuApplication::setApplicationName(QString::fromUtf8(hemu::kProgramName.data(), static_cast<qsizetype>(hemu::kProgramName.size())));
     HemuApplication::setWindowIcon(hemu::qt::ProgramIcon());
     // The program ends when the strip says so, not when its last window
     // happens to close (the strip is hidden at times while a dialog is open).

@@ -418,7 +418,7 @@ TEST_F(OptionsDialogTest, CancelDropsPickedColoursAndEdits) {
     EXPECT_EQ(CurrentSettings().options.sendScale, 10);
     EXPECT_EQ(app->Sampling().history.SlotCount(), 21u);
     EXPECT_EQ(IniText(), before);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     const auto calls = CallsSince(from);
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
     EXPECT_TRUE(HasCall(calls, "destroy options"));
@@ -436,7 +436,7 @@ TEST_F(OptionsDialogTest, OkAppliesStoresAndHandsBackThePlacementTimer) {
     EXPECT_EQ(calls.front(), "hide options");
     EXPECT_EQ(calls.back(), "destroy options");
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
     app->PlacementTimer().SetInterval(0);
@@ -483,7 +483,7 @@ TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     fake.files.failWrites = true;
     dlg->OnClick("okButton");
     EXPECT_EQ(CurrentSettings().options.sendScale, 40);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save is told";
 }

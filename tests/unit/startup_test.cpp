@@ -19,7 +19,7 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     ASSERT_TRUE(StartApp());
     auto& s = Strip();
     EXPECT_EQ(app->SamplingTimer().Interval(), 1000);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_TRUE(MenuChecked("chase"));
     EXPECT_FALSE(MenuChecked("trayIcon"));
     EXPECT_FALSE(fake.shell.trayShown);
@@ -108,7 +108,7 @@ TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
 TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
     EXPECT_FALSE(MenuChecked("chase"));
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_EQ(Strip().Desc().leftTw, 4500);
     EXPECT_EQ(Strip().Desc().topTw, 1500);
     EXPECT_GE(CallIndex("move strip 4500 1500"), 0);
