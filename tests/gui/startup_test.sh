@@ -217,8 +217,7 @@ open_chooser() {
   read -r gx gy <<<"$(point_in strip.grip "${sx:-0}" "${sy:-0}")"
   xdotool mousemove "$gx" "$gy"
   sleep 0.2
-  xdotool click 3
-  sleep 0.5
+  menu_from_click || return 1
   xdotool key c
   if wait_window '^Network Interface$' 5; then
     CHOOSER=$WIN
