@@ -373,7 +373,7 @@ if start_strip "$START_LIMIT"; then
     # bar's button in the behaviour suite.
     if [ "$PROGRAM" = win32 ] && open_chooser; then
       xdotool windowclose "$CHOOSER" 2>/dev/null || wmctrl -c 'Network Interface' 2>/dev/null || true
-      sleep 0.5
+      wait_gone '^Network Interface$' 5 || true
       if chooser_visible; then fail "a close request left the chooser shown"; else ok "a close request hides the chooser"; fi
       if [ -n "$(window_titled '^Hemu$')" ]; then ok "the strip runs on after closing the chooser"; else fail "closing the chooser ended the program"; fi
     fi
