@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/application.h"
+#include "common/placement_interval.h"
+#include "common/program_name.h"
 #include "settings/settings_store.h"
 #include "settings/extended_keys.h"
 #include "settings/values.h"
@@ -13,8 +15,6 @@ namespace hemu {
 
 namespace {
 
-constexpr std::int32_t kPlacementMs = 100;
-constexpr std::string_view kStartupCaption = "Hemu";
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool Application::Start() {
 
     sampling_.history.Reset(o.averageLastSlot);
 
-    placementTimer_->SetInterval(kPlacementMs);
+    placementTimer_->SetInterval(kPlacementIntervalMs);
     // The design place unless "Time1" restored another.
     double left = settings_.leftTw;
     double top = settings_.topTw;
@@ -98,7 +98,7 @@ bool Application::Start() {
     // read: a user's change shows as a difference from this.
     for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
     if (fileState == SettingsFileState::Unreadable) {
-        services_.toolkit.ShowError(kStartupCaption, "Hemu cannot read its settings file " + ini_.SettingsFile() +
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its settings file " + ini_.SettingsFile() +
                                                          ":\n" + unreadableReason +
                                                          ".\n\nIt starts with its first-run settings and leaves "
                                                          "that file as it is.");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/program_name.h"
 #include "platform/shell.h"
 
 namespace hemu {
@@ -36,7 +37,7 @@ private:
     bool installed_ = false;
     bool shown_ = false;
     // Until the first reading, the program's name alone.
-    std::string tooltip_ = "Hemu";
+    std::string tooltip_{kProgramName};
 };
 
 }  // namespace hemu

@@ -9,21 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/linux_sources.h"
-#include "platform/linux/posix_files.h"
 #include "app/application.h"
+#include "platform/linux/linux_machine.h"
 #include "tests/tools/headless_toolkit.h"
 
 namespace {
-
-class FolderFiles : public hemu::posix::PosixFiles {
-public:
-    explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
-    std::string SettingsFolder() override { return folder_; }
-
-private:
-    std::string folder_;
-};
 
 // A tool may run beside the program itself, so it takes no lock.
 class AnyProcess : public hemu::platform::Process {
@@ -138,21 +128,19 @@ int main(int argc, char** argv) {
 
     hemu::headless::HeadlessToolkit toolkit;
     NoShell shell;
-    FolderFiles files(folder);
-    AnyProcess process;
     // JSON readers expect a point, whatever the locale.
-    hemu::posix::LinuxReadings readings('.');
-    hemu::posix::LinuxCpuSource cpu;
-    hemu::posix::LinuxIfSource interfaces;
+    hemu::posix::LinuxMachine machine('.', folder);
+    AnyProcess process;
     NoDesktop desktop;
     NoDialogs dialogs;
     NoAutostart autostart;
     int status = 0;
     {
-        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
+        hemu::Application app({toolkit, shell, machine.files, process, machine.readings, machine.cpu,
+                               machine.interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
         if (!interfaceName.empty()) {
-            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaces, interfaceName);
+            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, machine.interfaces, interfaceName);
             if (k < 0) {
                 std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
                 return 1;
@@ -195,7 +183,7 @@ int main(int argc, char** argv) {
             text("lookingFor", app.InterfaceMissing() ? app.CurrentSettings().interfaceName : std::string());
             // The sampling clock right after the tick, so a reader can tell
             // the span each rate covers.
-            out += ",\"micros\":" + std::to_string(readings.MonotonicMicros()) + "}\n";
+            out += ",\"micros\":" + std::to_string(machine.readings.MonotonicMicros()) + "}\n";
             std::fputs(out.c_str(), stdout);
             std::fflush(stdout);
             if (tick >= ticks) toolkit.Quit(0);

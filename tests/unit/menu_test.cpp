@@ -186,7 +186,7 @@ TEST_F(MenuTest, OptionPausesPlacementAndOpensOneDialog) {
 
         close(Window("options"));
         EXPECT_EQ(app->OpenOptionsDialog(), nullptr);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(MenuTest, ChaseToggleOnlyFlipsTheMark) {
         EXPECT_EQ(CallsStartingWith(CallsSince(from), "move strip"), Calls{});
         EXPECT_EQ(Strip().Desc().leftTw, left);
         EXPECT_EQ(Strip().Desc().topTw, top);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     }
     // Off: the next tick records where the strip stands.
     fake.toolkit.Advance(100);
@@ -310,7 +310,7 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
         EXPECT_TRUE(MenuChecked("chase"));
         EXPECT_TRUE(MenuChecked("trayIcon"));
         EXPECT_TRUE(fake.shell.trayShown);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
         EXPECT_EQ(fake.files.writes, writes);
         EXPECT_TRUE(app->Running());
     }

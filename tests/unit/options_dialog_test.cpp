@@ -279,9 +279,9 @@ protected:
             fake.toolkit.Advance(1000);
         }
         ringBefore = app->Sampling().history;
-        ASSERT_GT(ringBefore.sendSum, 0);
-        ASSERT_GT(ringBefore.receiveSum, 0);
-        ASSERT_GT(ringBefore.position, 0);
+        ASSERT_GT(ringBefore.Totals().send, 0);
+        ASSERT_GT(ringBefore.Totals().receive, 0);
+        ASSERT_GT(ringBefore.Position(), 0);
         Open();
     }
     AveragingHistory ringBefore;
@@ -291,14 +291,16 @@ TEST_F(OptionsDialogHistoryTest, OkWithTheSameCountKeepsTheRing) {
     Scroll("sendScale", 500);
     dlg->OnClick("okButton");
     const auto& h = app->Sampling().history;
-    EXPECT_EQ(h.send.size(), 21u);
-    EXPECT_EQ(h.send, ringBefore.send);
-    EXPECT_EQ(h.receive, ringBefore.receive);
-    EXPECT_EQ(h.cpu, ringBefore.cpu);
-    EXPECT_EQ(h.sendSum, ringBefore.sendSum);
-    EXPECT_EQ(h.receiveSum, ringBefore.receiveSum);
-    EXPECT_EQ(h.cpuSum, ringBefore.cpuSum);
-    EXPECT_EQ(h.position, ringBefore.position);
+    ASSERT_EQ(h.SlotCount(), 21u);
+    for (std::size_t i = 0; i < h.SlotCount(); ++i) {
+        EXPECT_EQ(h.Slot(i).send, ringBefore.Slot(i).send) << i;
+        EXPECT_EQ(h.Slot(i).receive, ringBefore.Slot(i).receive) << i;
+        EXPECT_EQ(h.Slot(i).cpu, ringBefore.Slot(i).cpu) << i;
+    }
+    EXPECT_EQ(h.Totals().send, ringBefore.Totals().send);
+    EXPECT_EQ(h.Totals().receive, ringBefore.Totals().receive);
+    EXPECT_EQ(h.Totals().cpu, ringBefore.Totals().cpu);
+    EXPECT_EQ(h.Position(), ringBefore.Position());
     EXPECT_EQ(CurrentSettings().options.averageLastSlot, 20);
 }
 
@@ -309,14 +311,15 @@ TEST_F(OptionsDialogHistoryTest, OkWithAnotherCountEmptiesTheRing) {
     dlg->OnClick("okButton");
     const auto& h = app->Sampling().history;
     EXPECT_EQ(CurrentSettings().options.averageLastSlot, 29);
-    for (const auto* ring : {&h.send, &h.receive, &h.cpu}) {
-        EXPECT_EQ(ring->size(), 30u);
-        EXPECT_TRUE(std::all_of(ring->begin(), ring->end(), [](std::int16_t v) { return v == 0; }));
+    ASSERT_EQ(h.SlotCount(), 30u);
+    for (std::size_t i = 0; i < h.SlotCount(); ++i) {
+        const BarWidths w = h.Slot(i);
+        EXPECT_TRUE(w.send == 0 && w.receive == 0 && w.cpu == 0) << "slot " << i;
     }
-    EXPECT_EQ(h.sendSum, 0);
-    EXPECT_EQ(h.receiveSum, 0);
-    EXPECT_EQ(h.cpuSum, 0);
-    EXPECT_EQ(h.position, 0);
+    EXPECT_EQ(h.Totals().send, 0);
+    EXPECT_EQ(h.Totals().receive, 0);
+    EXPECT_EQ(h.Totals().cpu, 0);
+    EXPECT_EQ(h.Position(), 0);
     EXPECT_EQ(app->SamplingTimer().Interval(), 2000) << "restarted at the chosen interval";
     EXPECT_TRUE(IniHasLine("SoeAve= 29"));
 }
@@ -442,9 +445,9 @@ TEST_F(OptionsDialogTest, CancelDropsPickedColoursAndEdits) {
     dlg->OnClick("cancelButton");
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(CurrentSettings().options.sendScale, 10);
-    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), 21u);
     EXPECT_EQ(IniText(), before);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     const auto calls = CallsSince(from);
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
     EXPECT_TRUE(HasCall(calls, "destroy options"));
@@ -462,7 +465,7 @@ TEST_F(OptionsDialogTest, OkAppliesStoresAndHandsBackThePlacementTimer) {
     EXPECT_EQ(calls.front(), "hide options");
     EXPECT_EQ(calls.back(), "destroy options");
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
     const auto afterUnload = CallsSoFar();
@@ -509,7 +512,7 @@ TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     fake.files.failWrites = true;
     dlg->OnClick("okButton");
     EXPECT_EQ(CurrentSettings().options.sendScale, 40);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save is told";
 }
