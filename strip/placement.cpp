@@ -31,8 +31,9 @@ bool PointerOverStrip(const PlacementContext& ctx, platform::PixelPoint p) {
 
 bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
     auto& d = ctx.desktop;
-    if (d.ShellPartOf(f) != platform::ShellPart::Other) return true;
-    return f == d.HandleOf(ctx.strip);
+    const platform::ShellPart part = d.ShellPartOf(f);
+    const platform::WindowHandle strip = d.HandleOf(ctx.strip);
+    return f == strip || part != platform::ShellPart::Other;
 }
 
 // True when it moved the strip.
