@@ -1,6 +1,5 @@
-// Writes the seed inputs of the fuzz targets whose inputs are binary records
-// (performance blocks, interface tables), made by the same builders the unit
-// tests use. Run once; the seeds are kept in the tree.
+// Writes the seed inputs of the fuzz target whose inputs are binary records
+// (interface tables), made by the same builder the unit tests use. Run once; the seeds are kept in the tree.
 //   make_seeds CORPUS_FOLDER
 #include <cstdio>
 #include <fstream>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "sources/if_row_builder.h"
-#include "sources/perf_block.h"
 
 namespace {
 
@@ -26,34 +24,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    using hemu::perf::ProcessorIdle;
-    const std::int64_t now = 133000000000000000;  // a FILETIME in 2022
-    const std::vector<std::vector<ProcessorIdle>> sets = {
-        {{u"0", 1000}, {u"_Total", 1000}},
-        {{u"0", 5000000}, {u"1", 7000000}, {u"_Total", 12000000}},
-        {{u"0", 1}, {u"1", 2}, {u"2", 3}, {u"3", 4}, {u"_Total", 10}},
-    };
-    int n = 0;
-    for (const auto& set : sets) {
-        std::vector<ProcessorIdle> later = set;
-        for (auto& p : later) p.idle100ns += 5000000;
-        const auto first = hemu::perf::BuildProcessorBlock(set, 1000, 10000000, now);
-        const auto second = hemu::perf::BuildProcessorBlock(later, 11000, 10000000, now + 10000000);
-        // processors, where the input splits into the two snapshots, then both.
-        std::string head;
-        head.push_back(static_cast<char>(set.size() - 1));
-        head.push_back(static_cast<char>(first.size() & 0xFF));
-        head.push_back(static_cast<char>(first.size() >> 8));
-        std::vector<std::byte> both = first;
-        both.insert(both.end(), second.begin(), second.end());
-        Write(root + "/fuzz_perf_block/seed" + std::to_string(++n), head, both);
-    }
     const std::vector<std::vector<hemu::IfRowValues>> tables = {
         {},
         {{1, 24, "lo", std::nullopt, 100, 200}},
         {{1, 6, "eth0", std::nullopt, 5, 6}, {2, 24, "lo", std::nullopt, 0, 0}, {7, 71, "wlan0", 3, 1, 2}},
     };
-    n = 0;
+    int n = 0;
     for (const auto& rows : tables) Write(root + "/fuzz_if_table/seed" + std::to_string(++n), "", hemu::BuildIfTable(rows));
     return 0;
 }
