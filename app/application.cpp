@@ -51,7 +51,7 @@ platform::MenuDesc Application::PopupMenu() const {
 
 void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
-    services_.shell.SetForegroundWindow(strip);
+    services_.shell.BringToFront(strip);
     services_.toolkit.ProcessPendingEvents();
     // The events just run may have ended the program.
     if (!Running()) return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +24,11 @@ public:
 
 class NoShell : public hemu::platform::Shell {
 public:
-    bool NotifyIconAdd(hemu::platform::Window&, const std::string&) override { return false; }
-    bool NotifyIconDelete(hemu::platform::Window&) override { return false; }
-    bool NotifyIconSetTooltip(hemu::platform::Window&, const std::string&) override { return false; }
-    hemu::platform::WindowProc TrayProc() const override { return 2; }
-    hemu::platform::WindowProc SetWindowProc(hemu::platform::Window&, hemu::platform::WindowProc) override { return 1; }
+    bool ShowTrayIcon(hemu::platform::Window&, const std::string&) override { return false; }
+    bool HideTrayIcon(hemu::platform::Window&) override { return false; }
+    bool SetTrayTooltip(hemu::platform::Window&, const std::string&) override { return false; }
     void SetTrayRightPressHandler(std::function<void()>) override {}
-    void SetForegroundWindow(hemu::platform::Window&) override {}
+    void BringToFront(hemu::platform::Window&) override {}
 };
 
 // No screen: no screen saver, no pointer, no active window to follow.
@@ -44,8 +43,12 @@ public:
     hemu::platform::PixelPoint CursorPos() override { return {-1000, -1000}; }
     hemu::platform::WindowHandle ForegroundWindow() override { return 0; }
     hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }
-    hemu::platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
-    void GetPlacement(hemu::platform::WindowHandle, hemu::platform::WindowPlacementInfo&) override {}
+    hemu::platform::ShellPart ShellPartOf(hemu::platform::WindowHandle) override {
+        return hemu::platform::ShellPart::Other;
+    }
+    std::optional<hemu::platform::WindowPlacement> PlacementOf(hemu::platform::WindowHandle) override {
+        return std::nullopt;
+    }
     double CaptionHeight() override { return 19; }
     hemu::platform::WindowHandle HandleOf(hemu::platform::Window&) override { return 0; }
 };
