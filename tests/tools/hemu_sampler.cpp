@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
         if (!interfaceName.empty()) {
-            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaces, interfaceName);
+            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaceName);
             if (k < 0) {
                 std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
                 return 1;
