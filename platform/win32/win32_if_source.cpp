@@ -26,6 +26,16 @@ static_assert(sizeof(MIB_IFROW::bDescr) == ifrow::kDescrSize);
 static_assert(offsetof(MIB_IFTABLE, table) == kTableHeaderSize);
 static_assert(ERROR_INSUFFICIENT_BUFFER == kInsufficientBuffer && NO_ERROR == kNoError);
 
+std::uint32_t GetSortedIfTable(std::span<std::byte> buffer, std::uint32_t& size) {
+    ULONG n = static_cast<ULONG>(std::min<std::size_t>(size, buffer.size()));
+    auto* table = n > 0 ? reinterpret_cast<MIB_IFTABLE*>(buffer.data()) : nullptr;
+    const DWORD rc = ::GetIfTable(table, &n, TRUE);
+    size = static_cast<std::uint32_t>(n);
+    return static_cast<std::uint32_t>(rc);
+}
+
+}  // namespace
+
 std::string AnsiText(std::span<const std::byte> bytes) {
     if (bytes.empty()) return {};
     const auto* src = reinterpret_cast<const char*>(bytes.data());
@@ -36,16 +46,6 @@ std::string AnsiText(std::span<const std::byte> bytes) {
     ::MultiByteToWideChar(CP_ACP, 0, src, len, w.data(), wide);
     return Narrow(w);
 }
-
-std::uint32_t GetSortedIfTable(std::span<std::byte> buffer, std::uint32_t& size) {
-    ULONG n = static_cast<ULONG>(std::min<std::size_t>(size, buffer.size()));
-    auto* table = n > 0 ? reinterpret_cast<MIB_IFTABLE*>(buffer.data()) : nullptr;
-    const DWORD rc = ::GetIfTable(table, &n, TRUE);
-    size = static_cast<std::uint32_t>(n);
-    return static_cast<std::uint32_t>(rc);
-}
-
-}  // namespace
 
 Win32IfSource::Win32IfSource() {
     // Looked up, not imported: before Vista the IP helper has none of these,

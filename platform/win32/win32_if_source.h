@@ -6,11 +6,17 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/if_source.h"
 
 namespace hemu::win32 {
+
+// Bytes in the system's ANSI code page as UTF-8, every byte included (a zero
+// byte gives a zero character): the conversion the table's rules are given.
+std::string AnsiText(std::span<const std::byte> bytes);
 
 class Win32IfSource : public platform::IfSource {
 public:
