@@ -1,13 +1,12 @@
-// Writes the seed inputs of the fuzz targets whose inputs are binary records
-// (performance blocks, interface tables), made by the same builders the unit
-// tests use. Run once; the seeds are kept in the tree.
+// Writes the seed inputs of the fuzz target whose inputs are performance
+// blocks, made by the same builder the unit tests use. Run once; the seeds
+// are kept in the tree, beside the interface tables' seeds.
 //   make_seeds CORPUS_FOLDER
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "sources/if_row_builder.h"
 #include "sources/perf_block.h"
 
 namespace {
@@ -48,12 +47,5 @@ int main(int argc, char** argv) {
         both.insert(both.end(), second.begin(), second.end());
         Write(root + "/fuzz_perf_block/seed" + std::to_string(++n), head, both);
     }
-    const std::vector<std::vector<hemu::IfRowValues>> tables = {
-        {},
-        {{1, 24, "lo", std::nullopt, 100, 200}},
-        {{1, 6, "eth0", std::nullopt, 5, 6}, {2, 24, "lo", std::nullopt, 0, 0}, {7, 71, "wlan0", 3, 1, 2}},
-    };
-    n = 0;
-    for (const auto& rows : tables) Write(root + "/fuzz_if_table/seed" + std::to_string(++n), "", hemu::BuildIfTable(rows));
     return 0;
 }
