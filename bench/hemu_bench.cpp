@@ -81,7 +81,7 @@ private:
 };
 
 // Interfaces whose counters move by a steady amount per read, wrapping at
-// 32 bits as the old row's do.
+// 32 bits as those of the Windows row without GetIfEntry2 do.
 class CountingIfSource : public platform::IfSource {
 public:
     explicit CountingIfSource(std::size_t rows) {
