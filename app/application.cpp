@@ -158,8 +158,8 @@ void Application::OnOptionsCancelled() {
 void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
 
 void Application::SelectInterface(std::int16_t position) {
-    const bool row = position >= 0 && static_cast<std::size_t>(position) < sampling_.interfaces.size();
-    MonitorLine(row ? position : std::int16_t{-1});
+    const bool listed = position >= 0 && static_cast<std::size_t>(position) < sampling_.interfaces.size();
+    MonitorLine(listed ? position : std::int16_t{-1});
     RenderChooserWhileShown();
 }
 
