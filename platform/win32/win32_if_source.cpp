@@ -5,6 +5,7 @@
 #include <iphlpapi.h>
 #include <netioapi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
