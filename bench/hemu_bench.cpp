@@ -23,7 +23,6 @@
 #include "platform/fake/fake_platform.h"
 #include "sources/cpu_load.h"
 #include "sources/if_table.h"
-#include "sources/perf_block.h"
 #include "app/application.h"
 #include "strip/placement.h"
 #include "tests/tools/headless_toolkit.h"
@@ -33,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/linux_if_source.h"
 #include "platform/linux/linux_sources.h"
 #include "platform/linux/posix_files.h"
 #include "settings/settings_store.h"
@@ -42,41 +42,30 @@ namespace {
 
 using namespace hemu;
 
-constexpr std::int64_t kEpoch = 133'000'000'000'000'000;
-
-// A CPU source that hands out ready blocks, one a second of system time,
-// the way the OS hands out a fresh snapshot: nothing is allocated per query.
-class BlockCpuSource : public platform::CpuSource {
+// A CPU source that hands out ready readings, one a second of its clock,
+// the way the OS hands out fresh idle times: nothing is allocated per read.
+class TimesCpuSource : public platform::CpuSource {
 public:
-    explicit BlockCpuSource(int processors) : processors_(processors) {
+    explicit TimesCpuSource(int processors) : processors_(processors) {
         for (int k = 0; k < 256; ++k) {
-            std::vector<perf::ProcessorIdle> idle;
-            for (int p = 0; p < processors; ++p)
-                idle.push_back({std::u16string(1, static_cast<char16_t>(u'0' + p % 10)),
-                                static_cast<std::int64_t>(k) * 6'000'000 + p});
-            idle.push_back({u"_Total", static_cast<std::int64_t>(k) * 6'000'000});
-            blocks_.push_back(perf::BuildProcessorBlock(idle, 0, 0, kEpoch + static_cast<std::int64_t>(k) * 10'000'000));
+            platform::CpuTimes times;
+            for (int p = 0; p < processors; ++p) times.idle100ns.push_back(static_cast<std::int64_t>(k) * 6'000'000 + p);
+            times.stamp100ns = static_cast<std::int64_t>(k) * 10'000'000;
+            readings_.push_back(std::move(times));
         }
     }
-    std::optional<platform::PlatformFamily> Family() override { return platform::PlatformFamily::Nt; }
     std::int32_t ProcessorCount() override { return processors_; }
-    std::int32_t QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) override {
-        const auto& block = blocks_[next_];
-        next_ = (next_ + 1) % blocks_.size();
-        bytesReturned = static_cast<std::uint32_t>(block.size());
-        if (buffer.size() < block.size()) return platform::kQueryMoreData;
-        std::memcpy(buffer.data(), block.data(), block.size());
-        return platform::kQuerySuccess;
+    std::optional<platform::CpuFailure> ReadTimes(platform::CpuTimes& times) override {
+        const platform::CpuTimes& next = readings_[next_];
+        next_ = (next_ + 1) % readings_.size();
+        times.idle100ns.assign(next.idle100ns.begin(), next.idle100ns.end());
+        times.stamp100ns = next.stamp100ns;
+        return std::nullopt;
     }
-    std::int32_t StartStatistic(std::uint32_t&) override { return 2; }
-    std::int32_t OpenStatistic() override { return 2; }
-    std::int32_t ReadStatistic(std::uint32_t&) override { return 2; }
-    void CloseStatistic() override {}
-    std::int32_t StopStatistic(std::uint32_t&) override { return 2; }
 
 private:
     int processors_;
-    std::vector<std::vector<std::byte>> blocks_;
+    std::vector<platform::CpuTimes> readings_;
     std::size_t next_ = 0;
 };
 
@@ -105,7 +94,7 @@ private:
 // The program on the fake, started, with the sampling timer's event at hand.
 struct CoreStrip {
     fake::FakePlatform fake;
-    BlockCpuSource cpu{4};
+    TimesCpuSource cpu{4};
     CountingIfSource ownInterfaces{2};
     std::unique_ptr<Application> app;
     fake::FakeTimer* samplingTimer = nullptr;
@@ -189,15 +178,17 @@ void BM_PlacementTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementTick)->Arg(0)->Arg(1);
 
-void BM_WalkSixteenProcessors(benchmark::State& state) {
-    BlockCpuSource source(16);
+// The meter's share of a tick on a machine of 16 processors: one snapshot
+// and the machine's figure from it.
+void BM_CpuSnapshotSixteenProcessors(benchmark::State& state) {
+    TimesCpuSource source(16);
     CPULoad meter(source);
     for (auto _ : state) {
         meter.CollectCPUData();
-        benchmark::DoNotOptimize(meter.GetCPUUsage(16));
+        benchmark::DoNotOptimize(meter.GetMachineUsage());
     }
 }
-BENCHMARK(BM_WalkSixteenProcessors);
+BENCHMARK(BM_CpuSnapshotSixteenProcessors);
 
 void BM_LoadInterfaceListEightRows(benchmark::State& state) {
     CountingIfSource source(8);

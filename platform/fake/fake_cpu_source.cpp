@@ -1,15 +1,17 @@
 #include "platform/fake/fake_cpu_source.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace hemu::fake {
-namespace {
-constexpr std::int32_t kInvalidHandle = 6;  // ERROR_INVALID_HANDLE
+
+bool FakeCpuSource::Identify() {
+    calls.push_back("Identify");
+    return identified;
 }
 
-std::optional<platform::PlatformFamily> FakeCpuSource::Family() {
-    calls.push_back("Family");
-    return family;
+platform::CpuStatistic* FakeCpuSource::Statistic() {
+    calls.push_back("Statistic");
+    return offersStatistic ? this : nullptr;
 }
 
 std::int32_t FakeCpuSource::ProcessorCount() {
@@ -17,53 +19,47 @@ std::int32_t FakeCpuSource::ProcessorCount() {
     return processorCount;
 }
 
-std::int32_t FakeCpuSource::QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) {
-    calls.push_back("QueryPerformanceData");
-    querySizes.push_back(buffer.size());
-    bytesReturned = 0;
-    if (alwaysMoreData) return platform::kQueryMoreData;
-    if (perfAnswers.empty()) return noAnswerResult;
-    const PerfAnswer& answer = perfAnswers.front();
-    if (answer.block.size() > buffer.size()) return platform::kQueryMoreData;
-    std::copy(answer.block.begin(), answer.block.end(), buffer.begin());
-    bytesReturned = answer.bytesReturned.value_or(static_cast<std::uint32_t>(answer.block.size()));
-    const std::int32_t result = answer.result;
-    perfAnswers.pop_front();
-    return result;
+std::optional<platform::CpuFailure> FakeCpuSource::ReadTimes(platform::CpuTimes& times) {
+    calls.push_back("ReadTimes");
+    if (answers.empty()) return noAnswer;
+    const Answer answer = std::move(answers.front());
+    answers.pop_front();
+    if (const auto* failure = std::get_if<platform::CpuFailure>(&answer)) return *failure;
+    times = std::get<platform::CpuTimes>(answer);
+    return std::nullopt;
 }
 
-std::int32_t FakeCpuSource::StartStatistic(std::uint32_t& value) {
-    calls.push_back("StartStatistic");
-    if (startResult != 0) return startResult;
-    if (!readFails) value = startValue;
-    return 0;
+bool FakeCpuSource::Start(std::uint32_t& value) {
+    calls.push_back("Start");
+    if (startFails) return false;
+    value = startValue;
+    return true;
 }
 
-std::int32_t FakeCpuSource::OpenStatistic() {
-    calls.push_back("OpenStatistic");
-    if (openResult != 0) return openResult;
+bool FakeCpuSource::Open() {
+    calls.push_back("Open");
+    if (openFails) return false;
     statisticOpen = true;
-    return 0;
+    return true;
 }
 
-std::int32_t FakeCpuSource::ReadStatistic(std::uint32_t& value) {
-    calls.push_back("ReadStatistic");
-    if (!statisticOpen) return kInvalidHandle;
-    if (readFails) return 1;
+bool FakeCpuSource::Read(std::uint32_t& value) {
+    calls.push_back("Read");
+    if (!statisticOpen || readFails) return false;
     value = statValue;
-    return 0;
+    return true;
 }
 
-void FakeCpuSource::CloseStatistic() {
-    calls.push_back("CloseStatistic");
+void FakeCpuSource::Close() {
+    calls.push_back("Close");
     statisticOpen = false;
 }
 
-std::int32_t FakeCpuSource::StopStatistic(std::uint32_t& value) {
-    calls.push_back("StopStatistic");
-    if (stopResult != 0) return stopResult;
-    if (!readFails) value = stopValue;
-    return 0;
+bool FakeCpuSource::Stop(std::uint32_t& value) {
+    calls.push_back("Stop");
+    if (stopFails) return false;
+    value = stopValue;
+    return true;
 }
 
 }  // namespace hemu::fake

@@ -1,62 +1,51 @@
 #pragma once
-// A scripted CPU source for tests, serving both platform families: answers
-// come from fields the test sets, and every call is recorded.
-#include <cstddef>
+// A scripted CPU source for tests: idle-time readings from a queue, and, when
+// the test asks for one, the 95/98 family's statistic. Every call is recorded,
+// the statistic's with the source's, so that tests see their order.
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <span>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/cpu_source.h"
 
 namespace hemu::fake {
 
-class FakeCpuSource : public platform::CpuSource {
+class FakeCpuSource : public platform::CpuSource, public platform::CpuStatistic {
 public:
-    // One answer to the performance query. Like the registry, the query
-    // answers ERROR_MORE_DATA while the block does not fit the caller's
-    // buffer and keeps the answer for the next try; once it fits, the block is
-    // copied in and the answer is used up.
-    struct PerfAnswer {
-        PerfAnswer(std::vector<std::byte> b, std::int32_t r = platform::kQuerySuccess,
-                   std::optional<std::uint32_t> n = std::nullopt)
-            : block(std::move(b)), result(r), bytesReturned(n) {}
-        std::vector<std::byte> block;
-        std::int32_t result;
-        std::optional<std::uint32_t> bytesReturned;  // block.size() when unset
-    };
+    // One answer of ReadTimes: a reading, or why there is none.
+    using Answer = std::variant<platform::CpuTimes, platform::CpuFailure>;
 
-    std::optional<platform::PlatformFamily> Family() override;
+    bool Identify() override;
+    platform::CpuStatistic* Statistic() override;
     std::int32_t ProcessorCount() override;
-    std::int32_t QueryPerformanceData(std::span<std::byte> buffer, std::uint32_t& bytesReturned) override;
-    std::int32_t StartStatistic(std::uint32_t& value) override;
-    std::int32_t OpenStatistic() override;
-    std::int32_t ReadStatistic(std::uint32_t& value) override;
-    void CloseStatistic() override;
-    std::int32_t StopStatistic(std::uint32_t& value) override;
+    std::optional<platform::CpuFailure> ReadTimes(platform::CpuTimes& times) override;
 
-    // Script: both families.
-    std::optional<platform::PlatformFamily> family = platform::PlatformFamily::Nt;
+    bool Start(std::uint32_t& value) override;
+    bool Open() override;
+    bool Read(std::uint32_t& value) override;
+    void Close() override;
+    bool Stop(std::uint32_t& value) override;
+
+    // Script: the source.
+    bool identified = true;
+    bool offersStatistic = false;  // a system of the 95/98 family
     std::int32_t processorCount = 1;
-    // Script: NT.
-    std::deque<PerfAnswer> perfAnswers;
-    bool alwaysMoreData = false;      // a block that never fits
-    std::int32_t noAnswerResult = 2;  // ERROR_FILE_NOT_FOUND once the queue is empty
-    // Script: 95/98. A non-zero open result means the key cannot be opened.
-    std::int32_t startResult = 0;
-    std::int32_t openResult = 0;
-    std::int32_t stopResult = 0;
-    bool readFails = false;
+    std::deque<Answer> answers;  // used up one a read
+    platform::CpuFailure noAnswer = platform::CpuFailure::Unreadable;
+    // Script: the statistic.
+    bool startFails = false;
+    bool openFails = false;
+    bool stopFails = false;
+    bool readFails = false;  // the running figure only
     std::uint32_t startValue = 0;
     std::uint32_t statValue = 0;
     std::uint32_t stopValue = 0;
 
     // Record.
     std::vector<std::string> calls;
-    std::vector<std::size_t> querySizes;
     bool statisticOpen = false;
 };
 

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/win32_autostart.h"
+#include "platform/win32/win32_cpu_source.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_files.h"

@@ -6,22 +6,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "platform/linux/linux_sources.h"
+#include "platform/linux/proc_text.h"
 #include "sources/cpu_load.h"
 #include "sources/if_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using hemu::perf::ProcessorIdle;
+using hemu::platform::CpuFailure;
+using hemu::platform::CpuTimes;
 using namespace hemu::posix;
 using hemu::platform::IfCounters;
 using hemu::platform::IfInfo;
@@ -67,6 +71,9 @@ TEST(LinuxMeminfo, LoadIsTheUsedShareOfTotal) {
         {"available beyond total", "MemTotal: 1000 kB\nMemAvailable: 2000 kB\n", 0},
         {"all used", "MemTotal: 1000 kB\nMemAvailable: 0 kB\n", 100},
         {"large machine", "MemTotal: 1056561584 kB\nMemAvailable: 264140396 kB\n", 75},
+        {"counts past any machine", "MemTotal: 18446744073709551615 kB\nMemAvailable: 0 kB\n", 100},
+        {"half of counts past any machine",
+         "MemTotal: 18446744073709551614 kB\nMemAvailable: 9223372036854775807 kB\n", 50},
         {"no MemAvailable", "MemTotal: 1000 kB\nMemFree: 500 kB\n", std::nullopt},
         {"zero total", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", std::nullopt},
         {"not a number", "MemTotal: lots kB\nMemAvailable: 1 kB\n", std::nullopt},
@@ -111,31 +118,31 @@ constexpr const char* kProcStat =
     "btime 1700000000\n"
     "cpu9 1 1 1 1 1\n";  // not part of the cpu block: ignored
 
-TEST(LinuxProcStat, OneInstancePerOnlineCpuThenTotal) {
-    const auto got = ProcStatInstances(kProcStat, 100);
+using ParsedProcStat = std::variant<std::vector<ProcessorIdleTime>, CpuFailure>;
+
+TEST(LinuxProcStat, OneTimePerOnlineProcessorInFileOrder) {
     // Idle + iowait ticks at 100 Hz: one tick is 100 000 units of 100 ns.
-    const std::vector<ProcessorIdle> want = {
-        {u"0", 410 * 100'000},
-        {u"2", 610 * 100'000},
-        {u"_Total", 1020 * 100'000},
-    };
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].name, want[i].name) << i;
-        EXPECT_EQ(got[i].idle100ns, want[i].idle100ns) << i;
-    }
+    const ParsedProcStat want = std::vector<ProcessorIdleTime>{{0, 410 * 100'000}, {2, 610 * 100'000}};
+    EXPECT_EQ(ProcStatIdleTimes(kProcStat, 100), want);
 }
 
 TEST(LinuxProcStat, OldAndBrokenLines) {
-    // No iowait column (old kernels): idle alone; a line short of the idle
-    // column, or with a non-numeric cpu suffix, is no instance.
-    const auto got = ProcStatInstances("cpu 1 2 3 40\ncpu0 1 2 3 40\ncpu1 1 2\ncpux 1 2 3 4 5\n", 100);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].name, u"0");
-    EXPECT_EQ(got[0].idle100ns, 40 * 100'000);
-    EXPECT_EQ(got[1].name, u"_Total");
-    EXPECT_TRUE(ProcStatInstances("", 100).empty());
-    EXPECT_TRUE(ProcStatInstances("intr 1 2 3\n", 100).empty());
+    const struct {
+        const char* what;
+        const char* text;
+        ParsedProcStat want;
+    } cases[] = {
+        // No iowait column (old kernels): idle alone. A line short of the
+        // idle column, or with a non-numeric cpu suffix, is passed over.
+        {"old and broken lines", "cpu 1 2 3 40\ncpu0 1 2 3 40\ncpu1 1 2\ncpux 1 2 3 4 5\ncpu3 0 0 0 1 1\n",
+         std::vector<ProcessorIdleTime>{{0, 40 * 100'000}, {3, 2 * 100'000}}},
+        {"empty", "", CpuFailure::NoProcessors},
+        {"no cpu lines", "intr 1 2 3\nctxt 5\n", CpuFailure::NoProcessors},
+        {"the total alone", "cpu 1 2 3 40 5\nintr 1\n", CpuFailure::NoProcessors},
+        {"processors without an idle column", "cpu 1 2 3\ncpu0 1 2 3\ncpu1 1\n", CpuFailure::NoIdleTime},
+        {"a processor line with a broken idle column", "cpu0 1 2 3 4x 5\n", CpuFailure::NoIdleTime},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProcStatIdleTimes(c.text, 100), c.want) << c.what;
 }
 
 TEST(LinuxProcStat, TicksConvertWithoutOverflow) {
@@ -157,113 +164,90 @@ TEST(LinuxProcStat, TicksConvertWithoutOverflow) {
     for (const auto& c : cases) EXPECT_EQ(TicksTo100ns(c.ticks, c.hz), c.want) << c.ticks << " @ " << c.hz;
 }
 
-TEST(LinuxProcStat, FileTimeOfTheUnixEpoch) {
-    EXPECT_EQ(UnixToFileTime(0, 0), 116'444'736'000'000'000);
-    EXPECT_EQ(UnixToFileTime(1, 250), 116'444'736'010'000'002);
-}
-
-std::uint32_t U32(const std::vector<std::byte>& b, std::size_t at) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-TEST(LinuxCpuSource, BlockFromFixtureFileAndTheSizeProtocol) {
-    namespace L = hemu::perf::layout;
+TEST(LinuxCpuSource, TimesFromAFixtureFileByProcessorNumber) {
     TempDir dir;
     const auto path = dir.Path() / "stat";
     Write(path, kProcStat);
-    LinuxCpuSource source(path.string());
-    EXPECT_EQ(source.Family(), hemu::platform::PlatformFamily::Nt);
+    std::int64_t clock = 42;
+    LinuxCpuSource source(path.string(), 3, [&] { return clock; });
+    EXPECT_EQ(source.ProcessorCount(), 3);
+    EXPECT_EQ(source.Statistic(), nullptr);
+    EXPECT_TRUE(source.Identify());
 
-    std::vector<std::byte> small(16);
-    std::uint32_t returned = 0;
-    ASSERT_EQ(source.QueryPerformanceData(small, returned), hemu::platform::kQueryMoreData);
-    const std::uint32_t needed = returned;
-    ASSERT_GT(needed, small.size());
+    const std::int64_t tick = 10'000'000 / ::sysconf(_SC_CLK_TCK);
+    CpuTimes times;
+    ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+    // cpu1 is offline: never read, so 0.
+    EXPECT_EQ(times.idle100ns, (std::vector<std::int64_t>{410 * tick, 0, 610 * tick}));
+    EXPECT_EQ(times.stamp100ns, 42);
 
-    std::vector<std::byte> block(needed + 100, std::byte{0x5A});
-    ASSERT_EQ(source.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
-    EXPECT_EQ(returned, needed);
-    EXPECT_EQ(block[needed], std::byte{0x5A}) << "wrote past the block";
-    block.resize(returned);
-    EXPECT_EQ(U32(block, L::kBlockTotalByteLength), returned);
-    EXPECT_EQ(U32(block, L::kBlockNumObjectTypes), 1u);
-    const std::size_t object = U32(block, L::kBlockHeaderLength);
-    EXPECT_EQ(U32(block, object + L::kObjectNameTitleIndex), hemu::perf::kProcessorObjectIndex);
-    EXPECT_EQ(U32(block, object + L::kObjectNumInstances), 3u);
+    // The file is read again through the kept descriptor. A processor
+    // whose line is gone keeps its last time; one past the count is
+    // passed over.
+    Write(path, "cpu  100 5 50 1000 20\ncpu0 60 5 30 500 10\ncpu1 0 0 0 7 0\ncpu5 0 0 0 9 0\n");
+    clock = 43;
+    ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+    EXPECT_EQ(times.idle100ns, (std::vector<std::int64_t>{510 * tick, 7 * tick, 610 * tick}));
+    EXPECT_EQ(times.stamp100ns, 43);
 
-    // The values reach the meter: the file is re-read through the kept
-    // descriptor, and the walk of the block it makes succeeds.
+    // The failures reach the meter as its errors.
     hemu::CPULoad meter(source);
     EXPECT_NO_THROW(meter.CollectCPUData());
-    Write(path, "cpu  100 5 50 1000 20\ncpu0 60 5 30 400 10\n");
-    ASSERT_EQ(source.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
-    EXPECT_LT(returned, needed);  // one instance fewer
-    EXPECT_NO_THROW(meter.CollectCPUData());
-
-    // The other family's calls all fail, leaving the value alone.
-    std::uint32_t value = 7;
-    EXPECT_NE(source.StartStatistic(value), 0);
-    EXPECT_NE(source.OpenStatistic(), 0);
-    EXPECT_NE(source.ReadStatistic(value), 0);
-    EXPECT_NE(source.StopStatistic(value), 0);
-    EXPECT_EQ(value, 7u);
-
+    Write(path, "intr 1 2 3\n");
+    EXPECT_EQ(source.ReadTimes(times), CpuFailure::NoProcessors);
+    Write(path, "cpu0 1 2 3\n");
+    EXPECT_EQ(source.ReadTimes(times), CpuFailure::NoIdleTime);
     LinuxCpuSource missing((dir.Path() / "none").string());
-    EXPECT_NE(missing.QueryPerformanceData(block, returned), hemu::platform::kQuerySuccess);
+    EXPECT_EQ(missing.ReadTimes(times), CpuFailure::Unreadable);
 }
 
-// A wall clock stepped by a time server or by hand between two samples:
-// the meter measures the interval the monotonic clock saw, so the load of
-// that second is what it was, not 100 % (clock set back) nor almost 0
-// (set forward).
-TEST(LinuxCpuSource, TheTimeBaseIgnoresStepsOfTheWallClock) {
+// The meter measures the interval the monotonic clock saw, however the time
+// of day is set meanwhile, and a suspended machine, whose monotonic clock
+// stands still as its idle times do, reads the time it was awake.
+TEST(LinuxCpuSource, IntervalsAreTheMonotonicClocks) {
     TempDir dir;
     const auto path = dir.Path() / "stat";
     constexpr std::int64_t kSecond = 10'000'000;
-    std::int64_t wall = hemu::posix::UnixToFileTime(1'700'000'000, 0);
     std::int64_t mono = 5 * kSecond;
-    LinuxCpuSource source(path.string(), {[&] { return wall; }, [&] { return mono; }});
+    LinuxCpuSource source(path.string(), 1, [&] { return mono; });
     hemu::CPULoad meter(source);
-    // One processor at 100 ticks a second: idle + iowait in ticks.
-    auto sample = [&](int idleTicks) {
+    // One processor at the system's tick rate: idle + iowait in ticks.
+    auto sample = [&](long idleTicks) {
         Write(path, "cpu  0 0 0 " + std::to_string(idleTicks) + " 0\ncpu0 0 0 0 " + std::to_string(idleTicks) +
                         " 0\n");
         meter.CollectCPUData();
     };
     const long hz = ::sysconf(_SC_CLK_TCK);
     sample(0);
-    const struct {
-        std::int64_t wallStep;
-        const char* what;
-    } steps[] = {{0, "steady"}, {-3600 * kSecond, "set back an hour"}, {+3600 * kSecond, "set forward an hour"},
-                 {-kSecond / 2, "set back half a second"}};
-    int idle = 0;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        wall += kSecond + step.wallStep;
+    long idle = 0;
+    for (int k = 0; k < 3; ++k) {
         mono += kSecond;
-        idle += static_cast<int>(hz / 4);  // a quarter of the second idle
+        idle += hz / 4;  // a quarter of the second idle
         sample(idle);
-        EXPECT_EQ(meter.GetCPUUsage(1), 75);
+        EXPECT_EQ(meter.GetCPUUsage(1), 75) << k;
     }
-    // A suspended machine: its monotonic clock and its idle counters both
-    // stand still while the wall clock runs on for an hour.
-    wall += 3600 * kSecond + kSecond;
-    mono += kSecond;
-    idle += static_cast<int>(hz / 2);
+    // A suspension: the clock moved on by the half second the machine was
+    // awake, a quarter of it idle.
+    mono += kSecond / 2;
+    idle += hz / 4;
     sample(idle);
-    EXPECT_EQ(meter.GetCPUUsage(1), 50) << "the second it was awake";
+    EXPECT_EQ(meter.GetCPUUsage(1), 50);
 }
 
 TEST(LinuxCpuSource, RealMachine) {
     LinuxCpuSource source;
     EXPECT_EQ(source.ProcessorCount(), static_cast<std::int32_t>(::sysconf(_SC_NPROCESSORS_CONF)));
+    CpuTimes times;
+    ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+    EXPECT_EQ(times.idle100ns.size(), static_cast<std::size_t>(source.ProcessorCount()));
+    EXPECT_GT(*std::max_element(times.idle100ns.begin(), times.idle100ns.end()), 0);
+    const std::int64_t first = times.stamp100ns;
     hemu::CPULoad meter(source);
     ASSERT_NO_THROW(meter.CollectCPUData());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_NO_THROW(meter.CollectCPUData());
+    ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+    EXPECT_GE(times.stamp100ns - first, 1'000'000) << "100 ms on the clock";
     const auto usage = meter.GetMachineUsage();
     EXPECT_GE(usage, 0);
     EXPECT_LE(usage, 100);

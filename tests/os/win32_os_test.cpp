@@ -15,13 +15,13 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32.h"
 #include <iphlpapi.h>
+#include "platform/win32/win32_cpu_source.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_if_source.h"
 #include "platform/win32/win32_if_table.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_readings.h"
 #include "sources/cpu_load.h"
-#include "sources/perf_block.h"
 
 namespace hemu::win32 {
 namespace {
@@ -339,29 +339,27 @@ TEST(Win32ReadingsTest, MemoryClockAndMarkAreSane) {
     EXPECT_TRUE(mark == '.' || mark == ',') << "mark " << static_cast<int>(mark);
 }
 
-// The block must stand the core's own walk, grow through the registry's size
-// protocol and follow the machine's idle time.
-TEST(Win32CpuSourceTest, BlockFollowsTheSizeProtocolAndTheWalk) {
+// One idle time per processor of GetSystemInfo, on a clock that moves with
+// the time that passes; the meter takes both.
+TEST(Win32CpuSourceTest, IdleTimesOfEveryProcessorOnAMovingClock) {
     Win32CpuSource cpu;
-    ASSERT_EQ(cpu.Family(), platform::PlatformFamily::Nt);
+    EXPECT_TRUE(cpu.Identify());
+    EXPECT_EQ(cpu.Statistic(), nullptr);
     SYSTEM_INFO si{};
     ::GetSystemInfo(&si);
     EXPECT_EQ(cpu.ProcessorCount(), static_cast<std::int32_t>(si.dwNumberOfProcessors));
 
-    std::vector<std::byte> small(16, std::byte{0x5A});
-    std::uint32_t needed = 0;
-    ASSERT_EQ(cpu.QueryPerformanceData(small, needed), platform::kQueryMoreData);
-    EXPECT_GT(needed, perf::layout::kBlockSize);
-    for (std::byte b : small) EXPECT_EQ(b, std::byte{0x5A}) << "a refused query wrote into the buffer";
+    platform::CpuTimes times;
+    ASSERT_EQ(cpu.ReadTimes(times), std::nullopt);
+    EXPECT_EQ(times.idle100ns.size(), static_cast<std::size_t>(cpu.ProcessorCount()));
+    const platform::CpuTimes first = times;
+    ::Sleep(200);
+    ASSERT_EQ(cpu.ReadTimes(times), std::nullopt);
+    const std::int64_t elapsed = times.stamp100ns - first.stamp100ns;
+    EXPECT_GE(elapsed, 1'500'000) << "200 ms in 100-ns units";
+    EXPECT_LT(elapsed, 50'000'000);
+    for (std::size_t i = 0; i < times.idle100ns.size(); ++i) EXPECT_GE(times.idle100ns[i], first.idle100ns[i]) << i;
 
-    std::vector<std::byte> block(needed + 100);
-    std::uint32_t got = 0;
-    ASSERT_EQ(cpu.QueryPerformanceData(block, got), platform::kQuerySuccess);
-    // The size may only change with the processor count.
-    EXPECT_EQ(got, needed);
-    EXPECT_EQ(std::memcmp(block.data(), u"PERF", 8), 0);
-
-    // The meter throws on a block it cannot walk (8004, 8006, ...).
     CPULoad meter(cpu);
     EXPECT_NO_THROW(meter.CollectCPUData());
     ::Sleep(200);
@@ -375,16 +373,6 @@ TEST(Win32CpuSourceTest, BlockFollowsTheSizeProtocolAndTheWalk) {
     const std::int32_t m = meter.GetMachineUsage();
     EXPECT_GE(m, 0);
     EXPECT_LE(m, 100);
-}
-
-TEST(Win32CpuSourceTest, The9xStatisticIsRefused) {
-    Win32CpuSource cpu;
-    std::uint32_t v = 77;
-    EXPECT_NE(cpu.StartStatistic(v), 0);
-    EXPECT_NE(cpu.OpenStatistic(), 0);
-    EXPECT_NE(cpu.ReadStatistic(v), 0);
-    EXPECT_NE(cpu.StopStatistic(v), 0);
-    EXPECT_EQ(v, 77u);
 }
 
 TEST(Win32IfSourceTest, TheListHoldsTheMachinesInterfaces) {

@@ -7,7 +7,6 @@
 
 #include "app/sampling_cycle.h"
 #include "dialogs/gauge_scales.h"
-#include "sources/perf_block.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -62,13 +61,12 @@ protected:
     }
     void Tick() {
         cpuMs_ += 1000;
-        fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
-            {{u"0", cpuMs_ * 5000}, {u"_Total", cpuMs_ * 5000}}, 0, 0, kEpoch + cpuMs_ * 10000));
+        fake.cpu.answers.push_back(platform::CpuTimes{{cpuMs_ * 5000}, kEpoch + cpuMs_ * 10000});
         fake.toolkit.Advance(1000);
     }
     double Width(const char* element) { return StripElement(element).width; }
 
-    static constexpr std::int64_t kEpoch = 133'000'000'000'000'000;
+    static constexpr std::int64_t kEpoch = 864'000'000'000;  // the CPU clock a day after boot
     std::int64_t cpuMs_ = 0;
     OptionsDialog* dlg = nullptr;
 };

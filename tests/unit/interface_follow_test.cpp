@@ -10,7 +10,6 @@
 
 #include "settings/extended_keys.h"
 #include "settings/settings_store.h"
-#include "sources/perf_block.h"
 #include "settings/values.h"
 #include "tests/unit/fixture.h"
 
@@ -45,18 +44,17 @@ protected:
             if (r.name == name) return &r;
         return nullptr;
     }
-    // One sampling tick a second later, with a CPU block for it to read.
+    // One sampling tick a second later, with a CPU reading for it to take.
     void Tick() {
         cpuMs_ += 1000;
-        fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
-            {{u"0", cpuMs_ * 5000}, {u"_Total", cpuMs_ * 5000}}, 0, 0, kEpoch + cpuMs_ * 10000));
+        fake.cpu.answers.push_back(platform::CpuTimes{{cpuMs_ * 5000}, kEpoch + cpuMs_ * 10000});
         fake.toolkit.Advance(1000);
     }
     std::string Receive() { return StripElement("receiveText").text; }
     std::string Send() { return StripElement("sendText").text; }
     std::int16_t Monitored() { return CurrentSettings().interfacePosition; }
     int TableReads() const { return fake.interfaces.listings; }
-    static constexpr std::int64_t kEpoch = 133'000'000'000'000'000;  // a FILETIME in 2022
+    static constexpr std::int64_t kEpoch = 864'000'000'000;  // the CPU clock a day after boot
     std::int64_t cpuMs_ = 0;
     // Monitors usb0 from a settings file that names it.
     void StartOnUsb() {

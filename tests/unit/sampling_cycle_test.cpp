@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "sources/perf_block.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -11,10 +10,10 @@ namespace {
 
 using platform::IfKind;
 
-constexpr std::int64_t kEpoch = 133'000'000'000'000'000;  // a FILETIME in 2022
+constexpr std::int64_t kEpoch = 864'000'000'000;  // the CPU clock a day after boot
 
 // The strip on the fake with two interfaces (Ethernet, then loopback) and a
-// scripted CPU block per tick.
+// scripted CPU reading per tick.
 class SamplingCycleTest : public AppTest {
 protected:
     void SetUp() override {
@@ -22,12 +21,10 @@ protected:
         fake.cpu.processorCount = 2;
     }
 
-    // Queues the CPU block the next tick reads: idle time of each processor
-    // so far, at `ms` after the epoch.
+    // Queues the CPU reading the next tick takes: idle time of each
+    // processor so far, at `ms` after the epoch.
     void QueueCpu(std::int64_t idle0Ms, std::int64_t idle1Ms, std::int64_t ms) {
-        fake.cpu.perfAnswers.emplace_back(perf::BuildProcessorBlock(
-            {{u"0", idle0Ms * 10000}, {u"1", idle1Ms * 10000}, {u"_Total", (idle0Ms + idle1Ms) * 5000}}, 0, 0,
-            kEpoch + ms * 10000));
+        fake.cpu.answers.push_back(platform::CpuTimes{{idle0Ms * 10000, idle1Ms * 10000}, kEpoch + ms * 10000});
     }
 
     fake::FakeInterface& Row(std::size_t i) { return fake.interfaces.rows[i]; }
