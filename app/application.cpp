@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/placement_interval.h"
+#include "common/program_name.h"
 #include "settings/extended_keys.h"
 #include "settings/settings_store.h"
 #include "tray/tray_tooltip.h"
@@ -12,12 +14,9 @@ namespace hemu {
 
 namespace {
 // The placement timer's interval whenever it runs at the program's own pace.
-constexpr std::int32_t kPlacementMs = 100;
 // How soon after a user's change its save comes when none came lately:
 // long enough for a menu to close and a drag to be under way.
 constexpr std::int32_t kUserSaveSoonMs = 500;
-
-constexpr std::string_view kCaption = "Hemu";
 
 constexpr bool EndStoresTheInterfaceThenTheShutdownKeys() {
     if (kEveryStoredKey[0].id != SettingId::Interface) return false;
@@ -52,7 +51,7 @@ platform::MenuDesc Application::PopupMenu() const {
 
 void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
-    services_.shell.SetForegroundWindow(strip);
+    services_.shell.BringToFront(strip);
     services_.toolkit.ProcessPendingEvents();
     // The events just run may have ended the program.
     if (!Running()) return;
@@ -99,7 +98,7 @@ void Application::RunMenuCommand(MenuCommand command) {
         case MenuCommand::ToggleStartAtLogin: {
             platform::Autostart& autostart = services_.autostart;
             const std::string problem = autostart.Enabled() ? autostart.Disable() : autostart.Enable();
-            if (!problem.empty()) services_.toolkit.ShowError("Hemu", problem);
+            if (!problem.empty()) services_.toolkit.ShowError(kProgramName, problem);
             break;
         }
         case MenuCommand::About:
@@ -145,14 +144,14 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
     }
     const platform::FileWrite saved = Save(OptionsSaveOrder);
     strip_->Window().MakeTopmost();
-    placementTimer_->SetInterval(kPlacementMs);
+    placementTimer_->SetInterval(kPlacementIntervalMs);
     // The applied options stay in effect for the session either way.
     if (!saved) TellSaveFailed(saved);
 }
 
 void Application::OnOptionsCancelled() {
     strip_->Window().MakeTopmost();
-    placementTimer_->SetInterval(kPlacementMs);
+    placementTimer_->SetInterval(kPlacementIntervalMs);
 }
 
 void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
@@ -219,7 +218,7 @@ void Application::RememberStored(std::span<const SettingKey> order) {
 }
 
 void Application::TellSaveFailed(const platform::FileWrite& result) {
-    services_.toolkit.ShowError(kCaption, "Hemu could not save its settings to " + ini_.SettingsFile() + ":\n" +
+    services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " could not save its settings to " + ini_.SettingsFile() + ":\n" +
                                               result.reason + ".\n\nThe settings stay in effect until Hemu ends.");
 }
 
@@ -287,7 +286,7 @@ void Application::SaveAtShutdown() {
     savedForGood_ = true;
     const platform::FileWrite saved = Save(order);
     if (!saved) {
-        services_.toolkit.ReportAtExit(kCaption,
+        services_.toolkit.ReportAtExit(kProgramName,
                                        "the settings could not be saved to " + ini_.SettingsFile() + ": " +
                                            saved.reason,
                                        sessionEnding_);
@@ -301,7 +300,7 @@ void Application::SaveBeforeLosingTheDisplay() {
     settings_.topTw = strip_->TopTw();
     const platform::FileWrite saved = Save(kEveryStoredKey);
     if (!saved) {
-        services_.toolkit.ReportAtExit(kCaption,
+        services_.toolkit.ReportAtExit(kProgramName,
                                        "the settings could not be saved to " + ini_.SettingsFile() + ": " +
                                            saved.reason,
                                        true);

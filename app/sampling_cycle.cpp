@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "strip/layout.h"
 #include "strip/sampling.h"
 
 namespace hemu {
@@ -74,45 +75,36 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
     rateText(out.receiveText, state.receiveRate);
 
     auto& h = state.history;
-    const auto p = static_cast<std::size_t>(h.position);
     const std::int64_t now = sources.readings.MonotonicMicros();
     state.sendPeaks.Add(now, state.sendRate);
     state.receivePeaks.Add(now, state.receiveRate);
-    h.send[p] = sampling::GaugeWidth(GaugeScaleNow(options.SendGaugeScale(), state.sendPeaks, now), state.sendRate);
-    h.receive[p] =
+    BarWidths bars;
+    bars.send = sampling::GaugeWidth(GaugeScaleNow(options.SendGaugeScale(), state.sendPeaks, now), state.sendRate);
+    bars.receive =
         sampling::GaugeWidth(GaugeScaleNow(options.ReceiveGaugeScale(), state.receivePeaks, now), state.receiveRate);
     // Any traffic at all shows: a bar of 1 unit would vanish in its frame.
-    if (h.send[p] == 1 || (state.sendRate > 0 && state.sendRate < 1)) h.send[p] = 2;
-    out.sendBar = h.send[p];
-    if (h.receive[p] == 1) h.receive[p] = 2;
-    out.receiveBar = h.receive[p];
-
+    if (bars.send == 1 || (state.sendRate > 0 && state.sendRate < 1)) bars.send = 2;
+    if (bars.receive == 1) bars.receive = 2;
+    bars.cpu = sampling::CpuWidth(cpu);
+    h.Push(bars);
+    out.sendBar = bars.send;
+    out.receiveBar = bars.receive;
     out.cpuText = std::to_string(cpu) + "%";
-    h.cpu[p] = sampling::CpuWidth(cpu);
-    out.cpuBar = h.cpu[p];
+    out.cpuBar = bars.cpu;
 
-    const std::size_t q = p == 0 ? h.send.size() - 1 : p - 1;
-    out.sendPrevious = h.send[q];
-    out.receivePrevious = h.receive[q];
-    out.cpuPrevious = h.cpu[q];
+    const BarWidths previous = h.Previous();
+    out.sendPrevious = previous.send;
+    out.receivePrevious = previous.receive;
+    out.cpuPrevious = previous.cpu;
 
     out.memoryText = std::to_string(memory) + "%";
     out.memoryBar = sampling::MemoryWidth(memory);
 
-    h.sendSum += h.send[p];
-    h.receiveSum += h.receive[p];
-    h.cpuSum += h.cpu[p];
-
-    const auto n = static_cast<std::int32_t>(h.send.size());
-    out.sendAverage = sampling::MeanWidth(h.sendSum, n) + 62;
-    out.receiveAverage = sampling::MeanWidth(h.receiveSum, n) + 62;
-    out.cpuAverage = static_cast<double>(h.cpuSum) / n > 15 ? 37 : sampling::MeanWidth(h.cpuSum, n) + 22;
-
-    h.position = static_cast<std::int16_t>(p + 1 < h.send.size() ? p + 1 : 0);
-    const auto next = static_cast<std::size_t>(h.position);
-    h.sendSum -= h.send[next];
-    h.receiveSum -= h.receive[next];
-    h.cpuSum -= h.cpu[next];
+    const BarWidths means = h.MeanWidths();
+    out.sendAverage = means.send + kRateMarkOrigin;
+    out.receiveAverage = means.receive + kRateMarkOrigin;
+    out.cpuAverage = kCpuMarkOrigin + (h.CpuMeanExceeds(kCpuMarkCap) ? kCpuMarkCap : means.cpu);
+    h.Advance();
 
     state.busy = false;
     return true;

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/application.h"
+#include "common/placement_interval.h"
+#include "common/program_name.h"
 #include "settings/settings_store.h"
 #include "settings/extended_keys.h"
 #include "settings/values.h"
@@ -12,9 +14,6 @@
 namespace hemu {
 
 namespace {
-
-constexpr std::int32_t kPlacementMs = 100;
-constexpr std::string_view kStartupCaption = "Hemu";
 
 std::int32_t ColourOrFirstRun(Ini& ini, const SettingKey& key) {
     return static_cast<std::int32_t>(ReadOrFirstRun(ini, key));
@@ -104,7 +103,7 @@ bool Application::Start() {
 
     // A "Time1" that is not a number counts as absent: following on, the
     // design place kept.
-    placementTimer_->SetInterval(kPlacementMs);
+    placementTimer_->SetInterval(kPlacementIntervalMs);
     settings_.chase = true;
     double left = strip_->LeftTw();
     double top = strip_->TopTw();
@@ -131,7 +130,7 @@ bool Application::Start() {
     if (move) strip_->Move(left, top);
     if (placementTimer_->Interval() < 1) {
         settings_.chase = false;
-        placementTimer_->SetInterval(kPlacementMs);
+        placementTimer_->SetInterval(kPlacementIntervalMs);
     }
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
@@ -158,7 +157,7 @@ bool Application::Start() {
     // read: a user's change shows as a difference from this.
     for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
     if (fileState == SettingsFileState::Unreadable) {
-        services_.toolkit.ShowError(kStartupCaption, "Hemu cannot read its settings file " + ini_.SettingsFile() +
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its settings file " + ini_.SettingsFile() +
                                                          ":\n" + unreadableReason +
                                                          ".\n\nIt starts with its first-run settings and leaves "
                                                          "that file as it is.");

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,10 +140,9 @@ public:
     platform::PixelPoint CursorPos() override { return {1010, 750}; }
     platform::WindowHandle ForegroundWindow() override { return kActive; }
     platform::WindowHandle Parent(platform::WindowHandle window) override { return window == kActive ? kFrame : 0; }
-    platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
-    void GetPlacement(platform::WindowHandle, platform::WindowPlacementInfo& placement) override {
-        placement.showCmd = 1;
-        placement.normalPosition = {100 + shift, 100, 500 + shift, 400};
+    platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle) override {
+        return platform::WindowPlacement{platform::WindowState::Normal, {100 + shift, 100, 500 + shift, 400}};
     }
     double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window&) override { return kStrip; }

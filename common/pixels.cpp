@@ -35,6 +35,25 @@ PixelRect Clip(const PixelRect& r, const platform::WindowDesc& d, const std::str
     return r;
 }
 
+// A reading ends where a box's frame begins: the design's text boxes reach
+// a pixel or two into the bar boxes, and a larger font's last glyph would
+// show inside them.
+void EndTextsAtFrames(std::vector<DrawOp>& ops) {
+    for (DrawOp& text : ops) {
+        if (text.kind != DrawKind::Text) continue;
+        const PixelRect& r = text.rect;
+        int right = r.x + r.w;
+        for (const DrawOp& frame : ops) {
+            if (frame.kind != DrawKind::Outline || !frame.element ||
+                frame.element->kind != platform::ElementKind::OutlineRect)
+                continue;
+            const PixelRect& o = frame.rect;
+            if (o.x > r.x && o.x < right && o.y < r.y + r.h && o.y + o.h > r.y) right = o.x;
+        }
+        text.rect.w = right - r.x;
+    }
+}
+
 }  // namespace
 
 double TwipsPerPixel(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }
@@ -79,6 +98,7 @@ std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
             case ElementKind::Text:
                 op.kind = DrawKind::Text;
                 op.rect = m.Rect(e);
+                op.fitWidth = op.rect.w;
                 break;
             case ElementKind::Line: {
                 const int x1 = m.X(e.x1), y1 = m.Y(e.y1), x2 = m.X(e.x2), y2 = m.Y(e.y2);
@@ -106,6 +126,7 @@ std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
         }
         ops.push_back(op);
     }
+    EndTextsAtFrames(ops);
     return ops;
 }
 
@@ -114,6 +135,7 @@ std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double fa
     auto at = [](int v, double f) { return static_cast<int>(std::lround(v * f)); };
     for (DrawOp& op : ops) {
         const int x0 = at(op.rect.x, factorX), y0 = at(op.rect.y, factorY);
+        op.fitWidth = at(op.rect.x + op.fitWidth, factorX) - x0;
         op.rect = {x0, y0, at(op.rect.x + op.rect.w, factorX) - x0, at(op.rect.y + op.rect.h, factorY) - y0};
         op.x1 = at(op.x1, factorX);
         op.y1 = at(op.y1, factorY);

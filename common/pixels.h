@@ -17,7 +17,10 @@ enum class DrawKind { Fill, Outline, Text, Line };
 
 struct DrawOp {
     DrawKind kind = DrawKind::Fill;
-    PixelRect rect;                  // Fill, Outline, Text
+    // Fill, Outline; for Text, where the reading is drawn, right-aligned:
+    // its box up to the first bar box's frame it would run into.
+    PixelRect rect;
+    int fitWidth = 0;  // Text: its whole box's width, which the font is chosen to fit
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, penWidth = 1;  // Line (not axis-aligned)
     platform::Colour colour = 0;
     const platform::Element* element = nullptr;

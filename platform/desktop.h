@@ -3,7 +3,7 @@
 // screen saver, the work area, the pointer and the active window. Values are
 // in screen pixels. Window handles are opaque; 0 means none.
 #include <cstdint>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -32,12 +32,18 @@ inline bool operator==(const PixelRect& a, const PixelRect& b) {
 }
 inline bool operator==(const Monitor& a, const Monitor& b) { return a.bounds == b.bounds && a.work == b.work; }
 
-// The parts of a window's placement record that the placement logic reads.
-struct WindowPlacementInfo {
-    std::uint32_t length = 0;
-    std::uint32_t showCmd = 0;  // 1 normal, 2 minimized, 3 maximized
+// The parts of the desktop shell that chase mode steps aside for: a window
+// that is one of them is never chased. Other is every other window.
+enum class ShellPart { Other, Desktop, Taskbar, StartMenu };
+
+enum class WindowState { Normal, Minimised, Maximised };
+
+// Where a top-level window stands: its state, and the rectangle it has (or
+// returns to) when neither minimised nor maximised.
+struct WindowPlacement {
+    WindowState state = WindowState::Normal;
     // Workspace coordinates: pixels relative to the work area's top-left.
-    PixelRect normalPosition;
+    PixelRect normal;
 };
 
 class Desktop {
@@ -55,12 +61,12 @@ public:
     virtual WindowHandle ForegroundWindow() = 0;
     // The parent or owner window, or 0.
     virtual WindowHandle Parent(WindowHandle window) = 0;
-    // A top-level window by class name (any letter case) and exact title;
-    // 0 when there is none.
-    virtual WindowHandle FindWindow(std::string_view className, std::string_view title) = 0;
-    // Fills `placement` for `window`. On failure the record keeps what it
-    // held, which the caller does not detect.
-    virtual void GetPlacement(WindowHandle window, WindowPlacementInfo& placement) = 0;
+    // Which part of the shell `window` is, asked anew each time: the shell
+    // may restart with new windows.
+    virtual ShellPart ShellPartOf(WindowHandle window) = 0;
+    // Empty when the window system cannot tell (a window that is gone, a
+    // state it does not report); the caller then leaves the strip alone.
+    virtual std::optional<WindowPlacement> PlacementOf(WindowHandle window) = 0;
     // In the same pixels as the rest; not whole where the window system's
     // pixels are scaled into them.
     virtual double CaptionHeight() = 0;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/placement_interval.h"
+
 namespace hemu {
 
 class Ini;
@@ -134,7 +136,7 @@ inline constexpr SettingKey SamplingInterval{kTimersSection, "Time2", ValueForm:
                                              ReadRule::Range, SettingId::SamplingInterval};
 // The placement interval: 1 or more means following on, less means off. A
 // missing or bad value means following on and the stored position not restored.
-inline constexpr SettingKey Chase{kTimersSection, "Time1", ValueForm::ChaseFlag, 100, Int32Min, 3600000,
+inline constexpr SettingKey Chase{kTimersSection, "Time1", ValueForm::ChaseFlag, kPlacementIntervalMs, Int32Min, 3600000,
                                   ReadRule::Range, SettingId::Chase};
 // First-run value: the design position of the strip.
 inline constexpr SettingKey Left{kPlaceSection, "cd-x", ValueForm::BlankSigned, 300, Int32Min, Int32Max,

@@ -1,5 +1,6 @@
 #include "strip/layout.h"
 
+#include "common/program_name.h"
 namespace hemu {
 namespace {
 
@@ -49,10 +50,10 @@ platform::WindowDesc MakeStripDesc() {
 
     platform::WindowDesc d;
     d.name = "strip";
-    d.caption = "Hemu";
+    d.caption = kProgramName;
     d.leftTw = 300;
     d.topTw = 300;
-    d.widthTw = 1380;
+    d.widthTw = kStripWidthTw;
     d.heightTw = 255;
     d.background = Rgb(0, 0, 255);
     d.borderless = true;
@@ -66,13 +67,13 @@ platform::WindowDesc MakeStripDesc() {
     // colour rules before the strip is first shown; black stands in for them.
     d.elements = {
         Line("topEdge", 0, 0, 1380, 0, black),
-        Box("receiveBox", kOutline, 990, 120, 270, 120),
-        Box("sendBox", kOutline, 990, 15, 270, 120),
-        Line("receiveAverage", 990, 120, 990, 240, white),
-        Line("sendAverage", 990, 0, 990, 120, white),
-        Box("cpuBox", kOutline, 345, 120, 270, 120),
-        Box("memoryBox", kOutline, 345, 15, 270, 120),
-        Line("cpuAverage", 345, 120, 345, 240, white),
+        Box("receiveBox", kOutline, kRateBoxLeftTw, 120, 270, 120),
+        Box("sendBox", kOutline, kRateBoxLeftTw, 15, 270, 120),
+        Line("receiveAverage", kRateBoxLeftTw, 120, kRateBoxLeftTw, 240, white),
+        Line("sendAverage", kRateBoxLeftTw, 0, kRateBoxLeftTw, 120, white),
+        Box("cpuBox", kOutline, kCpuBoxLeftTw, 120, 270, 120),
+        Box("memoryBox", kOutline, kCpuBoxLeftTw, 15, 270, 120),
+        Line("cpuAverage", kCpuBoxLeftTw, 120, kCpuBoxLeftTw, 240, white),
         Text("sendText", 600, 0, 390, 135, "0000"),
         Text("memoryText", 0, 0, 375, 135, "100%"),
         grip,

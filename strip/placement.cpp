@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,6 @@ constexpr double kGripTw = 90;
 constexpr double kRightLimitTw = 1370;
 constexpr double kBottomLimitTw = 240;
 constexpr double kMaximizedGapTw = 1400;
-constexpr std::uint32_t kPlacementLength = 44;
-constexpr std::uint32_t kShowNormal = 1;
-constexpr std::uint32_t kShowMaximized = 3;
 
 bool PointerOverStrip(const PlacementContext& ctx, platform::PixelPoint p) {
     const double cx = ctx.tpx * p.x;
@@ -33,12 +31,9 @@ bool PointerOverStrip(const PlacementContext& ctx, platform::PixelPoint p) {
 
 bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
     auto& d = ctx.desktop;
-    // Looked up on every step: the shell may restart and get new handles.
-    const platform::WindowHandle desktop = d.FindWindow("Progman", "Program Manager");
-    const platform::WindowHandle taskbar = d.FindWindow("Shell_traywnd", "");
-    const platform::WindowHandle startMenu = d.FindWindow("DV2ControlHost", "Start Menu");
+    const platform::ShellPart part = d.ShellPartOf(f);
     const platform::WindowHandle strip = d.HandleOf(ctx.strip);
-    return f == strip || f == startMenu || f == taskbar || f == desktop;
+    return f == strip || part != platform::ShellPart::Other;
 }
 
 // True when it moved the strip.
@@ -50,11 +45,10 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
     if (r <= 0) return false;
     if (IsIgnoredWindow(ctx, f)) return false;
 
-    platform::WindowPlacementInfo placement;
-    placement.length = kPlacementLength;
-    d.GetPlacement(r, placement);
+    const std::optional<platform::WindowPlacement> placement = d.PlacementOf(r);
     const double cap = d.CaptionHeight();
-    const platform::PixelRect& rn = placement.normalPosition;
+    if (!placement) return false;
+    const platform::PixelRect& rn = placement->normal;
     bool moved = false;
     const double tpx = ctx.tpx;
     const double tpy = ctx.tpy;
@@ -62,7 +56,7 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
     // The limits and the maximised target come from the monitor that holds
     // the window, where a single monitor gives the screen's own values:
     // its face starts at (0, 0) and its work area is `wa`.
-    if (placement.showCmd == kShowNormal) {
+    if (placement->state == platform::WindowState::Normal) {
         const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.offsetX * tpx;
         const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.offsetY * tpy;
         // Exact on purpose: the stored values are whole twips, so a target
@@ -82,7 +76,7 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
         // window itself moves.
         state.savedLeft = RoundTwips(x);
         state.savedTop = RoundTwips(y);
-    } else if (placement.showCmd == kShowMaximized) {
+    } else if (placement->state == platform::WindowState::Maximised) {
         const platform::PixelRect work = d.MonitorOf(r).work;
         const double x = tpx * work.right - (tpx * 4 * cap + kMaximizedGapTw);
         const double y = tpy * work.top;
@@ -93,7 +87,7 @@ bool Chase(PlacementState& state, const PlacementContext& ctx) {
             moved = true;
         }
     }
-    // Minimized and every other state: the strip stays where it is.
+    // A minimised window leaves the strip where it is.
     return moved;
 }
 

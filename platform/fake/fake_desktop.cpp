@@ -1,15 +1,6 @@
 #include "platform/fake/fake_desktop.h"
 
-#include <cctype>
-
 namespace hemu::fake {
-namespace {
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
 
 bool FakeDesktop::ScreenSaverRunning() {
     calls.emplace_back("ScreenSaverRunning");
@@ -42,18 +33,16 @@ platform::WindowHandle FakeDesktop::Parent(platform::WindowHandle window) {
     const auto it = parents.find(window);
     return it == parents.end() ? 0 : it->second;
 }
-platform::WindowHandle FakeDesktop::FindWindow(std::string_view className, std::string_view title) {
-    calls.push_back("FindWindow " + std::string(className) + "/" + std::string(title));
-    const auto it = topLevel.find({Lower(className), std::string(title)});
-    return it == topLevel.end() ? 0 : it->second;
+platform::ShellPart FakeDesktop::ShellPartOf(platform::WindowHandle window) {
+    calls.push_back("ShellPartOf " + std::to_string(window));
+    const auto it = shellParts.find(window);
+    return it == shellParts.end() ? platform::ShellPart::Other : it->second;
 }
-void FakeDesktop::GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) {
-    calls.push_back("GetPlacement " + std::to_string(window) + " length " + std::to_string(placement.length));
+std::optional<platform::WindowPlacement> FakeDesktop::PlacementOf(platform::WindowHandle window) {
+    calls.push_back("PlacementOf " + std::to_string(window));
     const auto it = placements.find(window);
-    if (it == placements.end()) return;
-    const std::uint32_t length = placement.length;
-    placement = it->second;
-    placement.length = length;
+    if (it == placements.end()) return std::nullopt;
+    return it->second;
 }
 double FakeDesktop::CaptionHeight() {
     calls.emplace_back("CaptionHeight");
@@ -64,8 +53,4 @@ platform::WindowHandle FakeDesktop::HandleOf(platform::Window& window) {
     const auto it = handles.find(&window);
     return it == handles.end() ? 0 : it->second;
 }
-void FakeDesktop::AddTopLevel(std::string_view className, std::string_view title, platform::WindowHandle handle) {
-    topLevel[{Lower(className), std::string(title)}] = handle;
-}
-
 }  // namespace hemu::fake

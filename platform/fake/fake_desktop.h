@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -21,14 +20,10 @@ public:
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
-    platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
-    void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
+    platform::ShellPart ShellPartOf(platform::WindowHandle window) override;
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
-
-    // Registers a top-level window for FindWindow; the class name is stored
-    // in lower case so that lookups ignore letter case.
-    void AddTopLevel(std::string_view className, std::string_view title, platform::WindowHandle handle);
 
     // Script.
     bool screenSaver = false;
@@ -41,10 +36,10 @@ public:
     platform::PixelPoint cursor{-1000, -1000};
     platform::WindowHandle foreground = 0;
     std::map<platform::WindowHandle, platform::WindowHandle> parents;
-    // (lower-case class name, title) -> handle.
-    std::map<std::pair<std::string, std::string>, platform::WindowHandle> topLevel;
-    // A window without an entry leaves the caller's record untouched.
-    std::map<platform::WindowHandle, platform::WindowPlacementInfo> placements;
+    // A window without an entry is no part of the shell.
+    std::map<platform::WindowHandle, platform::ShellPart> shellParts;
+    // A window without an entry has no placement the system can tell.
+    std::map<platform::WindowHandle, platform::WindowPlacement> placements;
     double captionHeight = 19;
     std::map<const platform::Window*, platform::WindowHandle> handles;
 

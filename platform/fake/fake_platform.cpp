@@ -111,46 +111,34 @@ FakeWindow* FakeToolkit::FindWindow(const std::string& name) {
     return nullptr;
 }
 
-bool FakeShell::NotifyIconAdd(platform::Window&, const std::string& tip) {
+bool FakeShell::ShowTrayIcon(platform::Window&, const std::string& tip) {
     tk_.calls.push_back("tray add");
     if (trayShown) return false;
     trayShown = true;
     tooltip = tip;
     return true;
 }
-bool FakeShell::NotifyIconSetTooltip(platform::Window&, const std::string& tip) {
+bool FakeShell::SetTrayTooltip(platform::Window&, const std::string& tip) {
     tk_.calls.push_back("tray tip " + tip);
     if (!trayShown) return false;
     tooltip = tip;
     return true;
 }
-bool FakeShell::NotifyIconDelete(platform::Window&) {
+bool FakeShell::HideTrayIcon(platform::Window&) {
     tk_.calls.push_back("tray remove");
     if (!trayShown) return false;
     trayShown = false;
     return true;
 }
-platform::WindowProc FakeShell::ProcOf(platform::Window& w) const {
-    auto it = procs.find(&w);
-    return it == procs.end() ? kOwnProc : it->second;
-}
-platform::WindowProc FakeShell::SetWindowProc(platform::Window& owner, platform::WindowProc proc) {
-    const platform::WindowProc old = ProcOf(owner);
-    procs[&owner] = proc;
-    tk_.calls.push_back("set proc " + std::to_string(proc));
-    return old;
-}
-void FakeShell::SetForegroundWindow(platform::Window& window) {
+void FakeShell::BringToFront(platform::Window& window) {
     auto* fw = dynamic_cast<FakeWindow*>(&window);
     tk_.calls.push_back("foreground " + (fw ? fw->Desc().name : std::string("?")));
 }
 void FakeShell::PressIcon(platform::MouseButton button) {
     if (!trayShown || button != platform::MouseButton::Right || !rightPress_) return;
-    for (const auto& [window, proc] : procs)
-        if (proc == kTrayProc) {
-            rightPress_();
-            return;
-        }
+    // A copy: the handler may hide the icon and set another handler.
+    const std::function<void()> handler = rightPress_;
+    handler();
 }
 
 platform::FileRead FakeFiles::ReadFile(const std::string& path, std::size_t maxBytes) {

@@ -105,31 +105,23 @@ public:
     int quitStatus = -1;
 };
 
-// The tray and the procedure swap, emulated: each window starts with its
-// own procedure (kOwnProc); the tray procedure is kTrayProc.
+// The tray, emulated: the icon is on or off, and records each request.
 class FakeShell : public platform::Shell {
 public:
-    static constexpr platform::WindowProc kOwnProc = 0x1000;
-    static constexpr platform::WindowProc kTrayProc = 0x2000;
-
     explicit FakeShell(FakeToolkit& tk) : tk_(tk) {}
-    bool NotifyIconAdd(platform::Window& owner, const std::string& tooltip) override;
-    bool NotifyIconDelete(platform::Window& owner) override;
-    // Records "tray tip <text>".
-    bool NotifyIconSetTooltip(platform::Window& owner, const std::string& tooltip) override;
-    platform::WindowProc TrayProc() const override { return kTrayProc; }
-    platform::WindowProc SetWindowProc(platform::Window& owner, platform::WindowProc proc) override;
+    // Record "tray add", "tray remove" and "tray tip <text>".
+    bool ShowTrayIcon(platform::Window& owner, const std::string& tooltip) override;
+    bool HideTrayIcon(platform::Window& owner) override;
+    bool SetTrayTooltip(platform::Window& owner, const std::string& tooltip) override;
     void SetTrayRightPressHandler(std::function<void()> handler) override { rightPress_ = std::move(handler); }
-    void SetForegroundWindow(platform::Window& window) override;
+    // Records "foreground <window name>".
+    void BringToFront(platform::Window& window) override;
 
-    // A press on the icon reaches the handler only through the tray
-    // procedure, as window messages would.
+    // A press on the icon; only a right press on a shown icon is reported.
     void PressIcon(platform::MouseButton button);
-    platform::WindowProc ProcOf(platform::Window& w) const;
 
     bool trayShown = false;
     std::string tooltip;
-    std::map<const platform::Window*, platform::WindowProc> procs;
 
 private:
     std::function<void()> rightPress_;

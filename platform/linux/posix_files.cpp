@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/unique_fd.h"
@@ -97,9 +98,12 @@ bool MakeFolders(const std::string& folder, unsigned mode) {
 
 // File times come from the kernel's coarse clock; the same clock here keeps a
 // file made just after this from looking older.
-PosixFiles::PosixFiles() { ::clock_gettime(CLOCK_REALTIME_COARSE, &started_); }
+PosixFiles::PosixFiles(std::string settingsFolder) : settingsFolder_(std::move(settingsFolder)) {
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &started_);
+}
 
 std::string PosixFiles::SettingsFolder() {
+    if (!settingsFolder_.empty()) return settingsFolder_;
     const std::string exe = ExecutableFolder();
     const bool portable = !exe.empty() && FileExists(exe + "/" + std::string(Ini::FileName));
     return ChooseLinuxSettingsFolder(exe, portable, Env("XDG_CONFIG_HOME"), Env("HOME"));

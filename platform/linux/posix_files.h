@@ -9,10 +9,11 @@ namespace hemu::posix {
 
 // Files on a POSIX system. The settings live in the executable's folder when
 // a Hemu.ini already stands there (a portable install), else in the XDG
-// configuration folder; see ChooseLinuxSettingsFolder.
+// configuration folder; see ChooseLinuxSettingsFolder. A tool gives its
+// own folder instead.
 class PosixFiles : public platform::Files {
 public:
-    PosixFiles();
+    explicit PosixFiles(std::string settingsFolder = {});
     std::string SettingsFolder() override;
     char PathSeparator() const override { return '/'; }
     bool FileExists(const std::string& path) override;
@@ -24,6 +25,7 @@ private:
     // When this object was made, at the start of the program: a temporary
     // file older than that is no save of this run.
     struct timespec started_ {};
+    std::string settingsFolder_;
 };
 
 // `path` with its symbolic links followed to the file they name, which need

@@ -62,98 +62,102 @@ void DialogWidget::Dispatch(F&& f) {
     f();
 }
 
-void DialogWidget::Build() {
+QWidget* DialogWidget::MakeDropDownList(const std::string& name) {
+    auto* list = new QComboBox(this);
+    // No edit field, so no typing; lines stay in the order given.
+    list->setEditable(false);
+    QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {
+        Dispatch([&] {
+            if (auto* control = platform::FindControl(desc_, name)) control->listIndex = index;
+            events_.OnChange(name);
+        });
+    });
+    return list;
+}
+
+QWidget* DialogWidget::MakeButton(const std::string& name) {
+    auto* button = new DialogButton(this);
+    // Enter presses the button that has the keyboard, and the default one
+    // while the keyboard is on anything else.
+    button->setAutoDefault(true);
+    button->setDefault(name == desc_.defaultButton);
+    QObject::connect(button, &QPushButton::clicked, this, [this, name] { Dispatch([&] { events_.OnClick(name); }); });
+    return button;
+}
+
+QWidget* DialogWidget::MakeUpDown(const std::string& name) {
+    // An up/down control: the larger end of the range sits at the top, so
+    // the upper arrow, Up and Page Up raise the value. Qt puts its minimum at
+    // the top, so the bar holds the negated value, and every arrow, key and
+    // click works the right way round without further mapping.
+    auto* bar = new UpDownBar(this);
+    // A drag of the thumb changes the value once, on release.
+    bar->setTracking(false);
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int negated) {
+        Dispatch([&] {
+            if (auto* control = platform::FindControl(desc_, name)) control->value = -negated;
+            events_.OnChange(name);
+        });
+    });
+    return bar;
+}
+
+QWidget* DialogWidget::MakeOption(const std::string& name) {
+    // Exclusive among the option buttons of one parent widget.
+    auto* option = new QRadioButton(this);
+    QObject::connect(option, &QRadioButton::clicked, this, [this, name] { Dispatch([&] { OptionClicked(name); }); });
+    return option;
+}
+
+QWidget* DialogWidget::MakeColourBox(const std::string& name) {
+    return new ColourBox(this, [this, name] { Dispatch([&] { events_.OnClick(name); }); });
+}
+
+QWidget* DialogWidget::MakePicture() {
+    // The program icon at its natural size in a one-pixel border.
+    auto* picture = new QLabel(this);
+    picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picture->setLineWidth(1);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(QPixmap(QStringLiteral(":/icons/hemu-32.png")));
+    return picture;
+}
+
+QWidget* DialogWidget::MakeLabel() {
+    auto* label = new QLabel(this);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* DialogWidget::MakeControl(const platform::Control& c) {
     using platform::ControlKind;
+    switch (c.kind) {
+        case ControlKind::DropDownList: return MakeDropDownList(c.name);
+        case ControlKind::Button: return MakeButton(c.name);
+        case ControlKind::Frame: return new FrameBox(this);
+        case ControlKind::VScroll: return MakeUpDown(c.name);
+        case ControlKind::OptionButton: return MakeOption(c.name);
+        case ControlKind::ColourBox: return MakeColourBox(c.name);
+        // Selectable and copyable, but not editable; a text too long for the
+        // field shows its ends.
+        case ControlKind::ReadOnlyText: return new WholeTextField(this);
+        case ControlKind::Picture: return MakePicture();
+        case ControlKind::Label: return MakeLabel();
+    }
+    return MakeLabel();
+}
+
+bool DialogWidget::TakesFocus(platform::ControlKind kind) {
+    using platform::ControlKind;
+    return kind != ControlKind::Frame && kind != ControlKind::Picture && kind != ControlKind::Label;
+}
+
+void DialogWidget::Build() {
     std::vector<std::pair<int, QWidget*>> focusOrder;
     for (const auto& c : desc_.controls) {
         const std::string name = c.name;
-        QWidget* w = nullptr;
-        bool focusable = true;
-        switch (c.kind) {
-            case ControlKind::DropDownList: {
-                auto* list = new QComboBox(this);
-                // No edit field, so no typing; lines stay in the order given.
-                list->setEditable(false);
-                QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {
-                    Dispatch([&] {
-                        if (auto* control = platform::FindControl(desc_, name)) control->listIndex = index;
-                        events_.OnChange(name);
-                    });
-                });
-                w = list;
-                break;
-            }
-            case ControlKind::Button: {
-                auto* button = new DialogButton(this);
-                // Enter presses the button that has the keyboard, and the
-                // default one while the keyboard is on anything else.
-                button->setAutoDefault(true);
-                button->setDefault(name == desc_.defaultButton);
-                QObject::connect(button, &QPushButton::clicked, this,
-                                 [this, name] { Dispatch([&] { events_.OnClick(name); }); });
-                w = button;
-                break;
-            }
-            case ControlKind::Frame: {
-                w = new FrameBox(this);
-                focusable = false;
-                break;
-            }
-            case ControlKind::VScroll: {
-                // An up/down control: the larger end of the range sits at the
-                // top, so the upper arrow, Up and Page Up raise the value. Qt
-                // puts its minimum at the top, so the bar holds the negated
-                // value, and every arrow, key and click works the right way
-                // round without further mapping.
-                auto* bar = new UpDownBar(this);
-                // A drag of the thumb changes the value once, on release.
-                bar->setTracking(false);
-                QObject::connect(bar, &QScrollBar::valueChanged, this, [this, name](int negated) {
-                    Dispatch([&] {
-                        if (auto* control = platform::FindControl(desc_, name)) control->value = -negated;
-                        events_.OnChange(name);
-                    });
-                });
-                w = bar;
-                break;
-            }
-            case ControlKind::OptionButton: {
-                // Exclusive among the option buttons of one parent widget.
-                auto* option = new QRadioButton(this);
-                QObject::connect(option, &QRadioButton::clicked, this,
-                                 [this, name] { Dispatch([&] { OptionClicked(name); }); });
-                w = option;
-                break;
-            }
-            case ControlKind::ColourBox: {
-                w = new ColourBox(this, [this, name] { Dispatch([&] { events_.OnClick(name); }); });
-                break;
-            }
-            case ControlKind::ReadOnlyText: {
-                // Selectable and copyable, but not editable; a text too long
-                // for the field shows its ends.
-                w = new WholeTextField(this);
-                break;
-            }
-            case ControlKind::Picture: {
-                // The program icon at its natural size in a one-pixel border.
-                auto* picture = new QLabel(this);
-                picture->setFrameStyle(QFrame::Box | QFrame::Plain);
-                picture->setLineWidth(1);
-                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                picture->setPixmap(QPixmap(QStringLiteral(":/icons/hemu-32.png")));
-                w = picture;
-                focusable = false;
-                break;
-            }
-            case ControlKind::Label: {
-                auto* label = new QLabel(this);
-                label->setWordWrap(true);
-                w = label;
-                focusable = false;
-                break;
-            }
-        }
+        QWidget* w = MakeControl(c);
+        const bool focusable = TakesFocus(c.kind);
         // Named as in the description, for accessibility tools and tests.
         w->setObjectName(Q(name));
         if (!c.font.face.empty() || c.font.points > 0) w->setFont(ControlFont(font(), c.font));

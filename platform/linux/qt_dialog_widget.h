@@ -48,6 +48,16 @@ private:
     template <typename F>
     void Dispatch(F&& f);
     void Build();
+    // One control kind each, wired to report the user's actions.
+    QWidget* MakeControl(const platform::Control& c);
+    QWidget* MakeDropDownList(const std::string& name);
+    QWidget* MakeButton(const std::string& name);
+    QWidget* MakeUpDown(const std::string& name);
+    QWidget* MakeOption(const std::string& name);
+    QWidget* MakeColourBox(const std::string& name);
+    QWidget* MakePicture();
+    QWidget* MakeLabel();
+    static bool TakesFocus(platform::ControlKind kind);
     void OptionClicked(const std::string& name);
 
     QtToolkit& toolkit_;

@@ -62,7 +62,7 @@ QFont PickFont(const platform::WindowDesc& d, PixelScale scale) {
     std::vector<std::pair<QString, int>> texts;
     for (const auto& op : BuildDrawList(d, scale))
         if (op.kind == DrawKind::Text && !op.element->text.empty())
-            texts.emplace_back(Q(op.element->text), op.rect.w);
+            texts.emplace_back(Q(op.element->text), op.fitWidth);
     int px = std::max(1, static_cast<int>(std::lround(d.font.points * LogicalDpiY() / 72.0)));
     for (;; --px) {
         font.setPixelSize(px);

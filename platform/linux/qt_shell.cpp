@@ -12,15 +12,13 @@ namespace hemu::qt {
 QtShell::QtShell() = default;
 QtShell::~QtShell() = default;
 
-bool QtShell::NotifyIconAdd(platform::Window& owner, const std::string& tooltip) {
-    owner_ = &owner;
-    if (!tray_) {
-        tray_ = std::make_unique<QSystemTrayIcon>(PngIcon({QStringLiteral(":/icons/chooser-16.png")}));
-        // No context menu is ever set, so Qt shows none of its own: the
-        // right press goes to the program's popup menu alone.
-        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
-                         [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
-    }
+bool QtShell::ShowTrayIcon(platform::Window& /*owner*/, const std::string& tooltip) {
+    if (tray_) return false;
+    tray_ = std::make_unique<QSystemTrayIcon>(PngIcon({QStringLiteral(":/icons/chooser-16.png")}));
+    // No context menu is ever set, so Qt shows none of its own: the right
+    // press goes to the program's popup menu alone.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
     tray_->setToolTip(QString::fromStdString(tooltip));
     // Shown even without a tray right now: Qt puts the icon in as soon as a
     // tray appears.
@@ -28,13 +26,13 @@ bool QtShell::NotifyIconAdd(platform::Window& owner, const std::string& tooltip)
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-bool QtShell::NotifyIconSetTooltip(platform::Window& /*owner*/, const std::string& tooltip) {
+bool QtShell::SetTrayTooltip(platform::Window& /*owner*/, const std::string& tooltip) {
     if (!tray_) return false;
     tray_->setToolTip(QString::fromStdString(tooltip));
     return true;
 }
 
-bool QtShell::NotifyIconDelete(platform::Window& /*owner*/) {
+bool QtShell::HideTrayIcon(platform::Window& /*owner*/) {
     if (!tray_) return false;
     tray_->hide();
     // Deleted later: the removal may come from the icon's own right press
@@ -43,28 +41,19 @@ bool QtShell::NotifyIconDelete(platform::Window& /*owner*/) {
     return true;
 }
 
-platform::WindowProc QtShell::ProcOf(const platform::Window* window) const {
-    const auto it = procs_.find(window);
-    return it == procs_.end() ? kOwnProc : it->second;
-}
-
-platform::WindowProc QtShell::SetWindowProc(platform::Window& owner, platform::WindowProc proc) {
-    const platform::WindowProc previous = ProcOf(&owner);
-    procs_[&owner] = proc;
-    return previous;
-}
-
 void QtShell::SetTrayRightPressHandler(std::function<void()> handler) { rightPress_ = std::move(handler); }
 
 void QtShell::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     // Context is the right press; a left click, a double-click and the
     // middle button do nothing.
     if (reason != QSystemTrayIcon::Context) return;
-    if (!owner_ || ProcOf(owner_) != kTrayProc || !rightPress_) return;
-    rightPress_();
+    if (!tray_ || !rightPress_) return;
+    // A copy: the handler may hide the icon and set another handler.
+    const std::function<void()> handler = rightPress_;
+    handler();
 }
 
-void QtShell::SetForegroundWindow(platform::Window& window) {
+void QtShell::BringToFront(platform::Window& window) {
     auto* qtWindow = dynamic_cast<QtWindow*>(&window);
     QWidget* w = qtWindow ? qtWindow->Widget() : nullptr;
     if (!w || !w->isVisible()) return;

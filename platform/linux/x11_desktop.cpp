@@ -15,7 +15,7 @@
 #include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_saver.h"
-#include "platform/linux/x11_shell_kind.h"
+#include "platform/linux/x11_shell_part.h"
 #include "platform/linux/x11_window_cache.h"
 
 namespace hemu::qt {
@@ -282,18 +282,19 @@ struct X11Desktop::Impl {
         if (pointer.AddOwn(w)) XSelectInput(x.dpy, w, static_cast<long>(windows.MaskFor(w)));
     }
 
-    bool Placement(::Window w, platform::WindowPlacementInfo& placement) {
+    std::optional<platform::WindowPlacement> Placement(::Window w) {
         const x11::Tracked* t = windows.Placed(w);
-        if (!t) return false;
+        if (!t) return std::nullopt;
         const PixelRect wa = WorkArea();
-        placement.showCmd = t->showCmd;
-        placement.normalPosition = PixelRect{
+        platform::WindowPlacement placement;
+        placement.state = t->state;
+        placement.normal = PixelRect{
             t->outer.left - static_cast<std::int32_t>(t->extentLeft) - wa.left,
             t->outer.top - static_cast<std::int32_t>(t->extentTop) - wa.top,
             t->outer.right + static_cast<std::int32_t>(t->extentRight) - wa.left,
             t->outer.bottom + static_cast<std::int32_t>(t->extentBottom) - wa.top,
         };
-        return true;
+        return placement;
     }
 
     // The default is already the toolkit's; a measured one is turned into
@@ -389,33 +390,31 @@ WindowHandle X11Desktop::Parent(WindowHandle window) {
     return static_cast<WindowHandle>(impl_->windows.ParentOf(*w));
 }
 
-WindowHandle X11Desktop::FindWindow(std::string_view className, std::string_view title) {
-    if (!impl_->x.dpy) return 0;
-    const auto wanted = x11::WantedKind(className, title);
-    if (!wanted) return 0;
+platform::ShellPart X11Desktop::ShellPartOf(WindowHandle window) {
+    if (!impl_->x.dpy) return platform::ShellPart::Other;
+    const auto w = impl_->ClientOf(window);
+    if (!w) return platform::ShellPart::Other;
     impl_->Sync();
-    // The caller only compares the answer with the active window, so the
-    // active window is the only one worth classifying.
-    const ::Window active = impl_->Active();
-    if (active == 0 || active == impl_->x.root) return 0;
-    return impl_->windows.KindOf(active) == *wanted ? static_cast<WindowHandle>(active) : 0;
+    return impl_->windows.ShellPartOf(*w);
 }
 
-void X11Desktop::GetPlacement(WindowHandle window, platform::WindowPlacementInfo& placement) {
-    if (!impl_->x.dpy) return;
+std::optional<platform::WindowPlacement> X11Desktop::PlacementOf(WindowHandle window) {
+    if (!impl_->x.dpy) return std::nullopt;
     const auto w = impl_->ClientOf(window);
-    if (!w) return;
+    if (!w) return std::nullopt;
     impl_->Sync();
-    if (!impl_->Placement(*w, placement)) return;
+    auto placement = impl_->Placement(*w);
+    if (!placement) return std::nullopt;
     // Workspace pixels: the frame is turned in screen pixels, and the work
     // area's corner taken off again in the toolkit's.
     const PixelSpace space = Space();
     const PixelRect wa = impl_->WorkArea();
-    PixelRect& r = placement.normalPosition;
+    PixelRect& r = placement->normal;
     const PixelRect frame = space.ToToolkit(PixelRect{r.left + wa.left, r.top + wa.top, r.right + wa.left, r.bottom + wa.top});
     const PixelRect toolkitWa = space.ToToolkit(wa);
     r = {frame.left - toolkitWa.left, frame.top - toolkitWa.top, frame.right - toolkitWa.left,
          frame.bottom - toolkitWa.top};
+    return placement;
 }
 
 double X11Desktop::CaptionHeight() {

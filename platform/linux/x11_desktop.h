@@ -79,8 +79,9 @@ public:
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
-    platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
-    void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
+    // From the window's EWMH type: a desktop, dock or menu window.
+    platform::ShellPart ShellPartOf(platform::WindowHandle window) override;
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 

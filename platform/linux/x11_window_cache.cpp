@@ -92,15 +92,15 @@ void WindowCache::Evict() {
     return 0;
 }
 
-ShellKind WindowCache::KindOf(::Window w) {
+platform::ShellPart WindowCache::ShellPartOf(::Window w) {
     Tracked& t = Track(w);
-    if (!t.kindKnown) {
-        t.kind = ShellKind::Other;
+    if (!t.shellPartKnown) {
+        t.shellPart = platform::ShellPart::Other;
         if (auto types = x_.Read32(w, x_.atoms[kNetWmWindowType], XA_ATOM, 0, 32))
-            t.kind = KindOfTypes(*types, x_.atoms);
-        t.kindKnown = true;
+            t.shellPart = ShellPartOfTypes(*types, x_.atoms);
+        t.shellPartKnown = true;
     }
-    return t.kind;
+    return t.shellPart;
 }
 
 void WindowCache::RefreshExtents(::Window w, Tracked& t) {
@@ -130,7 +130,8 @@ void WindowCache::RefreshState(::Window w, Tracked& t) {
     }
     if (auto wmState = x_.Read32(w, x_.atoms[kWmState], x_.atoms[kWmState], 0, 1); wmState && !wmState->empty())
         iconic = static_cast<long>((*wmState)[0]) == kIconicState;
-    t.showCmd = (vert && horz) ? 3u : (hidden || iconic) ? 2u : 1u;
+    using platform::WindowState;
+    t.state = (vert && horz) ? WindowState::Maximised : (hidden || iconic) ? WindowState::Minimised : WindowState::Normal;
     t.stateKnown = true;
 }
 
@@ -203,7 +204,7 @@ void WindowCache::OnProperty(::Window w, Atom atom) {
     if (atom == x_.atoms[kNetWmState] || atom == x_.atoms[kWmState]) t.stateKnown = false;
     if (atom == x_.atoms[kNetFrameExtents]) t.extentsKnown = false;
     if (atom == XA_WM_TRANSIENT_FOR) t.parentKnown = false;
-    if (atom == x_.atoms[kNetWmWindowType]) t.kindKnown = false;
+    if (atom == x_.atoms[kNetWmWindowType]) t.shellPartKnown = false;
 }
 
 void WindowCache::OnConfigured(const XConfigureEvent& ev) {

@@ -16,7 +16,7 @@
 
 #include "platform/desktop.h"
 #include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_shell_kind.h"
+#include "platform/linux/x11_shell_part.h"
 
 namespace hemu::qt::x11 {
 
@@ -35,11 +35,11 @@ struct Tracked {
     bool parentKnown = false;
     ::Window parent = 0;
 
-    bool kindKnown = false;
-    ShellKind kind = ShellKind::Other;
+    bool shellPartKnown = false;
+    platform::ShellPart shellPart = platform::ShellPart::Other;
 
     bool stateKnown = false;
-    std::uint32_t showCmd = 1;
+    platform::WindowState state = platform::WindowState::Normal;
 
     bool extentsKnown = false;
     bool hasExtents = false;
@@ -72,7 +72,7 @@ public:
 
     // The owner (transient-for) window, or 0.
     ::Window ParentOf(::Window w);
-    ShellKind KindOf(::Window w);
+    platform::ShellPart ShellPartOf(::Window w);
     // The entry with its frame, geometry, state and extents current; nullptr
     // when the window's geometry could not be read.
     const Tracked* Placed(::Window w);

@@ -23,7 +23,7 @@ void ReportCoreFailure(const char* description) noexcept {
         // Out of memory while reporting: the box still says something.
     }
     if (text.empty()) text = L"Unexpected error";
-    ::MessageBoxW(nullptr, text.c_str(), L"Hemu", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+    ::MessageBoxW(nullptr, text.c_str(), kProgramNameWide.data(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
     ::ExitProcess(1);
 }
 

@@ -36,7 +36,7 @@ void Tell(const std::string& text, bool problem) {
     if (out != nullptr && out != INVALID_HANDLE_VALUE &&
         ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
         return;
-    ::MessageBoxW(nullptr, hemu::win32::Widen(text).c_str(), L"Hemu", problem ? MB_ICONERROR : MB_ICONINFORMATION);
+    ::MessageBoxW(nullptr, hemu::win32::Widen(text).c_str(), hemu::win32::kProgramNameWide.data(), problem ? MB_ICONERROR : MB_ICONINFORMATION);
 }
 
 hemu::CommandLine ReadCommandLine() {

@@ -1,15 +1,12 @@
 #include "platform/win32/win32_desktop.h"
 
-#include <string>
-
-#include "platform/win32/text.h"
 #include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
 
-// The placement logic writes 44 into the record's length before asking; that
-// is this structure's size on both 32- and 64-bit Windows (three UINTs, two
-// POINTs, a RECT, no padding), so its own size is the same request.
+// The record's length is 44 on both 32- and 64-bit Windows (three UINTs, two
+// POINTs, a RECT, no padding), which is what the placement request has
+// always sent.
 static_assert(sizeof(WINDOWPLACEMENT) == 44);
 
 platform::WindowHandle ToWindowHandle(HWND hwnd) {
@@ -86,24 +83,43 @@ platform::WindowHandle Win32Desktop::Parent(platform::WindowHandle window) {
     return ToWindowHandle(parent);
 }
 
-platform::WindowHandle Win32Desktop::FindWindow(std::string_view className, std::string_view title) {
-    const std::wstring cls = Widen(className);
-    // Always a string, never nullptr: an empty title must match only a
-    // window whose title is empty (the taskbar), not every window.
-    const std::wstring text = Widen(title);
-    return ToWindowHandle(::FindWindowW(cls.c_str(), text.c_str()));
+platform::ShellPart Win32Desktop::ShellPartOf(platform::WindowHandle window) {
+    const HWND hwnd = ToHwnd(window);
+    if (!hwnd) return platform::ShellPart::Other;
+    struct Part {
+        const wchar_t* className;
+        // Always a string, never nullptr: an empty title must match only a
+        // window whose title is empty (the taskbar), not every window.
+        const wchar_t* title;
+        platform::ShellPart part;
+    };
+    static constexpr Part kParts[] = {
+        {L"Progman", L"Program Manager", platform::ShellPart::Desktop},
+        {L"Shell_traywnd", L"", platform::ShellPart::Taskbar},
+        {L"DV2ControlHost", L"Start Menu", platform::ShellPart::StartMenu},
+    };
+    for (const Part& p : kParts)
+        if (::FindWindowW(p.className, p.title) == hwnd) return p.part;
+    return platform::ShellPart::Other;
 }
 
-void Win32Desktop::GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) {
+std::optional<platform::WindowPlacement> Win32Desktop::PlacementOf(platform::WindowHandle window) {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
-    if (!::GetWindowPlacement(ToHwnd(window), &wp)) return;
-    placement.length = wp.length;
-    placement.showCmd = wp.showCmd;
-    placement.normalPosition = {
+    if (!::GetWindowPlacement(ToHwnd(window), &wp)) return std::nullopt;
+    platform::WindowPlacement placement;
+    switch (wp.showCmd) {
+    case SW_SHOWNORMAL: placement.state = platform::WindowState::Normal; break;
+    case SW_SHOWMINIMIZED: placement.state = platform::WindowState::Minimised; break;
+    case SW_SHOWMAXIMIZED: placement.state = platform::WindowState::Maximised; break;
+    // The call documents only the three; anything else is not chased.
+    default: return std::nullopt;
+    }
+    placement.normal = {
         static_cast<std::int32_t>(wp.rcNormalPosition.left), static_cast<std::int32_t>(wp.rcNormalPosition.top),
         static_cast<std::int32_t>(wp.rcNormalPosition.right),
         static_cast<std::int32_t>(wp.rcNormalPosition.bottom)};
+    return placement;
 }
 
 double Win32Desktop::CaptionHeight() { return ::GetSystemMetrics(SM_CYCAPTION); }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop as the placement timer asks about it, straight from the
-// system: the same calls the placement logic was designed around.
+// system.
+#include <optional>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -25,8 +26,13 @@ public:
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
-    platform::WindowHandle FindWindow(std::string_view className, std::string_view title) override;
-    void GetPlacement(platform::WindowHandle window, platform::WindowPlacementInfo& placement) override;
+    // The desktop is Progman "Program Manager", the taskbar Shell_TrayWnd
+    // with an empty title, the Start menu DV2ControlHost "Start Menu",
+    // looked up on every call: a restarted shell has new windows.
+    platform::ShellPart ShellPartOf(platform::WindowHandle window) override;
+    // From GetWindowPlacement: the state from its showCmd, rcNormalPosition
+    // (already in workspace coordinates).
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
 

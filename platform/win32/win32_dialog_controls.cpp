@@ -23,6 +23,57 @@ namespace {
 // as the default button's own id.
 constexpr int kFirstControlId = 100;
 
+// The window class a control is made of, and what it is made with.
+struct ChildClass {
+    const wchar_t* name = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int extraHeight = 0;
+    bool hasCaption = true;
+};
+
+ChildClass LabelClass(const platform::Control& c) {
+    return {L"STATIC", static_cast<DWORD>((c.rightAligned ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX)};
+}
+
+ChildClass DropDownListClass() {
+    // The height of a combo box is that of its open list; the closed field
+    // follows the font.
+    return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0, 200, false};
+}
+
+// The default one is marked once the dialog shows.
+ChildClass ButtonClass() { return {L"BUTTON", BS_PUSHBUTTON}; }
+
+ChildClass FrameClass() { return {L"BUTTON", BS_GROUPBOX}; }
+
+ChildClass VScrollClass() { return {L"SCROLLBAR", SBS_VERT, 0, 0, false}; }
+
+ChildClass OptionButtonClass() { return {L"BUTTON", BS_AUTORADIOBUTTON}; }
+
+ChildClass ColourBoxClass() { return {Win32Toolkit::kColourBoxClass, 0, WS_EX_CLIENTEDGE, 0, false}; }
+
+// Its text is set by the sync, which shortens a text too long for it.
+ChildClass ReadOnlyTextClass() { return {L"EDIT", ES_READONLY | ES_AUTOHSCROLL | ES_LEFT, 0, 0, false}; }
+
+ChildClass PictureClass() { return {L"STATIC", SS_OWNERDRAW | WS_BORDER, 0, 0, false}; }
+
+ChildClass ClassOf(const platform::Control& c) {
+    using platform::ControlKind;
+    switch (c.kind) {
+        case ControlKind::Label: return LabelClass(c);
+        case ControlKind::DropDownList: return DropDownListClass();
+        case ControlKind::Button: return ButtonClass();
+        case ControlKind::Frame: return FrameClass();
+        case ControlKind::VScroll: return VScrollClass();
+        case ControlKind::OptionButton: return OptionButtonClass();
+        case ControlKind::ColourBox: return ColourBoxClass();
+        case ControlKind::ReadOnlyText: return ReadOnlyTextClass();
+        case ControlKind::Picture: return PictureClass();
+    }
+    return {};
+}
+
 }  // namespace
 
 bool Win32DialogWindow::IsOption(const platform::Control& c) { return c.kind == platform::ControlKind::OptionButton; }
@@ -106,61 +157,10 @@ void Win32DialogWindow::CreateControls() {
     std::optional<std::string> previousGroup;  // the frame of the option just made
     for (std::size_t i : order) {
         const platform::Control& c = desc_.controls[i];
-        const wchar_t* cls = nullptr;
+        const ChildClass k = ClassOf(c);
         // Clipped by the controls above it, so a repaint never wipes a
         // neighbour.
-        DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-        DWORD exStyle = 0;
-        int extraHeight = 0;
-        bool hasCaption = true;
-        switch (c.kind) {
-            case ControlKind::Label:
-                cls = L"STATIC";
-                style |= (c.rightAligned ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX;
-                break;
-            case ControlKind::DropDownList:
-                cls = L"COMBOBOX";
-                style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-                // The height of a combo box is that of its open list; the
-                // closed field follows the font.
-                extraHeight = 200;
-                hasCaption = false;
-                break;
-            case ControlKind::Button:
-                // The default one is marked once the dialog shows.
-                cls = L"BUTTON";
-                style |= BS_PUSHBUTTON;
-                break;
-            case ControlKind::Frame:
-                cls = L"BUTTON";
-                style |= BS_GROUPBOX;
-                break;
-            case ControlKind::VScroll:
-                cls = L"SCROLLBAR";
-                style |= SBS_VERT;
-                hasCaption = false;
-                break;
-            case ControlKind::OptionButton:
-                cls = L"BUTTON";
-                style |= BS_AUTORADIOBUTTON;
-                break;
-            case ControlKind::ColourBox:
-                cls = Win32Toolkit::kColourBoxClass;
-                exStyle |= WS_EX_CLIENTEDGE;
-                hasCaption = false;
-                break;
-            case ControlKind::ReadOnlyText:
-                cls = L"EDIT";
-                style |= ES_READONLY | ES_AUTOHSCROLL | ES_LEFT;
-                // Set by the sync, which shortens a text too long for it.
-                hasCaption = false;
-                break;
-            case ControlKind::Picture:
-                cls = L"STATIC";
-                style |= SS_OWNERDRAW | WS_BORDER;
-                hasCaption = false;
-                break;
-        }
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | k.style;
         // Each control is a group of its own but for a run of options, so
         // the arrow keys move only between the options of one frame.
         if (IsOption(c)) {
@@ -177,11 +177,11 @@ void Win32DialogWindow::CreateControls() {
         ControlPlace(i, leftTw, topTw);
         const int id = kFirstControlId + static_cast<int>(controls_.size());
         HWND child = ::CreateWindowExW(
-            exStyle, cls, hasCaption ? Widen(c.caption).c_str() : L"", style,
+            k.exStyle, k.name, k.hasCaption ? Widen(c.caption).c_str() : L"", style,
             static_cast<int>(std::lround(leftTw / s.twipsPerPixelX)),
             static_cast<int>(std::lround(topTw / s.twipsPerPixelY)),
             static_cast<int>(std::lround(c.width / s.twipsPerPixelX)),
-            static_cast<int>(std::lround(c.height / s.twipsPerPixelY)) + extraHeight, hwnd_,
+            static_cast<int>(std::lround(c.height / s.twipsPerPixelY)) + k.extraHeight, hwnd_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), toolkit_.Instance(), nullptr);
         if (!child) continue;
         if (c.kind == ControlKind::VScroll) AddFocusMark(child);
@@ -189,7 +189,7 @@ void Win32DialogWindow::CreateControls() {
         ControlWindow cw;
         cw.hwnd = child;
         cw.index = i;
-        cw.caption = hasCaption ? c.caption : std::string();
+        cw.caption = k.hasCaption ? c.caption : std::string();
         cw.rightAligned = c.rightAligned;
         if (c.kind == ControlKind::Label && !c.font.face.empty()) cw.ownFont = LabelFont(screen.Get(), c);
         controls_.push_back(std::move(cw));
@@ -210,91 +210,15 @@ void Win32DialogWindow::SyncControls() {
         const bool first = !cw.synced;
         cw.synced = true;
         switch (c.kind) {
-            case ControlKind::Label:
-                if (c.rightAligned != cw.rightAligned) {
-                    LONG_PTR style = ::GetWindowLongPtrW(cw.hwnd, GWL_STYLE);
-                    style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | (c.rightAligned ? SS_RIGHT : SS_LEFT);
-                    ::SetWindowLongPtrW(cw.hwnd, GWL_STYLE, style);
-                    ::InvalidateRect(cw.hwnd, nullptr, TRUE);
-                    cw.rightAligned = c.rightAligned;
-                }
-                [[fallthrough]];
+            case ControlKind::Label: textChanged |= SyncLabel(cw, c); break;
             case ControlKind::Button:
             case ControlKind::Frame:
-            case ControlKind::OptionButton:
-            case ControlKind::ReadOnlyText:
-                // A read-only text keeps the user's selection unless its
-                // text changes.
-                if (c.caption != cw.caption) {
-                    if (c.kind == ControlKind::ReadOnlyText)
-                        SetWholeText(cw.hwnd, Widen(c.caption));
-                    else
-                        ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
-                    cw.caption = c.caption;
-                    textChanged = true;
-                }
-                break;
-            default:
-                break;
-        }
-        switch (c.kind) {
-            case ControlKind::DropDownList: {
-                // Rebuilt only on a change: refilling closes an open list and
-                // loses the user's place in it.
-                if (c.items != cw.items) {
-                    ::SendMessageW(cw.hwnd, WM_SETREDRAW, FALSE, 0);
-                    ::SendMessageW(cw.hwnd, CB_RESETCONTENT, 0, 0);
-                    for (const std::string& item : c.items)
-                        ::SendMessageW(cw.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-                    ::SendMessageW(cw.hwnd, WM_SETREDRAW, TRUE, 0);
-                    ::InvalidateRect(cw.hwnd, nullptr, TRUE);
-                    cw.items = c.items;
-                    textChanged = true;
-                }
-                const int wanted = c.listIndex >= 0 && static_cast<std::size_t>(c.listIndex) < c.items.size()
-                                       ? c.listIndex
-                                       : -1;
-                if (static_cast<int>(::SendMessageW(cw.hwnd, CB_GETCURSEL, 0, 0)) != wanted)
-                    ::SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(wanted), 0);
-                break;
-            }
-            case ControlKind::VScroll: {
-                // An up/down control: the top end is the high end, so the
-                // bar's own position runs the other way. Either order of
-                // min and max means the same range.
-                const int lo = std::min(c.min, c.max), hi = std::max(c.min, c.max);
-                const int value = std::clamp(c.value, lo, hi);
-                if (first || lo != cw.min || hi != cw.max || value != cw.value) {
-                    SCROLLINFO si{};
-                    si.cbSize = sizeof si;
-                    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-                    si.nMin = lo;
-                    si.nMax = hi;
-                    si.nPage = 0;
-                    si.nPos = lo + hi - value;
-                    ::SetScrollInfo(cw.hwnd, SB_CTL, &si, TRUE);
-                    cw.min = lo;
-                    cw.max = hi;
-                    cw.value = value;
-                }
-                break;
-            }
-            case ControlKind::ColourBox:
-                if (first || c.colour != cw.colour) {
-                    ::SetWindowLongPtrW(cw.hwnd, kColourBoxColourSlot, static_cast<LONG_PTR>(ToColorRef(c.colour)));
-                    ::InvalidateRect(cw.hwnd, nullptr, FALSE);
-                    cw.colour = c.colour;
-                }
-                break;
-            case ControlKind::ReadOnlyText:
-                if (first || c.colour != cw.colour) {
-                    cw.brush.Reset(::CreateSolidBrush(ToColorRef(c.colour)));
-                    ::InvalidateRect(cw.hwnd, nullptr, TRUE);
-                    cw.colour = c.colour;
-                }
-                break;
-            default:
-                break;
+            case ControlKind::OptionButton: textChanged |= SyncCaption(cw, c); break;
+            case ControlKind::ReadOnlyText: textChanged |= SyncReadOnlyText(cw, c, first); break;
+            case ControlKind::DropDownList: textChanged |= SyncDropDownList(cw, c); break;
+            case ControlKind::VScroll: SyncVScroll(cw, c, first); break;
+            case ControlKind::ColourBox: SyncColourBox(cw, c, first); break;
+            case ControlKind::Picture: break;
         }
         const bool wantShown = ControlShown(cw.index);
         const bool shown = (::GetWindowLongPtrW(cw.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -302,6 +226,87 @@ void Win32DialogWindow::SyncControls() {
     }
     SyncOptions();
     if (textChanged) SyncFonts();
+}
+
+bool Win32DialogWindow::SyncCaption(ControlWindow& cw, const platform::Control& c) {
+    if (c.caption == cw.caption) return false;
+    ::SetWindowTextW(cw.hwnd, Widen(c.caption).c_str());
+    cw.caption = c.caption;
+    return true;
+}
+
+bool Win32DialogWindow::SyncLabel(ControlWindow& cw, const platform::Control& c) {
+    if (c.rightAligned != cw.rightAligned) {
+        LONG_PTR style = ::GetWindowLongPtrW(cw.hwnd, GWL_STYLE);
+        style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | (c.rightAligned ? SS_RIGHT : SS_LEFT);
+        ::SetWindowLongPtrW(cw.hwnd, GWL_STYLE, style);
+        ::InvalidateRect(cw.hwnd, nullptr, TRUE);
+        cw.rightAligned = c.rightAligned;
+    }
+    return SyncCaption(cw, c);
+}
+
+bool Win32DialogWindow::SyncReadOnlyText(ControlWindow& cw, const platform::Control& c, bool first) {
+    // It keeps the user's selection unless its text changes.
+    const bool textChanged = c.caption != cw.caption;
+    if (textChanged) {
+        SetWholeText(cw.hwnd, Widen(c.caption));
+        cw.caption = c.caption;
+    }
+    if (first || c.colour != cw.colour) {
+        cw.brush.Reset(::CreateSolidBrush(ToColorRef(c.colour)));
+        ::InvalidateRect(cw.hwnd, nullptr, TRUE);
+        cw.colour = c.colour;
+    }
+    return textChanged;
+}
+
+bool Win32DialogWindow::SyncDropDownList(ControlWindow& cw, const platform::Control& c) {
+    bool textChanged = false;
+    // Rebuilt only on a change: refilling closes an open list and loses the
+    // user's place in it.
+    if (c.items != cw.items) {
+        ::SendMessageW(cw.hwnd, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageW(cw.hwnd, CB_RESETCONTENT, 0, 0);
+        for (const std::string& item : c.items)
+            ::SendMessageW(cw.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        ::SendMessageW(cw.hwnd, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(cw.hwnd, nullptr, TRUE);
+        cw.items = c.items;
+        textChanged = true;
+    }
+    const int wanted =
+        c.listIndex >= 0 && static_cast<std::size_t>(c.listIndex) < c.items.size() ? c.listIndex : -1;
+    if (static_cast<int>(::SendMessageW(cw.hwnd, CB_GETCURSEL, 0, 0)) != wanted)
+        ::SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(wanted), 0);
+    return textChanged;
+}
+
+void Win32DialogWindow::SyncVScroll(ControlWindow& cw, const platform::Control& c, bool first) {
+    // An up/down control: the top end is the high end, so the bar's own
+    // position runs the other way. Either order of min and max means the
+    // same range.
+    const int lo = std::min(c.min, c.max), hi = std::max(c.min, c.max);
+    const int value = std::clamp(c.value, lo, hi);
+    if (!first && lo == cw.min && hi == cw.max && value == cw.value) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = lo;
+    si.nMax = hi;
+    si.nPage = 0;
+    si.nPos = lo + hi - value;
+    ::SetScrollInfo(cw.hwnd, SB_CTL, &si, TRUE);
+    cw.min = lo;
+    cw.max = hi;
+    cw.value = value;
+}
+
+void Win32DialogWindow::SyncColourBox(ControlWindow& cw, const platform::Control& c, bool first) {
+    if (!first && c.colour == cw.colour) return;
+    ::SetWindowLongPtrW(cw.hwnd, kColourBoxColourSlot, static_cast<LONG_PTR>(ToColorRef(c.colour)));
+    ::InvalidateRect(cw.hwnd, nullptr, FALSE);
+    cw.colour = c.colour;
 }
 
 void Win32DialogWindow::SyncOptions() {

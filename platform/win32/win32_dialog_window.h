@@ -72,6 +72,14 @@ private:
     // win32_dialog_controls.cpp
     void CreateControls();
     void SyncControls();
+    // One control kind each, brought in step with its description; true
+    // when the text it shows changed, so the fonts are fitted again.
+    bool SyncCaption(ControlWindow& cw, const platform::Control& c);
+    bool SyncLabel(ControlWindow& cw, const platform::Control& c);
+    bool SyncReadOnlyText(ControlWindow& cw, const platform::Control& c, bool first);
+    bool SyncDropDownList(ControlWindow& cw, const platform::Control& c);
+    void SyncVScroll(ControlWindow& cw, const platform::Control& c, bool first);
+    void SyncColourBox(ControlWindow& cw, const platform::Control& c, bool first);
     // Check marks from the description; Tab reaches a group of options
     // only at its checked one.
     void SyncOptions();

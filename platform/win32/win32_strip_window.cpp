@@ -187,20 +187,6 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
     Selected font(dc, font_.Get());
     ::SetBkMode(dc, TRANSPARENT);
     const std::vector<DrawOp> ops = DrawList();
-    // A reading ends where a box's frame begins: the design's text boxes
-    // reach a pixel or two into the bar boxes, and a larger font's last
-    // glyph would show inside them.
-    auto textRight = [&ops](const RECT& r) {
-        LONG right = r.right;
-        for (const DrawOp& other : ops) {
-            if (other.kind != DrawKind::Outline || !other.element ||
-                other.element->kind != platform::ElementKind::OutlineRect)
-                continue;
-            const RECT o = ToRect(other.rect);
-            if (o.left > r.left && o.left < right && o.top < r.bottom && o.bottom > r.top) right = o.left;
-        }
-        return right;
-    };
     for (const DrawOp& op : ops) {
         switch (op.kind) {
             case DrawKind::Fill: {
@@ -225,7 +211,6 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
             case DrawKind::Text: {
                 if (!op.element || op.element->text.empty()) break;
                 RECT r = ToRect(op.rect);
-                r.right = textRight(r);
                 const std::wstring text = Widen(op.element->text);
                 ::SetTextColor(dc, ToColorRef(op.colour));
                 ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
@@ -281,16 +266,16 @@ void Win32StripWindow::ChooseFont() {
         if (font_) return;
     }
 
-    std::vector<std::pair<std::wstring, PixelRect>> texts;
+    std::vector<std::pair<std::wstring, int>> texts;
     for (const DrawOp& op : DrawList())
         if (op.kind == DrawKind::Text && op.element && !op.element->text.empty())
-            texts.emplace_back(Widen(op.element->text), op.rect);
+            texts.emplace_back(Widen(op.element->text), op.fitWidth);
     const auto fits = [&](HFONT f) {
         Selected keep(screen.Get(), f);
-        for (const auto& [text, rect] : texts) {
+        for (const auto& [text, width] : texts) {
             SIZE size{};
             ::GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-            if (size.cx > rect.w) return false;
+            if (size.cx > width) return false;
         }
         return true;
     };

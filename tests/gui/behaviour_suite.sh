@@ -281,6 +281,8 @@ if open_options; then
   dlg_click options.average up
   dlg_click options.kbyte indicator
   press_options_button Cancel
+  # Longer than a user change's save takes to come: a Cancel that started
+  # one would have written by now.
   sleep 1
   if cmp -s "$INI" "$XSESSION_DIR/before-cancel.ini"; then ok "Hemu.ini unchanged byte for byte"; else fail "Cancel changed Hemu.ini: $(diff "$XSESSION_DIR/before-cancel.ini" "$INI" | tr '\n' ' ')"; fi
 fi
@@ -403,7 +405,6 @@ drag_grip $((60 - SX)) $((60 - SY))
 settled_strip
 FROM_X=$SX FROM_Y=$SY
 drag_grip 100 50
-sleep 0.5
 settled_strip
 if [ "$SX $SY" = "$((FROM_X + 100)) $((FROM_Y + 50))" ]; then ok "strip moved from ($FROM_X, $FROM_Y) to ($SX, $SY)"; else fail "strip at ($SX, $SY) after the drag from ($FROM_X, $FROM_Y), expected ($((FROM_X + 100)), $((FROM_Y + 50)))"; fi
 DROP_X=$SX DROP_Y=$SY

@@ -22,39 +22,12 @@ unset LANGUAGE LC_MESSAGES
 PARK_X=1010 PARK_Y=755
 park_pointer() { xdotool mousemove "$PARK_X" "$PARK_Y"; }
 
-# menu_key key: the popup menu from the grip, and one of its entries by its
-# underlined letter.
-menu_key() {
-  local before i w g
-  park_pointer
-  settled_strip || { fail "no strip to open the menu on"; return 1; }
-  before=$(visible_windows)
-  read -r gx gy <<<"$(point_in strip.grip "$SX" "$SY")"
-  xdotool mousemove "$gx" "$gy"
-  sleep 0.2
-  xdotool click 3
-  for i in $(seq 1 50); do
-    for w in $(comm -13 <(echo "$before") <(visible_windows)); do
-      read -r _ _ mw mh <<<"$(geometry_of "$w")"
-      if [ "${mw:-0}" -ge 100 ] && [ "${mh:-0}" -ge 80 ]; then
-        xdotool key "$1"
-        sleep 0.2
-        park_pointer
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  fail "no popup menu after a right press on the grip"
-  return 1
-}
-
 # open_dialog key title what: the dialog from the menu; waits until it shows
 # and holds the keyboard. Sets DLG.
 open_dialog() {
   local i hex
   DLG=
-  menu_key "$1" || return 1
+  menu_command "$1" || return 1
   if ! wait_window "$2" 10; then
     fail "$3: no window titled \"$2\""
     return 1
@@ -200,10 +173,10 @@ before=$(ini_value Color base | tr -d ' ')
 if open_dialog o '^Option$' "colour start"; then
   xdotool key --delay 100 Tab Tab Tab Tab Tab Tab space
   if wait_window "^$COLOUR_TITLE\$" 10; then
-    sleep 0.5
+    wait_active "$WIN"
     xdotool key Return
     if wait_gone "^$COLOUR_TITLE\$" 10; then ok "Enter accepts the colour dialog"; else fail "the colour dialog stayed open after Enter"; fi
-    sleep 0.3
+    wait_active "$DLG"
     # Enter is OK on any control but a button or a colour box, which opens
     # its own dialog: on to the horizontal offset first.
     xdotool key --delay 100 Tab Tab Tab Tab Tab Return

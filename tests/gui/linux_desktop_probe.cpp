@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,11 +39,32 @@
 namespace {
 
 using hemu::platform::WindowHandle;
-using hemu::platform::WindowPlacementInfo;
+using hemu::platform::ShellPart;
+using hemu::platform::WindowPlacement;
+using hemu::platform::WindowState;
 
 std::string Rect(const hemu::platform::PixelRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
+}
+
+const char* PartName(ShellPart part) {
+    switch (part) {
+    case ShellPart::Desktop: return "desktop";
+    case ShellPart::Taskbar: return "taskbar";
+    case ShellPart::StartMenu: return "startmenu";
+    case ShellPart::Other: break;
+    }
+    return "none";
+}
+
+// "none" when the desktop cannot tell.
+std::string Placement(const std::optional<WindowPlacement>& placement) {
+    if (!placement) return "show=none rn=0,0,0,0";
+    const char* state = placement->state == WindowState::Maximised   ? "maximised"
+                        : placement->state == WindowState::Minimised ? "minimised"
+                                                                     : "normal";
+    return std::string("show=") + state + " rn=" + Rect(placement->normal);
 }
 
 // The questions one placement tick asks, in its order.
@@ -55,20 +77,16 @@ std::string Tick(hemu::qt::X11Desktop& desktop) {
     const WindowHandle parent = desktop.Parent(active);
     WindowHandle root = active;
     for (WindowHandle next = parent; next > 0 && next != root; next = desktop.Parent(root)) root = next;
-    const WindowHandle desk = desktop.FindWindow("Progman", "Program Manager");
-    const WindowHandle dock = desktop.FindWindow("Shell_TrayWnd", "");
-    const WindowHandle menu = desktop.FindWindow("DV2ControlHost", "Start Menu");
-    WindowPlacementInfo placement;
-    placement.length = 44;
-    if (root > 0) desktop.GetPlacement(root, placement);
+    const ShellPart part = active > 0 ? desktop.ShellPartOf(active) : ShellPart::Other;
+    std::optional<WindowPlacement> placement;
+    if (root > 0) placement = desktop.PlacementOf(root);
     const double caption = desktop.CaptionHeight();
     const std::uint64_t requests = desktop.RequestsSent() - before;
 
     std::ostringstream out;
     out << "saver=" << (saver ? 1 : 0) << " cursor=" << cursor.x << "," << cursor.y << " wa=" << Rect(wa)
-        << " active=" << active << " parent=" << parent << " root=" << root << " desktop=" << desk
-        << " dock=" << dock << " menu=" << menu << " show=" << placement.showCmd
-        << " rn=" << Rect(placement.normalPosition) << " cap=" << caption << " req=" << requests;
+        << " active=" << active << " parent=" << parent << " root=" << root
+        << " shell=" << PartName(part) << " " << Placement(placement) << " cap=" << caption << " req=" << requests;
     return out.str();
 }
 
@@ -130,10 +148,8 @@ int Watch(bool once, bool loop) {
             WindowHandle window = 0;
             in >> window;
             const std::uint64_t before = desktop.RequestsSent();
-            WindowPlacementInfo placement;
-            desktop.GetPlacement(window, placement);
-            std::cout << "show=" << placement.showCmd << " rn=" << Rect(placement.normalPosition)
-                      << " req=" << desktop.RequestsSent() - before << std::endl;
+            const auto placement = desktop.PlacementOf(window);
+            std::cout << Placement(placement) << " req=" << desktop.RequestsSent() - before << std::endl;
         } else if (command == "idle") {
             int count = 0, ms = 0;
             in >> count >> ms;

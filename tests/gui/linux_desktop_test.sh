@@ -9,7 +9,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib.sh"
 
 echo "== without a display the answers are harmless defaults"
-DEFAULTS="saver=0 cursor=0,0 wa=0,0,0,0 active=0 parent=0 root=0 desktop=0 dock=0 menu=0 show=0 rn=0,0,0,0 cap=19 req=0"
+DEFAULTS="saver=0 cursor=0,0 wa=0,0,0,0 active=0 parent=0 root=0 shell=none show=none rn=0,0,0,0 cap=19 req=0"
 got=$(env -u DISPLAY "$PROBE" once 2>&1) || fail "probe failed without DISPLAY"
 [ "$got" = "$DEFAULTS" ] || fail "without DISPLAY: '$got'"
 got=$(DISPLAY=:1999 "$PROBE" once 2>&1) || fail "probe failed with an unreachable display"
@@ -152,25 +152,22 @@ scenario() {
   DESK=$WIN
   open_window Menu 20 40 120 200 --type menu
   MENU=$WIN
-  for row in "desktop $DESK" "dock $DOCK" "menu $MENU"; do
-    read -r kind id <<<"$row"
+  for row in "desktop $DESK" "taskbar $DOCK" "startmenu $MENU"; do
+    read -r part id <<<"$row"
     "$PROBE" request "$id" activate
-    ask_until active "$id" "$kind window activated"
-    for other in desktop dock menu; do
-      if [ "$other" = "$kind" ]; then expect "$other" "$id" "$kind window active"
-      else expect "$other" 0 "$kind window active"; fi
-    done
-    expect_cached "$kind window active"
+    ask_until active "$id" "$part window activated"
+    expect shell "$part" "$part window active"
+    expect_cached "$part window active"
   done
 
   echo "== a normal window: its frame relative to the work area"
   open_window "Probe Main" 100 150 400 300
   MAIN=$WIN
   ask_until active "$MAIN" "new window"
-  for kind in desktop dock menu; do expect "$kind" 0 "normal window active"; done
+  expect shell none "normal window active"
   expect parent 0 "normal window"
   expect root "$MAIN" "normal window"
-  expect show 1 "normal window"
+  expect show normal "normal window"
   ask_until_frame "$MAIN" "normal window"
   expect cap "$(top_extent "$MAIN")" "normal window"
   expect_cached "normal window"
@@ -217,12 +214,12 @@ scenario() {
 
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
-  ask_until show 3 "maximised window"
+  ask_until show maximised "maximised window"
   ask_until_frame "$MAIN" "maximised window"
   expect rn 0,0,1024,738 "maximised window fills the work area"
   expect_cached "maximised window"
   "$PROBE" request "$MAIN" restore
-  ask_until show 1 "restored window"
+  ask_until show normal "restored window"
   ask_until rn "$NORMAL_RN" "restored window"
 
   echo "== an owned dialog leads to its owner"
@@ -231,7 +228,7 @@ scenario() {
   ask_until active "$DIALOG" "dialog"
   expect parent "$MAIN" "dialog"
   expect root "$MAIN" "dialog"
-  expect show 1 "dialog"
+  expect show normal "dialog"
   expect rn "$NORMAL_RN" "dialog"
   expect cap "$(top_extent "$DIALOG")" "dialog"
   expect_cached "dialog"
@@ -240,13 +237,13 @@ scenario() {
   "$PROBE" request "$MAIN" minimize
   for i in $(seq 1 60); do
     say place "$MAIN"
-    [ "$(field show)" = 2 ] && break
+    [ "$(field show)" = minimised ] && break
     sleep 0.05
   done
-  expect show 2 "minimised window"
+  expect show minimised "minimised window"
   "$PROBE" request "$MAIN" activate
   ask_until active "$MAIN" "window activated again"
-  expect show 1 "window activated again"
+  expect show normal "window activated again"
 
   echo "== the pointer"
   # Away from the program's own windows the pointer is not looked at: the

@@ -329,8 +329,7 @@ if start_hemu; then
   read -r gx gy <<<"$(point_in strip.grip "$sx" "$sy")"
   xdotool mousemove "$gx" "$gy"
   sleep 0.3
-  xdotool click 3
-  sleep 0.5
+  menu_from_click
   xdotool key a
   xdotool mousemove "$AWAY_X" "$AWAY_Y"
   ABOUT=

@@ -217,8 +217,7 @@ open_chooser() {
   read -r gx gy <<<"$(point_in strip.grip "${sx:-0}" "${sy:-0}")"
   xdotool mousemove "$gx" "$gy"
   sleep 0.2
-  xdotool click 3
-  sleep 0.5
+  menu_from_click || return 1
   xdotool key c
   if wait_window '^Network Interface$' 5; then
     CHOOSER=$WIN
@@ -374,7 +373,7 @@ if start_strip "$START_LIMIT"; then
     # bar's button in the behaviour suite.
     if [ "$PROGRAM" = win32 ] && open_chooser; then
       xdotool windowclose "$CHOOSER" 2>/dev/null || wmctrl -c 'Network Interface' 2>/dev/null || true
-      sleep 0.5
+      wait_gone '^Network Interface$' 5 || true
       if chooser_visible; then fail "a close request left the chooser shown"; else ok "a close request hides the chooser"; fi
       if [ -n "$(window_titled '^Hemu$')" ]; then ok "the strip runs on after closing the chooser"; else fail "closing the chooser ended the program"; fi
     fi

@@ -240,8 +240,7 @@ if start_strip 20; then
     read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
     xdotool mousemove $(point_in strip.grip "$sx" "$sy")
     sleep 0.3
-    xdotool click 3
-    sleep 0.5
+    menu_from_click
     xdotool key a
     park_pointer
     ABOUT=""

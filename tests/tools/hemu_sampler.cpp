@@ -6,24 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/linux/linux_sources.h"
-#include "platform/linux/posix_files.h"
 #include "app/application.h"
+#include "platform/linux/linux_machine.h"
 #include "tests/tools/headless_toolkit.h"
 
 namespace {
-
-class FolderFiles : public hemu::posix::PosixFiles {
-public:
-    explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
-    std::string SettingsFolder() override { return folder_; }
-
-private:
-    std::string folder_;
-};
 
 // A tool may run beside the program itself, so it takes no lock.
 class AnyProcess : public hemu::platform::Process {
@@ -33,13 +24,11 @@ public:
 
 class NoShell : public hemu::platform::Shell {
 public:
-    bool NotifyIconAdd(hemu::platform::Window&, const std::string&) override { return false; }
-    bool NotifyIconDelete(hemu::platform::Window&) override { return false; }
-    bool NotifyIconSetTooltip(hemu::platform::Window&, const std::string&) override { return false; }
-    hemu::platform::WindowProc TrayProc() const override { return 2; }
-    hemu::platform::WindowProc SetWindowProc(hemu::platform::Window&, hemu::platform::WindowProc) override { return 1; }
+    bool ShowTrayIcon(hemu::platform::Window&, const std::string&) override { return false; }
+    bool HideTrayIcon(hemu::platform::Window&) override { return false; }
+    bool SetTrayTooltip(hemu::platform::Window&, const std::string&) override { return false; }
     void SetTrayRightPressHandler(std::function<void()>) override {}
-    void SetForegroundWindow(hemu::platform::Window&) override {}
+    void BringToFront(hemu::platform::Window&) override {}
 };
 
 // No screen: no screen saver, no pointer, no active window to follow.
@@ -54,8 +43,12 @@ public:
     hemu::platform::PixelPoint CursorPos() override { return {-1000, -1000}; }
     hemu::platform::WindowHandle ForegroundWindow() override { return 0; }
     hemu::platform::WindowHandle Parent(hemu::platform::WindowHandle) override { return 0; }
-    hemu::platform::WindowHandle FindWindow(std::string_view, std::string_view) override { return 0; }
-    void GetPlacement(hemu::platform::WindowHandle, hemu::platform::WindowPlacementInfo&) override {}
+    hemu::platform::ShellPart ShellPartOf(hemu::platform::WindowHandle) override {
+        return hemu::platform::ShellPart::Other;
+    }
+    std::optional<hemu::platform::WindowPlacement> PlacementOf(hemu::platform::WindowHandle) override {
+        return std::nullopt;
+    }
     double CaptionHeight() override { return 19; }
     hemu::platform::WindowHandle HandleOf(hemu::platform::Window&) override { return 0; }
 };
@@ -138,18 +131,16 @@ int main(int argc, char** argv) {
 
     hemu::headless::HeadlessToolkit toolkit;
     NoShell shell;
-    FolderFiles files(folder);
-    AnyProcess process;
     // JSON readers expect a point, whatever the locale.
-    hemu::posix::LinuxReadings readings('.');
-    hemu::posix::LinuxCpuSource cpu;
-    hemu::posix::LinuxIfSource interfaces;
+    hemu::posix::LinuxMachine machine('.', folder);
+    AnyProcess process;
     NoDesktop desktop;
     NoDialogs dialogs;
     NoAutostart autostart;
     int status = 0;
     {
-        hemu::Application app({toolkit, shell, files, process, readings, cpu, interfaces, desktop, dialogs, autostart});
+        hemu::Application app({toolkit, shell, machine.files, process, machine.readings, machine.cpu,
+                               machine.interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
         if (!interfaceName.empty()) {
             const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaceName);
@@ -195,7 +186,7 @@ int main(int argc, char** argv) {
             text("lookingFor", app.InterfaceMissing() ? app.CurrentSettings().interfaceName : std::string());
             // The sampling clock right after the tick, so a reader can tell
             // the span each rate covers.
-            out += ",\"micros\":" + std::to_string(readings.MonotonicMicros()) + "}\n";
+            out += ",\"micros\":" + std::to_string(machine.readings.MonotonicMicros()) + "}\n";
             std::fputs(out.c_str(), stdout);
             std::fflush(stdout);
             if (tick >= ticks) toolkit.Quit(0);

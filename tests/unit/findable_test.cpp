@@ -144,10 +144,7 @@ TEST_F(ScreenChangeTest, ParkedStripIsLeftOffTheScreenAndBroughtBackAfterwards) 
 TEST_F(ScreenChangeTest, InChaseModeTheNextChaseStepPlacesItAnyway) {
     chase = true;
     desk.foreground = 10;
-    platform::WindowPlacementInfo p;
-    p.showCmd = 1;
-    p.normalPosition = {100, 100, 800, 600};
-    desk.placements[10] = p;
+    desk.placements[10] = {platform::WindowState::Normal, {100, 100, 800, 600}};
     desk.workArea = kLeft.work;
     Tick();
     EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});

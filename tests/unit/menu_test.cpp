@@ -17,16 +17,11 @@ namespace {
 using platform::CloseReason;
 using platform::MouseButton;
 
-constexpr auto kOwnProc = fake::FakeShell::kOwnProc;
-constexpr auto kTrayProc = fake::FakeShell::kTrayProc;
-
-const std::string kSetTrayProc = "set proc " + std::to_string(kTrayProc);
 const Calls kPopup{"foreground strip", "doevents", "popup popup"};
 
 class MenuTest : public AppTest {
 protected:
     void SetUp() override { UseTwoInterfaces(); }
-    platform::WindowProc StripProc() { return fake.shell.ProcOf(Strip().Window()); }
     void Choose(MenuCommand command) { app->RunMenuCommand(command); }
 };
 
@@ -34,7 +29,7 @@ protected:
 
 class TrayToggleTest : public MenuTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TrayToggleTest, OffAndOnTwiceSavesTheStripsOwnProcedure) {
+TEST_P(TrayToggleTest, OffAndOnTwiceShowsTheIconOncePerShowing) {
     const bool onAtStart = GetParam();
     ASSERT_TRUE(StartApp(onAtStart ? "[Check]\r\nTaskDisp=1\r\n" : ""));
     bool shown = onAtStart;
@@ -46,9 +41,8 @@ TEST_P(TrayToggleTest, OffAndOnTwiceSavesTheStripsOwnProcedure) {
         if (shown) ++installs;
         EXPECT_EQ(MenuChecked("trayIcon"), shown);
         EXPECT_EQ(fake.shell.trayShown, shown);
-        EXPECT_EQ(StripProc(), shown ? kTrayProc : kOwnProc);
-        EXPECT_EQ(app->Tray().PreviousProc(), kOwnProc);
-        EXPECT_EQ(CallCount(kSetTrayProc), installs) << "replaced once per showing";
+        EXPECT_EQ(app->Tray().Shown(), shown);
+        EXPECT_EQ(CallCount("tray add"), installs) << "shown once per showing";
     }
 }
 
@@ -68,7 +62,7 @@ protected:
         window = tk.CreateWindow(desc, events);
         tk.calls.clear();
     }
-    Calls SetProcCalls() const { return CallsStartingWith(tk.calls, "set proc"); }
+    Calls TrayCalls() const { return CallsStartingWith(tk.calls, "tray "); }
 
     fake::FakeToolkit tk;
     fake::FakeShell shell{tk};
@@ -78,46 +72,37 @@ protected:
     TrayIcon tray{shell};
 };
 
-TEST_F(TrayRulesTest, RemovingWhenNeverShownLeavesTheProcedureUntouched) {
+TEST_F(TrayRulesTest, HidingIsSafeInAnyState) {
+    // Never shown, then twice after showing: each asks the shell, which
+    // refuses what is already so.
     tray.Hide(*window);
-    tray.Hide(*window);
-    EXPECT_TRUE(SetProcCalls().empty());
-    EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
     EXPECT_FALSE(shell.trayShown);
-}
-
-TEST_F(TrayRulesTest, SecondRemovalChangesNothing) {
     tray.Show(*window);
     tray.Hide(*window);
-    const auto proc = shell.ProcOf(*window);
-    const auto prev = tray.PreviousProc();
-    const bool shown = shell.trayShown;
     tray.Hide(*window);
-    EXPECT_EQ(shell.ProcOf(*window), proc);
-    EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
-    EXPECT_EQ(tray.PreviousProc(), prev);
-    EXPECT_EQ(shell.trayShown, shown);
-    EXPECT_FALSE(tray.ProcInstalled());
-}
-
-TEST_F(TrayRulesTest, RepeatedAddNeverMakesTheTrayProcedureItsOwnPredecessor) {
-    tray.Show(*window);
-    tray.Show(*window);
-    EXPECT_EQ(tray.PreviousProc(), kOwnProc);
-    EXPECT_EQ(shell.ProcOf(*window), kTrayProc);
-    tray.Hide(*window);
-    EXPECT_EQ(shell.ProcOf(*window), kOwnProc);
     EXPECT_FALSE(shell.trayShown);
+    EXPECT_FALSE(tray.Shown());
+    EXPECT_EQ(TrayCalls(), (Calls{"tray remove", "tray add", "tray remove", "tray remove"}));
 }
 
-TEST_F(TrayRulesTest, AnotherProcedureInPlaceIsTheOneRestored) {
-    // Whatever stood before the tray procedure comes back, not a fixed one.
-    constexpr platform::WindowProc kOther = 0x3000;
-    shell.SetWindowProc(*window, kOther);
+TEST_F(TrayRulesTest, RepeatedShowLeavesOneIconThatOneHideRemoves) {
     tray.Show(*window);
-    EXPECT_EQ(tray.PreviousProc(), kOther);
+    tray.Show(*window);
+    EXPECT_TRUE(shell.trayShown);
     tray.Hide(*window);
-    EXPECT_EQ(shell.ProcOf(*window), kOther);
+    EXPECT_FALSE(shell.trayShown);
+    shell.PressIcon(MouseButton::Right);
+}
+
+TEST_F(TrayRulesTest, OnlyAShownIconReportsItsRightPress) {
+    int presses = 0;
+    shell.SetTrayRightPressHandler([&] { ++presses; });
+    shell.PressIcon(MouseButton::Right);
+    tray.Show(*window);
+    shell.PressIcon(MouseButton::Right);
+    tray.Hide(*window);
+    shell.PressIcon(MouseButton::Right);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(MenuTest, IconPressesOnlyTheRightButtonOpensTheMenu) {
@@ -154,7 +139,6 @@ TEST_F(MenuTest, EndFromTheIconsMenu) {
     fake.shell.PressIcon(MouseButton::Right);
     EXPECT_FALSE(app->Running());
     EXPECT_FALSE(fake.shell.trayShown);
-    EXPECT_EQ(StripProc(), kOwnProc);
     EXPECT_EQ(fake.toolkit.quitStatus, 0);
 }
 
@@ -186,7 +170,7 @@ TEST_F(MenuTest, OptionPausesPlacementAndOpensOneDialog) {
 
         close(Window("options"));
         EXPECT_EQ(app->OpenOptionsDialog(), nullptr);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     }
 }
 
@@ -225,7 +209,7 @@ TEST_F(MenuTest, ChaseToggleOnlyFlipsTheMark) {
         EXPECT_EQ(CallsStartingWith(CallsSince(from), "move strip"), Calls{});
         EXPECT_EQ(Strip().Desc().leftTw, left);
         EXPECT_EQ(Strip().Desc().topTw, top);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     }
     // Off: the next tick records where the strip stands.
     fake.toolkit.Advance(100);
@@ -310,7 +294,7 @@ TEST_F(MenuTest, MenuClosedWithoutAChoiceRunsNothing) {
         EXPECT_TRUE(MenuChecked("chase"));
         EXPECT_TRUE(MenuChecked("trayIcon"));
         EXPECT_TRUE(fake.shell.trayShown);
-        EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
         EXPECT_EQ(fake.files.writes, writes);
         EXPECT_TRUE(app->Running());
     }

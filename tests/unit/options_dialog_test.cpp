@@ -255,13 +255,9 @@ protected:
         OptionsDialogTest::SetUp();
         ASSERT_TRUE(StartApp());
         auto& h = app->Sampling().history;
-        h.send[3] = 7;
-        h.receive[3] = 5;
-        h.cpu[3] = 9;
-        h.sendSum = 7;
-        h.receiveSum = 5;
-        h.cpuSum = 9;
-        h.position = 4;
+        for (int i = 0; i < 3; ++i) h.Advance();
+        h.Push({7, 5, 9});
+        h.Advance();
         Open();
     }
 };
@@ -270,12 +266,12 @@ TEST_F(OptionsDialogHistoryTest, OkWithTheSameCountKeepsTheRing) {
     Scroll("sendScale", 500);
     dlg->OnClick("okButton");
     const auto& h = app->Sampling().history;
-    EXPECT_EQ(h.send.size(), 21u);
-    EXPECT_EQ(h.send[3], 7);
-    EXPECT_EQ(h.cpu[3], 9);
-    EXPECT_EQ(h.sendSum, 7);
-    EXPECT_EQ(h.receiveSum, 5);
-    EXPECT_EQ(h.position, 4);
+    EXPECT_EQ(h.SlotCount(), 21u);
+    EXPECT_EQ(h.Slot(3).send, 7);
+    EXPECT_EQ(h.Slot(3).cpu, 9);
+    EXPECT_EQ(h.Totals().send, 7);
+    EXPECT_EQ(h.Totals().receive, 5);
+    EXPECT_EQ(h.Position(), 4);
     EXPECT_EQ(CurrentSettings().options.averageLastSlot, 20);
 }
 
@@ -286,14 +282,15 @@ TEST_F(OptionsDialogHistoryTest, OkWithAnotherCountEmptiesTheRing) {
     dlg->OnClick("okButton");
     const auto& h = app->Sampling().history;
     EXPECT_EQ(CurrentSettings().options.averageLastSlot, 29);
-    for (const auto* ring : {&h.send, &h.receive, &h.cpu}) {
-        EXPECT_EQ(ring->size(), 30u);
-        EXPECT_TRUE(std::all_of(ring->begin(), ring->end(), [](std::int16_t v) { return v == 0; }));
+    ASSERT_EQ(h.SlotCount(), 30u);
+    for (std::size_t i = 0; i < h.SlotCount(); ++i) {
+        const BarWidths w = h.Slot(i);
+        EXPECT_TRUE(w.send == 0 && w.receive == 0 && w.cpu == 0) << "slot " << i;
     }
-    EXPECT_EQ(h.sendSum, 0);
-    EXPECT_EQ(h.receiveSum, 0);
-    EXPECT_EQ(h.cpuSum, 0);
-    EXPECT_EQ(h.position, 0);
+    EXPECT_EQ(h.Totals().send, 0);
+    EXPECT_EQ(h.Totals().receive, 0);
+    EXPECT_EQ(h.Totals().cpu, 0);
+    EXPECT_EQ(h.Position(), 0);
     EXPECT_EQ(app->SamplingTimer().Interval(), 2000) << "restarted at the chosen interval";
     EXPECT_TRUE(IniHasLine("SoeAve= 29"));
 }
@@ -419,9 +416,9 @@ TEST_F(OptionsDialogTest, CancelDropsPickedColoursAndEdits) {
     dlg->OnClick("cancelButton");
     EXPECT_EQ(Strip().Desc().background, Rgb(0, 0, 255));
     EXPECT_EQ(CurrentSettings().options.sendScale, 10);
-    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), 21u);
     EXPECT_EQ(IniText(), before);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     const auto calls = CallsSince(from);
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
     EXPECT_TRUE(HasCall(calls, "destroy options"));
@@ -439,7 +436,7 @@ TEST_F(OptionsDialogTest, OkAppliesStoresAndHandsBackThePlacementTimer) {
     EXPECT_EQ(calls.front(), "hide options");
     EXPECT_EQ(calls.back(), "destroy options");
     EXPECT_TRUE(HasCall(calls, "topmost strip"));
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     // Clicks that arrive after the unload change nothing.
     app->PlacementTimer().SetInterval(0);
@@ -486,7 +483,7 @@ TEST_F(OptionsDialogTest, FailedWritesDoNotStopOk) {
     fake.files.failWrites = true;
     dlg->OnClick("okButton");
     EXPECT_EQ(CurrentSettings().options.sendScale, 40);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_FALSE(dlg->Loaded());
     EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save is told";
 }

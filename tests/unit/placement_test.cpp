@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,17 @@ namespace {
 
 using platform::PixelRect;
 using platform::WindowHandle;
-using platform::WindowPlacementInfo;
+using platform::ShellPart;
+using platform::WindowPlacement;
+using platform::WindowState;
 
 constexpr WindowHandle kStrip = 1;
 constexpr WindowHandle kApp = 10;
 
-WindowPlacementInfo Placement(std::uint32_t showCmd, PixelRect normal) {
-    WindowPlacementInfo p;
-    p.showCmd = showCmd;
-    p.normalPosition = normal;
-    return p;
-}
+constexpr WindowState kNormal = WindowState::Normal;
+constexpr WindowState kMaximised = WindowState::Maximised;
+
+WindowPlacement Placement(WindowState state, PixelRect normal) { return {state, normal}; }
 
 // A state that is not busy and holds a saved position.
 PlacementState SavedAt(std::int32_t left, std::int32_t top) {
@@ -64,7 +65,7 @@ public:
     void ChaseNormalApp() {
         chase = true;
         desk.foreground = kApp;
-        desk.placements[kApp] = Placement(1, {100, 100, 800, 600});
+        desk.placements[kApp] = Placement(kNormal, {100, 100, 800, 600});
     }
 
     fake::FakeToolkit tk;
@@ -236,10 +237,10 @@ TEST_F(PlacementTest, BusyTickOnlyRecordsAndKeepsTheFlag) {
 }
 
 TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
-    desk.AddTopLevel("Progman", "Program Manager", 20);
-    desk.AddTopLevel("SHELL_TRAYWND", "", 21);
-    desk.AddTopLevel("Shell_TrayWnd", "Taskbar", 22);
-    desk.AddTopLevel("dv2controlhost", "Start Menu", 23);
+    desk.shellParts[20] = ShellPart::Desktop;
+    desk.shellParts[21] = ShellPart::Taskbar;
+    desk.shellParts[23] = ShellPart::StartMenu;
+    desk.shellParts[22] = ShellPart::Other;
     struct Case {
         WindowHandle foreground;
         bool chased;
@@ -249,7 +250,6 @@ TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
         {20, false},
         {21, false},
         {23, false},
-        // An empty title matches only an empty title.
         {22, true},
         {kApp, true},
     };
@@ -257,7 +257,7 @@ TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
         SCOPED_TRACE(c.foreground);
         chase = true;
         desk.foreground = c.foreground;
-        desk.placements[c.foreground] = Placement(1, {100, 100, 800, 600});
+        desk.placements[c.foreground] = Placement(kNormal, {100, 100, 800, 600});
         state = {};
         Clear();
         Tick();
@@ -268,10 +268,10 @@ TEST_F(PlacementTest, ShellWindowsAndTheStripAreNotChased) {
 
 TEST_F(PlacementTest, ShellTestUsesTheActiveWindowNotItsRoot) {
     ChaseNormalApp();
-    desk.AddTopLevel("Progman", "Program Manager", 20);
+    desk.shellParts[20] = ShellPart::Desktop;
     desk.foreground = 30;
     desk.parents[30] = 20;
-    desk.placements[20] = Placement(1, {100, 100, 800, 600});
+    desk.placements[20] = Placement(kNormal, {100, 100, 800, 600});
     Tick();
     EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});
 }
@@ -281,10 +281,10 @@ TEST_F(PlacementTest, OwnedDialogTakesTheOwnersPlacement) {
     desk.foreground = 40;
     desk.parents[40] = 41;
     desk.parents[41] = kApp;
-    desk.placements[40] = Placement(1, {0, 0, 300, 200});
+    desk.placements[40] = Placement(kNormal, {0, 0, 300, 200});
     Tick();
-    EXPECT_EQ(DeskCount("GetPlacement"), 1);
-    EXPECT_EQ(DeskCount("GetPlacement 10 length 44"), 1);
+    EXPECT_EQ(DeskCount("PlacementOf"), 1);
+    EXPECT_EQ(DeskCount("PlacementOf 10"), 1);
     EXPECT_EQ(Moves(), Calls{"move strip 9720 1575"});
 }
 
@@ -316,12 +316,12 @@ TEST_F(PlacementTest, NoPositiveRootSkipsTheChaseStep) {
         SCOPED_TRACE(f);
         ChaseNormalApp();
         desk.foreground = f;
-        desk.placements[f] = Placement(1, {100, 100, 800, 600});
+        desk.placements[f] = Placement(kNormal, {100, 100, 800, 600});
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
-        EXPECT_EQ(DeskCount("FindWindow"), 0);
-        EXPECT_EQ(DeskCount("GetPlacement"), 0);
+        EXPECT_EQ(DeskCount("ShellPartOf"), 0);
+        EXPECT_EQ(DeskCount("PlacementOf"), 0);
         EXPECT_FALSE(state.busy);
     }
 }
@@ -347,7 +347,7 @@ TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
         SCOPED_TRACE(c.name);
         ChaseNormalApp();
         desk.workArea = c.workArea;
-        desk.placements[kApp] = Placement(1, c.normal);
+        desk.placements[kApp] = Placement(kNormal, c.normal);
         desk.captionHeight = c.caption;
         offsetX = c.dx;
         offsetY = c.dy;
@@ -358,7 +358,7 @@ TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty()) << "an unchanged target moves nothing";
-        EXPECT_EQ(DeskCount("FindWindow"), 3) << "the shell windows are looked up on every step";
+        EXPECT_EQ(DeskCount("ShellPartOf 10"), 1) << "the shell is asked about the window on every step";
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(PlacementTest, ClampedTargetStaysPutUntilTheTargetChanges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChaseNormalApp();
-        desk.placements[kApp] = Placement(1, c.normal);
+        desk.placements[kApp] = Placement(kNormal, c.normal);
         state = {};
         Clear();
         Tick();
@@ -388,7 +388,7 @@ TEST_F(PlacementTest, ClampedTargetStaysPutUntilTheTargetChanges) {
         Clear();
         Tick();
         EXPECT_TRUE(Moves().empty());
-        desk.placements[kApp].normalPosition.right += 1;
+        desk.placements[kApp].normal.right += 1;
         Clear();
         Tick();
         EXPECT_EQ(Moves().size(), 1u);
@@ -403,7 +403,7 @@ TEST_F(PlacementTest, DraggedStripStaysWhereDroppedUntilTheWindowMoves) {
     Tick();
     EXPECT_TRUE(Moves().empty());
     EXPECT_EQ(desc.leftTw, 500);
-    desk.placements[kApp].normalPosition.top += 1;
+    desk.placements[kApp].normal.top += 1;
     Tick();
     EXPECT_EQ(Moves(), Calls{"move strip 9720 1590"});
 }
@@ -411,7 +411,7 @@ TEST_F(PlacementTest, DraggedStripStaysWhereDroppedUntilTheWindowMoves) {
 TEST_F(PlacementTest, MaximizedTargetIsTheWorkAreasTopRight) {
     ChaseNormalApp();
     desk.workArea = {0, 30, 1280, 1024};
-    desk.placements[kApp] = Placement(3, {100, 100, 800, 600});
+    desk.placements[kApp] = Placement(kMaximised, {100, 100, 800, 600});
     offsetX = 50;
     offsetY = -50;
     Tick();
@@ -427,21 +427,17 @@ TEST_F(PlacementTest, MaximizedTargetIsTheWorkAreasTopRight) {
 TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
     struct Case {
         const char* name;
-        bool hasRecord;
-        std::uint32_t showCmd;
+        std::optional<WindowPlacement> placement;
     };
     const Case cases[] = {
-        {"minimized", true, 2},
-        {"hidden", true, 0},
-        {"show no activate", true, 4},
-        // A failed query leaves the fresh record as it was.
-        {"no record", false, 0},
+        {"minimised", Placement(WindowState::Minimised, {100, 100, 800, 600})},
+        {"a placement the system cannot tell", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChaseNormalApp();
         desk.placements.clear();
-        if (c.hasRecord) desk.placements[kApp] = Placement(c.showCmd, {100, 100, 800, 600});
+        if (c.placement) desk.placements[kApp] = *c.placement;
         state = SavedAt(7, 8);
         Clear();
         Tick();
@@ -457,7 +453,7 @@ TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
     // whole number, so the exact comparison sends a move on every tick.
     ChaseNormalApp();
     tpx = 12.5;
-    desk.placements[kApp] = Placement(1, {100, 100, 801, 600});
+    desk.placements[kApp] = Placement(kNormal, {100, 100, 801, 600});
     Tick();
     Tick();
     EXPECT_EQ(Moves(), (Calls{"move strip 8112 1575", "move strip 8112 1575"}));
@@ -490,7 +486,7 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
          {true}},
         {"maximized", [](PlacementTest& t) {
              t.ChaseNormalApp();
-             t.desk.placements[kApp] = Placement(3, {100, 100, 800, 600});
+             t.desk.placements[kApp] = Placement(kMaximised, {100, 100, 800, 600});
          }, {false, true}},
         // Parking repeats its move on every tick while the saver runs.
         {"screen saver", [](PlacementTest& t) { t.desk.screenSaver = true; }, {false, false, false}},
@@ -499,7 +495,7 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
         {"target between twips", [](PlacementTest& t) {
              t.ChaseNormalApp();
              t.tpx = 12.5;
-             t.desk.placements[kApp] = Placement(1, {100, 100, 801, 600});
+             t.desk.placements[kApp] = Placement(kNormal, {100, 100, 801, 600});
          }, {false, false, false}},
     };
     for (const auto& c : cases) {
@@ -536,21 +532,21 @@ TEST_F(PlacementTest, ChaseOnTwoMonitorsUsesTheMonitorOfTheWindow) {
     struct Case {
         const char* what;
         platform::Monitor monitor;
-        std::uint32_t showCmd;
+        WindowState state;
         PixelRect normal;
         const char* move;
     };
     const Case cases[] = {
         // 4 captions of 19 px and 1400 twips left of the work area's right.
-        {"maximised on the left: its top right", left, 3, {0, 0, 10, 10}, "move strip 16660 0"},
-        {"maximised on the right: its top right, above the left's top", right, 3, {0, 0, 10, 10},
+        {"maximised on the left: its top right", left, kMaximised, {0, 0, 10, 10}, "move strip 16660 0"},
+        {"maximised on the right: its top right, above the left's top", right, kMaximised, {0, 0, 10, 10},
          "move strip 45460 -840"},
-        {"normal near the right monitor's right edge: not held on the left", right, 1, {2000, 100, 3190, 600},
+        {"normal near the right monitor's right edge: not held on the left", right, kNormal, {2000, 100, 3190, 600},
          "move strip 45570 1575"},
-        {"normal at the right monitor's top, above 0", right, 1, {2000, -50, 3000, 600}, "move strip 42720 -675"},
-        {"normal past the right monitor's right edge: held at its limit", right, 1, {2000, 100, 3300, 600},
+        {"normal at the right monitor's top, above 0", right, kNormal, {2000, -50, 3000, 600}, "move strip 42720 -675"},
+        {"normal past the right monitor's right edge: held at its limit", right, kNormal, {2000, 100, 3300, 600},
          "move strip 46630 1575"},
-        {"normal low on the left: held above the left's panel", left, 1, {100, 1000, 800, 1020},
+        {"normal low on the left: held above the left's panel", left, kNormal, {100, 1000, 800, 1020},
          "move strip 9720 14670"},
     };
     for (const auto& c : cases) {
@@ -559,7 +555,7 @@ TEST_F(PlacementTest, ChaseOnTwoMonitorsUsesTheMonitorOfTheWindow) {
         desk.workArea = left.work;
         desk.monitors = {left, right};
         desk.foreground = kApp;
-        desk.placements[kApp] = Placement(c.showCmd, c.normal);
+        desk.placements[kApp] = Placement(c.state, c.normal);
         desk.windowMonitors[kApp] = c.monitor;
         state = SavedAt(0, 0);
         state.monitors = desk.monitors;
@@ -578,7 +574,7 @@ TEST_F(PlacementTest, MaximizedTargetKeepsAHalfPixelCaption) {
     chase = true;
     desk.workArea = {0, 0, 512, 384};
     desk.foreground = kApp;
-    desk.placements[kApp] = Placement(3, {0, 0, 10, 10});
+    desk.placements[kApp] = Placement(kMaximised, {0, 0, 10, 10});
     desk.captionHeight = 9.5;
     Tick();
     EXPECT_EQ(Moves(), Calls{"move strip 5710 0"});

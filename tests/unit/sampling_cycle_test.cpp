@@ -236,7 +236,7 @@ TEST_F(SamplingCycleTest, AverageMarkersRiseOverTheWindow) {
     EXPECT_EQ(X("sendAverage"), 78);
     EXPECT_EQ(X("sendAverage"), StripElement("sendAverage").x2);
     EXPECT_EQ(Width("sendPrevious"), 16) << "previous sample";
-    EXPECT_EQ(app->Sampling().history.position, 1) << "22 ticks through 21 slots";
+    EXPECT_EQ(app->Sampling().history.Position(), 1) << "22 ticks through 21 slots";
 }
 
 TEST_F(SamplingCycleTest, ABusyTickDoesNothing) {

@@ -40,7 +40,7 @@ TEST_F(SaveSafetyTest, OptionsOkThatCannotSaveNamesTheFileAndTheReason) {
     EXPECT_NE(told.find(fake.IniPath()), std::string::npos) << told;
     EXPECT_NE(told.find("There is not enough space on the disk"), std::string::npos) << told;
     // The box comes once everything else of OK is done.
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_TRUE(Window("strip").topmost);
 }
 

@@ -312,7 +312,6 @@ TEST(End, TakesEverythingDownInOrder) {
     EXPECT_EQ(s.Value("Color", "mem"), " 65535");
 
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("strip")), fake::FakeShell::kOwnProc);
     EXPECT_EQ(s.app->OpenOptionsDialog(), nullptr);
     EXPECT_TRUE(s.Window("chooser").destroyed);
     EXPECT_FALSE(s.app->Running());
@@ -334,15 +333,13 @@ TEST(End, SecondTrayRemovalDuringTheStripsUnloadIsHarmless) {
     Session s("[Check]\r\nTaskDisp=1\r\n");
     ASSERT_TRUE(s.started);
     s.app->End();
-    // Once by End, once by the strip's own unloading; the icon is gone and
-    // the strip's own procedure stands.
+    // Once by End, once by the strip's own unloading; the icon is gone.
     EXPECT_EQ(s.CallCount("tray remove"), 2);
     EXPECT_FALSE(s.fake.shell.trayShown);
-    EXPECT_EQ(s.fake.shell.ProcOf(s.Window("strip")), fake::FakeShell::kOwnProc);
-    EXPECT_EQ(s.CallCount("set proc " + std::to_string(fake::FakeShell::kTrayProc)), 1);
+    EXPECT_EQ(s.CallCount("tray add"), 1);
 }
 
-TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
+TEST(End, WithTheIconNeverShownNoIconIsAdded) {
     // Every way of ending the program.
     const std::pair<const char*, std::function<void(Session&)>> ways[] = {
         {"menu End", [](Session& s) { s.app->RunMenuCommand(MenuCommand::End); }},
@@ -356,7 +353,7 @@ TEST(End, WithTheIconNeverShownTheStripsProcedureIsLeftAlone) {
         ASSERT_TRUE(s.started);
         ASSERT_TRUE(s.fake.toolkit.endSession) << "start-up sets the end-session handler";
         way(s);
-        EXPECT_EQ(CallsStartingWith(s.fake.toolkit.calls, "set proc"), Calls{});
+        EXPECT_EQ(CallsStartingWith(s.fake.toolkit.calls, "tray add"), Calls{});
         EXPECT_FALSE(s.app->Running());
         EXPECT_EQ(s.Value("Check", "InterFace"), " 0");
         EXPECT_EQ(s.Value("Coord", "cd-x"), " 300");

@@ -19,7 +19,7 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     ASSERT_TRUE(StartApp());
     auto& s = Strip();
     EXPECT_EQ(app->SamplingTimer().Interval(), 1000);
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_TRUE(MenuChecked("chase"));
     EXPECT_FALSE(MenuChecked("trayIcon"));
     EXPECT_FALSE(fake.shell.trayShown);
@@ -30,9 +30,8 @@ TEST_F(StartupTest, FirstRunTakesTheDefaults) {
     EXPECT_EQ(o.unitFactor, 1);
     EXPECT_EQ(o.offsetX, 0);
     EXPECT_EQ(o.offsetY, 0);
-    EXPECT_EQ(app->Sampling().history.send.size(), 21u);
-    EXPECT_EQ(app->Sampling().history.cpu.size(), 21u);
-    EXPECT_EQ(app->Sampling().history.position, 0);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), 21u);
+    EXPECT_EQ(app->Sampling().history.Position(), 0);
     EXPECT_EQ(s.Desc().leftTw, 300);
     EXPECT_EQ(s.Desc().topTw, 300);
     EXPECT_EQ(CallIndex("move strip 300 300"), -1) << "the design place needs no move";
@@ -109,7 +108,7 @@ TEST_F(StartupTest, WithoutBaseEveryColourIsTheDefault) {
 TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=0\nTime2= 1000\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
     EXPECT_FALSE(MenuChecked("chase"));
-    EXPECT_EQ(app->PlacementTimer().Interval(), 100);
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
     EXPECT_EQ(Strip().Desc().leftTw, 4500);
     EXPECT_EQ(Strip().Desc().topTw, 1500);
     EXPECT_GE(CallIndex("move strip 4500 1500"), 0);
@@ -189,7 +188,7 @@ TEST_P(StartupBadValues, FallBackToFirstRunValues) {
     EXPECT_EQ(o.offsetX, c.offsetX);
     EXPECT_EQ(o.offsetY, c.offsetY);
     EXPECT_EQ(app->SamplingTimer().Interval(), c.samplingIntervalMs);
-    EXPECT_EQ(app->Sampling().history.send.size(), static_cast<std::size_t>(c.averageLastSlot) + 1);
+    EXPECT_EQ(app->Sampling().history.SlotCount(), static_cast<std::size_t>(c.averageLastSlot) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -122,5 +122,39 @@ TEST_F(StripDrawingTest, TheListBuiltAtTheRealScaleShowsBarsPastTheEdgesAt200Per
     EXPECT_EQ(Faults(BuildDrawList(d, PixelScale{}), 92, 17), std::vector<std::string>{}) << "96 dpi is sound";
 }
 
+
+// Each reading ends where the bar box beside it begins, at every scale,
+// while the font is still chosen for the reading's whole box.
+TEST_F(StripDrawingTest, EachReadingEndsAtTheFrameBesideIt) {
+    ASSERT_TRUE(StartApp());
+    const platform::WindowDesc& d = Strip().Desc();
+    const std::pair<const char*, const char*> textsBesideBoxes[] = {
+        {"memoryText", "memoryBox"}, {"cpuText", "cpuBox"}, {"sendText", "sendBox"}, {"receiveText", "receiveBox"}};
+    for (const double percent : {100.0, 125.0, 150.0, 200.0}) {
+        SCOPED_TRACE(testing::Message() << percent << " %");
+        const auto ops = BuildScaledDrawList(d, percent / 100, percent / 100);
+        auto opOf = [&](const std::string& name) {
+            for (const DrawOp& op : ops)
+                if (op.element && op.element->name == name) return op;
+            ADD_FAILURE() << "no " << name;
+            return DrawOp{};
+        };
+        for (const auto& [text, box] : textsBesideBoxes) {
+            SCOPED_TRACE(text);
+            const DrawOp t = opOf(text);
+            EXPECT_EQ(t.rect.x + t.rect.w, opOf(box).rect.x);
+            EXPECT_GE(t.fitWidth, t.rect.w);
+        }
+    }
+    // At 96 dpi the memory and CPU boxes stand two pixels into their
+    // readings' boxes; the rate boxes begin where the readings' boxes end.
+    const auto ops = BuildDrawList(d, PixelScale{});
+    for (const DrawOp& op : ops) {
+        if (op.kind != DrawKind::Text) continue;
+        const bool left = op.element->name == "memoryText" || op.element->name == "cpuText";
+        EXPECT_EQ(op.fitWidth - op.rect.w, left ? 2 : 0) << op.element->name;
+    }
+}
+
 }  // namespace
 }  // namespace hemu

@@ -16,13 +16,18 @@
 park_pointer() { xdotool mousemove "${PARK_X:-1010}" "${PARK_Y:-755}"; }
 
 open_menu() {
-  local before i w g
   park_pointer
   settled_strip || { fail "no strip to open the menu on"; return 1; }
-  before=$(visible_windows)
   read -r GX GY <<<"$(point_in strip.grip "$SX" "$SY")"
   xdotool mousemove "$GX" "$GY"
   sleep 0.2
+  menu_from_click
+}
+# menu_from_click: a right click where the pointer stands (on the grip),
+# then until the popup menu shows; sets MENU and MX MY MW MH.
+menu_from_click() {
+  local before i w g
+  before=$(visible_windows)
   xdotool click 3
   MENU=
   for i in $(seq 1 50); do
@@ -34,7 +39,7 @@ open_menu() {
     done
     sleep 0.1
   done
-  fail "no popup menu after a right press on the grip at ($GX, $GY)"
+  fail "no popup menu after a right press on the grip at ($(pointer_at | tr ' ' ','))"
   return 1
 }
 menu_open() { [ -n "$MENU" ] && xwininfo -id "$MENU" 2>/dev/null | grep -q IsViewable; }

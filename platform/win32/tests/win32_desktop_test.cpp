@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/text.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_process.h"
@@ -32,6 +33,21 @@ protected:
     void TearDown() override {
         for (HWND h : windows_) ::DestroyWindow(h);
     }
+    // A window of a class registered here under `className`, which may be
+    // the name of a shell window's class in another letter case.
+    HWND MakeOfClass(const wchar_t* className, const wchar_t* title) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &PlainProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = className;
+        ::RegisterClassExW(&wc);
+        const HWND h = ::CreateWindowExW(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(h, nullptr);
+        windows_.push_back(h);
+        return h;
+    }
     HWND Make(const wchar_t* title, DWORD style = WS_OVERLAPPEDWINDOW, HWND owner = nullptr, RECT r = {100, 120, 400, 300}) {
         const HWND h = ::CreateWindowExW(0, kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                          owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -51,25 +67,41 @@ TEST_F(DesktopTest, HandlesRoundTrip) {
     EXPECT_EQ(ToWindowHandle(nullptr), 0);
 }
 
-TEST_F(DesktopTest, FindWindowMatchesWholeTitleAndClassInAnyCase) {
-    const HWND untitled = Make(L"");
-    const HWND named = Make(L"Start Menu");
-    struct Case {
-        const char* className;
-        const char* title;
-        HWND expected;
+// The shell's windows by class (any letter case) and whole title. Wine's
+// explorer may hold windows of these classes already; the lookup then finds
+// its, so the test asks about whichever window the system finds.
+TEST_F(DesktopTest, ShellPartsAreTheShellsWindowsByClassAndWholeTitle) {
+    struct Part {
+        const wchar_t* registeredClass;
+        const wchar_t* className;
+        const wchar_t* title;
+        platform::ShellPart part;
     };
-    const Case cases[] = {
-        {"Hemu.DesktopTest", "", untitled},  // empty is a title, not a wildcard
-        {"hemu.desktoptest", "", untitled},
-        {"HEMU.DESKTOPTEST", "Start Menu", named},
-        {"Hemu.DesktopTest", "Start", nullptr},
-        {"Hemu.NoSuchClass", "", nullptr},
+    const Part parts[] = {
+        {L"PROGMAN", L"Progman", L"Program Manager", platform::ShellPart::Desktop},
+        {L"shell_traywnd", L"Shell_TrayWnd", L"", platform::ShellPart::Taskbar},
+        {L"Dv2ControlHost", L"DV2ControlHost", L"Start Menu", platform::ShellPart::StartMenu},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.className) + " / \"" + c.title + "\"");
-        EXPECT_EQ(desktop_.FindWindow(c.className, c.title), ToWindowHandle(c.expected));
+    HWND untitledTaskbar = nullptr;
+    for (const Part& p : parts) {
+        SCOPED_TRACE(Narrow(p.className));
+        const HWND ours = MakeOfClass(p.registeredClass, p.title);
+        if (p.part == platform::ShellPart::Taskbar) untitledTaskbar = ours;
+        const HWND found = ::FindWindowW(p.className, p.title);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(found)), p.part);
     }
+    // An empty title is a title, not a wildcard.
+    const HWND titledTaskbar = MakeOfClass(L"shell_traywnd", L"Taskbar");
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(titledTaskbar)), platform::ShellPart::Other);
+    const HWND wrongTitle = MakeOfClass(L"PROGMAN", L"Program");
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(wrongTitle)), platform::ShellPart::Other);
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(Make(L"Start Menu"))), platform::ShellPart::Other);
+    EXPECT_EQ(desktop_.ShellPartOf(0), platform::ShellPart::Other);
+    // Looked up on every question: once gone, the window is nothing.
+    ::DestroyWindow(untitledTaskbar);
+    std::erase(windows_, untitledTaskbar);
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(untitledTaskbar)), platform::ShellPart::Other);
 }
 
 TEST_F(DesktopTest, ParentLeadsFromAnOwnedWindowToItsOwner) {
@@ -85,41 +117,34 @@ TEST_F(DesktopTest, PlacementGivesStateAndWorkspaceRectangle) {
     struct Case {
         const char* what;
         int show;
-        std::uint32_t showCmd;
+        platform::WindowState state;
     };
     const Case cases[] = {
-        {"normal", SW_SHOWNORMAL, 1},
-        {"minimized", SW_SHOWMINIMIZED, 2},
-        {"maximized", SW_SHOWMAXIMIZED, 3},
+        {"normal", SW_SHOWNORMAL, platform::WindowState::Normal},
+        {"minimised", SW_SHOWMINIMIZED, platform::WindowState::Minimised},
+        {"maximised", SW_SHOWMAXIMIZED, platform::WindowState::Maximised},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const HWND h = Make(L"placed");
         ::ShowWindow(h, c.show);
-        platform::WindowPlacementInfo p;
-        desktop_.GetPlacement(ToWindowHandle(h), p);
-        EXPECT_EQ(p.length, 44u);
-        EXPECT_EQ(p.showCmd, c.showCmd);
+        const auto p = desktop_.PlacementOf(ToWindowHandle(h));
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->state, c.state);
         // The restored rectangle whatever the state, relative to the work area.
-        EXPECT_EQ(p.normalPosition.left, 100 - wa.left);
-        EXPECT_EQ(p.normalPosition.top, 120 - wa.top);
-        EXPECT_EQ(p.normalPosition.right, 400 - wa.left);
-        EXPECT_EQ(p.normalPosition.bottom, 300 - wa.top);
+        EXPECT_EQ(p->normal.left, 100 - wa.left);
+        EXPECT_EQ(p->normal.top, 120 - wa.top);
+        EXPECT_EQ(p->normal.right, 400 - wa.left);
+        EXPECT_EQ(p->normal.bottom, 300 - wa.top);
     }
 }
 
-TEST_F(DesktopTest, FailedPlacementKeepsTheRecord) {
+TEST_F(DesktopTest, GoneWindowHasNoPlacement) {
     const HWND h = Make(L"gone");
     ::DestroyWindow(h);
     windows_.clear();
-    platform::WindowPlacementInfo p;
-    p.length = 7;
-    p.showCmd = 3;
-    p.normalPosition = {1, 2, 3, 4};
-    desktop_.GetPlacement(ToWindowHandle(h), p);
-    EXPECT_EQ(p.length, 7u);
-    EXPECT_EQ(p.showCmd, 3u);
-    EXPECT_EQ(p.normalPosition.right, 3);
+    EXPECT_FALSE(desktop_.PlacementOf(ToWindowHandle(h)).has_value());
+    EXPECT_FALSE(desktop_.PlacementOf(0).has_value());
 }
 
 TEST_F(DesktopTest, PointerAndScreen) {

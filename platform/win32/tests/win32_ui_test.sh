@@ -9,8 +9,8 @@ EXE=$(readlink -f "${1:?usage: $0 tests.exe prefix-folder}")
 PREFIX=${2:?usage: $0 tests.exe prefix-folder}
 shift 2
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../gui/xsession.sh
-source "$HERE/../gui/xsession.sh"
+# shellcheck source=../../../tests/gui/xsession.sh
+source "$HERE/../../../tests/gui/xsession.sh"
 
 xsession_start
 export WINEPREFIX=$PREFIX WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}

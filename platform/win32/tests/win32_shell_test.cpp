@@ -40,7 +40,16 @@ struct Recorder {
         const LRESULT r = ::CallWindowProcW(next, hwnd, msg, wp, lp);
         return msg == Win32Shell::kTrayMessage ? kAnswer : r;
     }
-    static platform::WindowProc Address() { return reinterpret_cast<platform::WindowProc>(&Proc); }
+    static LONG_PTR Address() { return reinterpret_cast<LONG_PTR>(&Proc); }
+};
+
+// Another subclass, put in front of the tray procedure.
+struct Outer {
+    static inline WNDPROC next = nullptr;
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        return ::CallWindowProcW(next, hwnd, msg, wp, lp);
+    }
+    static LONG_PTR Address() { return reinterpret_cast<LONG_PTR>(&Proc); }
 };
 
 // A hidden strip-like window with the recorder as its procedure, a shell,
@@ -75,7 +84,8 @@ protected:
         }
     }
 
-    platform::WindowProc CurrentProc() const { return ::GetWindowLongPtrW(hwnd_, GWLP_WNDPROC); }
+    LONG_PTR CurrentProc() const { return ::GetWindowLongPtrW(hwnd_, GWLP_WNDPROC); }
+    static LONG_PTR TrayProc() { return reinterpret_cast<LONG_PTR>(Win32Shell::TrayProcedure()); }
     LRESULT IconEvent(UINT mouseMessage, WORD highWord = 0) {
         return ::SendMessageW(hwnd_, Win32Shell::kTrayMessage, Win32Shell::kTrayIconId,
                               static_cast<LPARAM>(MAKELONG(mouseMessage, highWord)));
@@ -106,20 +116,40 @@ protected:
     int presses_ = 0;
 };
 
-TEST_F(TrayTest, InstallingReturnsTheOwnProcedureAndRestoringPutsItBack) {
-    const platform::WindowProc own = CurrentProc();
+TEST_F(TrayTest, ShowingSubclassesOnceAndHidingPutsTheOwnProcedureBack) {
+    const LONG_PTR own = CurrentProc();
     ASSERT_EQ(own, Recorder::Address());
-    EXPECT_EQ(shell_->SetWindowProc(*window_, shell_->TrayProc()), own);
-    EXPECT_EQ(CurrentProc(), shell_->TrayProc());
-    EXPECT_EQ(shell_->SetWindowProc(*window_, own), shell_->TrayProc());
+    EXPECT_TRUE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    EXPECT_EQ(CurrentProc(), TrayProc());
+    // A second showing does not make the tray procedure its own
+    // predecessor: the press below would otherwise never return.
+    EXPECT_FALSE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    EXPECT_EQ(CurrentProc(), TrayProc());
+    Recorder::seen.clear();
+    EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
+    EXPECT_EQ(presses_, 1);
+    EXPECT_EQ(Recorder::seen.size(), 1u);
+    EXPECT_TRUE(shell_->HideTrayIcon(*window_));
     EXPECT_EQ(CurrentProc(), own);
-    // Restoring again changes nothing.
-    EXPECT_EQ(shell_->SetWindowProc(*window_, own), own);
+    // Hiding again changes nothing.
+    EXPECT_FALSE(shell_->HideTrayIcon(*window_));
+    EXPECT_EQ(CurrentProc(), own);
+    // Off and on again: the own procedure is what stands behind it.
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    shell_->HideTrayIcon(*window_);
+    EXPECT_EQ(CurrentProc(), own);
+}
+
+TEST_F(TrayTest, HidingWhenNeverShownLeavesTheProcedureAlone) {
+    const LONG_PTR own = CurrentProc();
+    EXPECT_FALSE(shell_->HideTrayIcon(*window_));
+    EXPECT_FALSE(shell_->HideTrayIcon(*window_));
     EXPECT_EQ(CurrentProc(), own);
 }
 
 TEST_F(TrayTest, OnlyARightPressOnTheIconReachesTheHandler) {
-    ASSERT_EQ(shell_->SetWindowProc(*window_, shell_->TrayProc()), Recorder::Address());
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    ASSERT_EQ(CurrentProc(), TrayProc());
     struct Case {
         const char* what;
         UINT mouseMessage;
@@ -152,7 +182,7 @@ TEST_F(TrayTest, OnlyARightPressOnTheIconReachesTheHandler) {
 }
 
 TEST_F(TrayTest, OtherMessagesReachTheWindowsOwnHandling) {
-    ASSERT_NE(shell_->SetWindowProc(*window_, shell_->TrayProc()), 0);
+    shell_->ShowTrayIcon(*window_, "Hemu");
     Recorder::seen.clear();
     ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
     EXPECT_EQ(events_.closeRequests, 1);
@@ -160,38 +190,23 @@ TEST_F(TrayTest, OtherMessagesReachTheWindowsOwnHandling) {
     EXPECT_EQ(presses_, 0);
 }
 
-TEST_F(TrayTest, SecondInstallLeavesTheChainAlone) {
-    const platform::WindowProc own = CurrentProc();
-    ASSERT_EQ(shell_->SetWindowProc(*window_, shell_->TrayProc()), own);
-    // Says what is in place, and does not make the tray procedure its own
-    // predecessor: the press below would otherwise never return.
-    EXPECT_EQ(shell_->SetWindowProc(*window_, shell_->TrayProc()), shell_->TrayProc());
-    Recorder::seen.clear();
-    EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
-    EXPECT_EQ(presses_, 1);
-    EXPECT_EQ(Recorder::seen.size(), 1u);
-    EXPECT_EQ(shell_->SetWindowProc(*window_, own), shell_->TrayProc());
-    EXPECT_EQ(CurrentProc(), own);
-}
-
-TEST_F(TrayTest, NoRightPressAfterRestoring) {
-    const platform::WindowProc own = CurrentProc();
-    shell_->SetWindowProc(*window_, shell_->TrayProc());
-    shell_->SetWindowProc(*window_, own);
+TEST_F(TrayTest, NoRightPressAfterHiding) {
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    shell_->HideTrayIcon(*window_);
     Recorder::seen.clear();
     EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
     EXPECT_EQ(presses_, 0);
     EXPECT_EQ(Recorder::seen.size(), 1u);
 }
 
-// The menu's "tray icon" command runs inside the right press and puts the
-// own procedure back before the press is passed on.
-TEST_F(TrayTest, HandlerThatRestoresTheProcedureStillPassesThePressOn) {
-    const platform::WindowProc own = CurrentProc();
-    shell_->SetWindowProc(*window_, shell_->TrayProc());
+// The menu's "tray icon" command runs inside the right press and hides the
+// icon, putting the own procedure back, before the press is passed on.
+TEST_F(TrayTest, HandlerThatHidesTheIconStillPassesThePressOn) {
+    const LONG_PTR own = CurrentProc();
+    shell_->ShowTrayIcon(*window_, "Hemu");
     shell_->SetTrayRightPressHandler([&] {
         ++presses_;
-        shell_->SetWindowProc(*window_, own);
+        shell_->HideTrayIcon(*window_);
     });
     Recorder::seen.clear();
     EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
@@ -200,22 +215,65 @@ TEST_F(TrayTest, HandlerThatRestoresTheProcedureStillPassesThePressOn) {
     EXPECT_EQ(CurrentProc(), own);
 }
 
-TEST_F(TrayTest, ZeroIsNeverInstalled) {
-    const platform::WindowProc own = CurrentProc();
-    EXPECT_EQ(shell_->SetWindowProc(*window_, 0), 0);
-    EXPECT_EQ(CurrentProc(), own);
+// Another program's subclass put in front of ours (an accessibility tool,
+// a hook) calls ours as its predecessor, so hiding keeps the chain whole.
+TEST_F(TrayTest, ASubclassInFrontKeepsItsChainAcrossHideAndShow) {
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    Outer::next = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, Outer::Address()));
+    ASSERT_EQ(reinterpret_cast<LONG_PTR>(Outer::next), TrayProc());
+    shell_->HideTrayIcon(*window_);
+    EXPECT_EQ(CurrentProc(), Outer::Address());
+    Recorder::seen.clear();
+    EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
+    EXPECT_EQ(presses_, 0) << "hidden: the press is passed on only";
+    EXPECT_EQ(Recorder::seen.size(), 1u);
+    // Shown again, the tray procedure still in the chain is used, not put
+    // in a second time.
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    EXPECT_EQ(CurrentProc(), Outer::Address());
+    Recorder::seen.clear();
+    EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
+    EXPECT_EQ(presses_, 1);
+    EXPECT_EQ(Recorder::seen.size(), 1u);
+    // With the shell gone the tray procedure only passes messages on.
+    shell_.reset();
+    Recorder::seen.clear();
+    EXPECT_EQ(IconEvent(WM_RBUTTONDOWN), Recorder::kAnswer);
+    EXPECT_EQ(presses_, 1);
+    EXPECT_EQ(Recorder::seen.size(), 1u);
+}
+
+// Each window reaches its own shell: nothing is shared between them.
+TEST_F(TrayTest, TwoShellsOnTwoWindowsEachGetTheirOwnPresses) {
+    ClosingEvents otherEvents;
+    platform::WindowDesc otherDesc = desc_;
+    otherDesc.name = "other";
+    auto other = TheToolkit().CreateWindow(otherDesc, otherEvents);
+    const HWND otherHwnd = static_cast<Win32Window&>(*other).Handle();
+    ASSERT_NE(otherHwnd, nullptr);
+    Win32Shell otherShell(::GetModuleHandleW(nullptr));
+    int otherPresses = 0;
+    otherShell.SetTrayRightPressHandler([&] { ++otherPresses; });
+    shell_->ShowTrayIcon(*window_, "Hemu");
+    otherShell.ShowTrayIcon(*other, "Other");
+    IconEvent(WM_RBUTTONDOWN);
+    ::SendMessageW(otherHwnd, Win32Shell::kTrayMessage, Win32Shell::kTrayIconId, WM_RBUTTONDOWN);
+    ::SendMessageW(otherHwnd, Win32Shell::kTrayMessage, Win32Shell::kTrayIconId, WM_RBUTTONDOWN);
+    EXPECT_EQ(presses_, 1);
+    EXPECT_EQ(otherPresses, 2);
+    otherShell.HideTrayIcon(*other);
+    other->Destroy();
 }
 
 TEST_F(TrayTest, IconIsAddedAndDeleted) {
-    EXPECT_TRUE(shell_->NotifyIconAdd(*window_, "Hemu"));
-    EXPECT_TRUE(shell_->NotifyIconDelete(*window_));
+    EXPECT_TRUE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    EXPECT_TRUE(shell_->HideTrayIcon(*window_));
     // Deleting an icon that is not there fails and harms nothing.
-    EXPECT_FALSE(shell_->NotifyIconDelete(*window_));
+    EXPECT_FALSE(shell_->HideTrayIcon(*window_));
 }
 
 TEST_F(TrayTest, RestartedTaskbarGetsTheIconBack) {
-    ASSERT_TRUE(shell_->NotifyIconAdd(*window_, "Hemu"));
-    shell_->SetWindowProc(*window_, shell_->TrayProc());
+    ASSERT_TRUE(shell_->ShowTrayIcon(*window_, "Hemu"));
     ASSERT_TRUE(ShellForgetsIcon());
     Recorder::seen.clear();
     BroadcastTaskbarCreated();
@@ -223,19 +281,27 @@ TEST_F(TrayTest, RestartedTaskbarGetsTheIconBack) {
     EXPECT_TRUE(ShellForgetsIcon()) << "the icon was not added again";
 }
 
-TEST_F(TrayTest, DeletedIconStaysDeletedWhenTheTaskbarRestarts) {
-    ASSERT_TRUE(shell_->NotifyIconAdd(*window_, "Hemu"));
-    shell_->SetWindowProc(*window_, shell_->TrayProc());
-    ASSERT_TRUE(shell_->NotifyIconDelete(*window_));
+// The same message comes on a DPI change, with the icon still there: it is
+// modified in place, not added a second time.
+TEST_F(TrayTest, TaskbarMessageWithTheIconStillThereLeavesOneIcon) {
+    ASSERT_TRUE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    BroadcastTaskbarCreated();
+    EXPECT_TRUE(ShellForgetsIcon());
+    EXPECT_FALSE(ShellForgetsIcon());
+}
+
+TEST_F(TrayTest, HiddenIconStaysHiddenWhenTheTaskbarRestarts) {
+    ASSERT_TRUE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    ASSERT_TRUE(shell_->HideTrayIcon(*window_));
     BroadcastTaskbarCreated();
     EXPECT_FALSE(ShellForgetsIcon());
 }
 
 TEST_F(TrayTest, GoneWindowIsRefused) {
     window_->Destroy();
-    EXPECT_FALSE(shell_->NotifyIconAdd(*window_, "Hemu"));
-    EXPECT_FALSE(shell_->NotifyIconDelete(*window_));
-    EXPECT_EQ(shell_->SetWindowProc(*window_, shell_->TrayProc()), 0);
+    EXPECT_FALSE(shell_->ShowTrayIcon(*window_, "Hemu"));
+    EXPECT_FALSE(shell_->HideTrayIcon(*window_));
+    EXPECT_FALSE(shell_->SetTrayTooltip(*window_, "Hemu"));
 }
 
 }  // namespace

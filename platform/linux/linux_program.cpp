@@ -1,0 +1,203 @@
+#include "platform/linux/linux_program.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "common/program_name.h"
+#include "platform/linux/linux_machine.h"
+#include "platform/linux/lost_display.h"
+#include "platform/linux/posix_process.h"
+#include "platform/linux/qt_dialogs.h"
+#include "platform/linux/qt_shell.h"
+#include "platform/linux/qt_toolkit.h"
+#include "platform/linux/qt_window.h"
+#include "platform/linux/xdg_autostart.h"
+
+namespace hemu::qt {
+namespace {
+
+// Every event handler of the program runs below notify(), so this is where
+// an error that leaves one is shown; the program then ends.
+class HemuApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Fail(QString::fromUtf8(e.what()));
+        } catch (...) {
+            Fail(QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+
+private:
+    void Fail(const QString& description) {
+        // Timers keep ticking while the message box is open; one box is enough.
+        if (failing_) return;
+        failing_ = true;
+        QMessageBox::critical(nullptr, applicationName(), description);
+        QCoreApplication::exit(1);
+    }
+
+    bool failing_ = false;
+};
+
+// The user's decimal mark for the shown numbers. The core writes one byte, so
+// a mark outside ASCII (the Arabic one, say) gives way to the point.
+char UserDecimalMark() {
+    const QString mark = QLocale().decimalPoint();
+    if (mark.size() != 1 || mark.at(0).unicode() >= 0x80 || mark.at(0).unicode() < 0x20) return '.';
+    return static_cast<char>(mark.at(0).unicode());
+}
+
+// Only the X11 platform needs a display of its own.
+bool NeedsDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return !platform || std::string_view(platform) == "xcb";
+}
+
+// A file named on the command line, made whole from the folder it was
+// typed in: the program's own folder may differ later, and the about box
+// shows where the settings are.
+std::string WholePath(const std::string& typed) {
+    if (typed.empty()) return typed;
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(typed, failed);
+    return failed ? typed : whole.lexically_normal().string();
+}
+
+platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
+    const auto* qtWindow = dynamic_cast<QtWindow*>(&window);
+    const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
+    return widget ? static_cast<platform::WindowHandle>(widget->winId()) : 0;
+}
+
+// Qt keeps each screen's top-left in device pixels and divides within the
+// screen by its device pixel ratio. Asked only once the strip runs, when Qt
+// knows its screens.
+std::vector<ScaledScreen> QtScreens() {
+    std::vector<ScaledScreen> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        const double f = screen->devicePixelRatio();
+        screens.push_back({{g.x(), g.y(), g.x() + static_cast<std::int32_t>(std::lround(g.width() * f)),
+                            g.y() + static_cast<std::int32_t>(std::lround(g.height() * f))},
+                           f});
+    }
+    return screens;
+}
+
+// The desktop's answers stay current from its own connection's events.
+std::unique_ptr<QSocketNotifier> WatchDesktop(X11Desktop& desktop, QtToolkit& toolkit) {
+    if (desktop.ConnectionFd() < 0) return nullptr;
+    auto events = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
+    QObject::connect(events.get(), &QSocketNotifier::activated, events.get(), [&desktop, &toolkit] {
+        if (desktop.ProcessEvents()) toolkit.WakeTimers();
+    });
+    desktop.SetEventLoopWatches(true);
+    // With every change of the desktop announced on that socket, a placement
+    // tick that changed nothing can wait for the next one. While the ticks
+    // run they read the socket themselves, so that a burst of events (a
+    // window manager's answer to one click comes in several) costs no
+    // wake-up of its own between them.
+    toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); },
+                              [&desktop, notifier = events.get()](bool ticking) {
+                                  notifier->setEnabled(!ticking);
+                                  desktop.SetEventLoopWatches(!ticking);
+                              });
+    return events;
+}
+
+}  // namespace
+
+LinuxProgram::LinuxProgram(std::string settingsFile)
+    : settingsFile_(WholePath(settingsFile)), desktop_(HandleOfQtWindow, QtScreens) {}
+
+bool LinuxProgram::DisplayOpens() const { return !NeedsDisplay() || desktop_.Connected(); }
+
+int LinuxProgram::Run(int& argc, char** argv) {
+    // The strip places itself in screen coordinates, which Wayland does not
+    // allow a client to do; under Wayland it runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // A repaint of the strip is a few kilobytes, cheaper sent in the request
+    // itself than through shared memory, whose completion Qt waits for: that
+    // cost two wake-ups of the program and a round trip every second.
+    const bool shmChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!shmChosen) qputenv("QT_XCB_NO_MITSHM", "1");
+    HemuApplication app(argc, argv);
+    // Read by the connection just made; programs started from here choose
+    // for themselves.
+    if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
+    HemuApplication::setApplicationName(
+        QString::fromUtf8(kProgramName.data(), static_cast<qsizetype>(kProgramName.size())));
+    HemuApplication::setWindowIcon(ProgramIcon());
+    // The program ends when the strip says so, not when its last window
+    // happens to close (the strip is hidden at times while a dialog is open).
+    HemuApplication::setQuitOnLastWindowClosed(false);
+
+    posix::LinuxMachine machine(UserDecimalMark());
+    posix::PosixProcess process(machine.files);
+    QtToolkit toolkit;
+    // SIGTERM and the like save and end the program as the session's end
+    // does, from the event loop once the core has set its handler.
+    toolkit.CatchEndOfSession();
+    QtShell shell;
+    QtDialogs dialogs;
+    const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop_, toolkit);
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    posix::XdgAutostart autostart(machine.files,
+                                  posix::AutostartFolder(configHome ? configHome : "", home ? home : ""),
+                                  posix::RunningExecutable());
+    Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
+                         desktop_, dialogs, autostart},
+                        settingsFile_);
+    // A display that goes away ends the process from inside Qt or Xlib,
+    // past every event of ours: the settings are saved on the way out.
+    LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
+
+    // A later copy's request to show the strip comes over the lock's socket.
+    std::unique_ptr<QSocketNotifier> showRequests;
+
+    // Start-up is the strip's Load event, so it runs as the first event: an
+    // error in it reaches the same message box as any other.
+    QTimer::singleShot(0, &app, [this, &hemuApp, &process, &showRequests, &toolkit] {
+        // Another copy runs: leave at once, having shown and written nothing.
+        if (!hemuApp.Start()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (process.ShowRequestFd() >= 0) {
+            showRequests = std::make_unique<QSocketNotifier>(process.ShowRequestFd(), QSocketNotifier::Read);
+            QObject::connect(showRequests.get(), &QSocketNotifier::activated, showRequests.get(),
+                             [&process, &toolkit] {
+                                 process.TakeShowRequests();
+                                 toolkit.WakeTimers();
+                             });
+        }
+        // The desktop looks at the pointer only on and next to windows it
+        // knows as ours. Only the chase step names the strip to it, and it
+        // does not run with chase mode off or without an active window.
+        if (hemuApp.Running()) desktop_.HandleOf(hemuApp.Strip().Window());
+    });
+    return HemuApplication::exec();
+}
+
+}  // namespace hemu::qt
