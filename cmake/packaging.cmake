@@ -50,7 +50,10 @@ else()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hemu\" COMMAND_ERROR_IS_FATAL ANY)
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hemu\" RESULT_VARIABLE hemu_strip_status)
+      if(NOT hemu_strip_status EQUAL 0)
+        message(FATAL_ERROR \"objcopy could not strip the notes: \${hemu_strip_status}\")
+      endif()
     endif()")
   install(FILES ${HEMU_PACKAGING_DIR}/linux/hemu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size 16 32 48)
