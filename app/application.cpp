@@ -78,6 +78,7 @@ void Application::RunMenuCommand(MenuCommand command) {
         case MenuCommand::ChooseInterface:
             // Interfaces come and go while the program runs.
             ReloadInterfaceList();
+            Chooser().Render(ChooserListLines(sampling_.interfaces), settings_.interfacePosition);
             Chooser().ShowAt(strip.LeftTw() - 2000, strip.TopTw() + 250);
             break;
         case MenuCommand::ToggleChase:
@@ -151,45 +152,40 @@ void Application::OnOptionsCancelled() {
     placementTimer_->SetInterval(kPlacementIntervalMs);
 }
 
-void Application::OnInterfaceSelected(std::int16_t position) { MonitorLine(position); }
+void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
 
 void Application::SelectInterface(std::int16_t position) {
-    auto& chooser = Chooser();
-    chooser.SetListIndex(position);
-    MonitorLine(chooser.ListIndex());
+    const bool listed = position >= 0 && static_cast<std::size_t>(position) < sampling_.interfaces.size();
+    MonitorLine(listed ? position : std::int16_t{-1});
+    RenderChooserWhileShown();
 }
 
 void Application::MonitorLine(std::int16_t position) {
     settings_.interfacePosition = position;
     const auto& rows = sampling_.interfaces;
     const bool row = position >= 0 && static_cast<std::size_t>(position) < rows.size();
-    settings_.interfaceName = row ? ChooserLine(rows[static_cast<std::size_t>(position)], services_.interfaces) : "";
+    settings_.interfaceName = row ? rows[static_cast<std::size_t>(position)].name : "";
     // A new choice is read from the next tick on; a failure there starts the
     // look-out afresh.
     watch_.Found(services_.interfaces);
 }
 
 void Application::ReloadInterfaceList() {
-    auto& source = services_.interfaces;
     auto& rows = sampling_.interfaces;
     const auto position = settings_.interfacePosition;
     const std::optional<std::uint32_t> index =
         position >= 0 && static_cast<std::size_t>(position) < rows.size()
-            ? std::optional<std::uint32_t>(rows[static_cast<std::size_t>(position)].Index())
+            ? std::optional<std::uint32_t>(rows[static_cast<std::size_t>(position)].index)
             : std::nullopt;
-    auto& chooser = Chooser();
-    LoadInterfaceList(source, rows, chooser);
+    LoadInterfaceList(services_.interfaces, rows);
+    settings_.interfacePosition = FollowInterface(rows, settings_.interfaceName, index);
+    RenderChooserWhileShown();
+}
 
-    std::int16_t found = -1;
-    const std::string& name = settings_.interfaceName;
-    for (std::size_t k = 0; k < std::min(rows.size(), kMaxIfRows); ++k) {
-        const bool sameIndex = index && rows[k].Index() == *index;
-        if (name.empty() ? !sameIndex : ChooserLine(rows[k], source) != name) continue;
-        if (found < 0 || sameIndex) found = static_cast<std::int16_t>(k);
-        if (sameIndex) break;
-    }
-    chooser.SetListIndex(found);
-    settings_.interfacePosition = chooser.ListIndex();
+void Application::RenderChooserWhileShown() {
+    // A hidden chooser is rendered afresh when it is shown.
+    if (chooser_ && chooser_->Window().IsVisible())
+        chooser_->Render(ChooserListLines(sampling_.interfaces), settings_.interfacePosition);
 }
 
 void Application::OnChooserClosed() {

@@ -78,12 +78,12 @@ public:
     // Does nothing once End has saved.
     void SaveBeforeLosingTheDisplay();
 
-    // Monitors the interface of chooser line `position`, as a choice in the
-    // chooser does.
+    // Monitors the interface of chooser line `position`, as a pick in the
+    // chooser does; a position that names no interface monitors none.
     void SelectInterface(std::int16_t position);
-    // Reads the interface table again and refills the chooser. The monitored
-    // interface keeps its line wherever its row now stands: by its name, and
-    // by its index among rows of that name; without it no line is selected.
+    // Lists the interfaces again. The monitored interface keeps its line
+    // wherever it now stands: by its name, and by its index among
+    // interfaces of that name; without it no line is selected.
     void ReloadInterfaceList();
     // Whether the monitored interface is gone and being looked for.
     bool InterfaceMissing() const { return watch_.Missing(); }
@@ -107,6 +107,8 @@ private:
     void StoreInterfaceChoice();
     // Makes chooser line `position` the monitored interface, name and all.
     void MonitorLine(std::int16_t position);
+    // An open chooser shows the lines and the choice as they are now.
+    void RenderChooserWhileShown();
     void UnloadStrip();
     void QuitWhenNothingLoaded();
     // The tray icon's tooltip from the readings the strip shows now.

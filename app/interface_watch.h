@@ -18,7 +18,7 @@ public:
 
     bool Missing() const { return missing_; }
 
-    // The monitored interface could not be read, or no row stands for it:
+    // The monitored interface could not be read, or none is listed for it:
     // the source starts listening, and the next tick looks once whatever it
     // hears. Further calls while missing change nothing.
     void Lost(platform::IfSource& source, std::int64_t nowMicros);

@@ -1,6 +1,7 @@
 #include "app/sampling_cycle.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "strip/layout.h"
@@ -17,21 +18,22 @@ void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, st
         base.valid = false;
         return;
     }
-    const std::uint32_t ifIndex = state.interfaces[static_cast<std::size_t>(position)].Index();
-    const IfCountersReading reading = ReadIfCounters(sources.interfaces, ifIndex);
+    const std::uint32_t ifIndex = state.interfaces[static_cast<std::size_t>(position)].index;
+    const std::optional<platform::IfCounters> reading = sources.interfaces.Counters(ifIndex);
     const std::int64_t now = sources.readings.MonotonicMicros();
-    if (!reading.Ok()) {
+    if (!reading) {
         base.valid = false;
         base.inOctets = 0;
         base.outOctets = 0;
         return;
     }
     state.interfaceLost = false;
-    const std::uint64_t in = reading.inOctets;
-    const std::uint64_t out = reading.outOctets;
-    if (base.valid && base.ifIndex == ifIndex && base.wide == reading.wide) {
+    const std::uint64_t in = reading->inOctets;
+    const std::uint64_t out = reading->outOctets;
+    const bool wraps = reading->wrapsAt32Bits;
+    if (base.valid && base.ifIndex == ifIndex && base.wrapsAt32Bits == wraps) {
         const double elapsedMs = static_cast<double>(now - base.micros) / 1000.0;
-        if (!reading.wide) {
+        if (wraps) {
             state.sendRate = sampling::Rate(static_cast<std::uint32_t>(out), static_cast<std::uint32_t>(base.outOctets),
                                             elapsedMs);
             state.receiveRate = sampling::Rate(static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(base.inOctets),
@@ -43,7 +45,7 @@ void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, st
         // Otherwise a counter went back: both rates stay 0 and the reading
         // starts afresh, as a first one does.
     }
-    base = {true, ifIndex, now, in, out, reading.wide};
+    base = {true, ifIndex, now, in, out, wraps};
 }
 
 double GaugeScaleNow(std::int32_t scale, const PeakWindow& peaks, std::int64_t micros) {

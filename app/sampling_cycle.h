@@ -24,14 +24,14 @@ struct InterfaceBaseline {
     std::int64_t micros = 0;
     std::uint64_t inOctets = 0;
     std::uint64_t outOctets = 0;
-    // 64-bit counters, which never wrap; else the low 32 bits of counters
-    // that do.
-    bool wide = false;
+    // Counters that wrap at 32 bits, compared modulo 2^32.
+    bool wrapsAt32Bits = false;
 };
 
 struct SamplingState {
-    // The machine's interface rows; chooser line k names row k.
-    std::vector<IfRow> interfaces;
+    // The machine's interfaces as last listed; chooser line k names
+    // interface k.
+    std::vector<IfInfo> interfaces;
     std::unique_ptr<CPULoad> cpuMeter;
     InterfaceBaseline baseline;
     // The last rates, in kilobytes per second.
@@ -52,11 +52,11 @@ struct SamplingSources {
     platform::IfSource& interfaces;
 };
 
-// Send and receive rates of the row at `position` since the last reading of
-// that same interface. A reading with nothing to compare with (the first
-// one, a new interface, the one after a failure) only becomes the baseline,
-// and so does a 64-bit counter that went backwards: the interface was
-// re-created or its driver reset it.
+// Send and receive rates of the interface at `position` since the last
+// reading of that same interface. A reading with nothing to compare with
+// (the first one, a new interface, the one after a failure) only becomes the
+// baseline, and so does a counter that does not wrap and went backwards: the
+// interface was re-created or its driver reset it.
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position);
 
 // The rate (kB/s) at which a gauge is 15 units long: the scale in force, or

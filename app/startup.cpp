@@ -107,30 +107,30 @@ bool Application::Start() {
 }
 
 void Application::LoadSources(bool firstRun) {
-    auto& chooser = Chooser();
+    // Made now, hidden, and kept for the whole run: its close stores the
+    // choice.
+    Chooser();
     auto& source = services_.interfaces;
     const auto& interfaces = sampling_.interfaces;
-    LoadInterfaceList(source, sampling_.interfaces, chooser);
+    std::int16_t position = LoadInterfaceList(source, sampling_.interfaces);
     const auto rows = static_cast<std::int64_t>(interfaces.size());
     std::string storedName;
     if (firstRun) {
-        // The list has just picked the first Ethernet row, which may well be
-        // down and unused; position 0 is most often the loopback. Either
-        // would show a quiet strip to a new user, so the interface that
-        // carries traffic comes first.
-        chooser.SetListIndex(FirstRunInterface(interfaces, source.DefaultRouteIndex()));
-    } else if (storedName = ReadInterfaceName(ini_); FindInterfaceByName(interfaces, source, storedName) >= 0) {
-        // The name outlives the position when rows move or come anew.
-        chooser.SetListIndex(FindInterfaceByName(interfaces, source, storedName));
+        // The list's preselection is the first Ethernet interface, which may
+        // well be down and unused; position 0 is most often the loopback.
+        // Either would show a quiet strip to a new user, so the interface
+        // that carries traffic comes first.
+        position = FirstRunInterface(interfaces, source.DefaultRouteIndex());
+    } else if (storedName = ReadInterfaceName(ini_); FindInterfaceByName(interfaces, storedName) >= 0) {
+        // The name outlives the position when interfaces move or come anew.
+        position = FindInterfaceByName(interfaces, storedName);
     } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
                stored && *stored >= 0 && *stored < rows) {
-        chooser.SetListIndex(static_cast<std::int16_t>(*stored));
+        position = static_cast<std::int16_t>(*stored);
     }
-    const auto position = chooser.ListIndex();
     settings_.interfacePosition = position;
     // With nothing selected the stored name is what the strip looks for.
-    settings_.interfaceName =
-        position >= 0 ? ChooserLine(interfaces[static_cast<std::size_t>(position)], source) : storedName;
+    settings_.interfaceName = position >= 0 ? interfaces[static_cast<std::size_t>(position)].name : storedName;
     StoreInterfaceChoice();
     sampling_.cpuMeter = std::make_unique<CPULoad>(services_.cpu);
 }

@@ -23,7 +23,6 @@
 #include "common/rounding.h"
 #include "platform/fake/fake_platform.h"
 #include "sources/cpu_load.h"
-#include "sources/if_row_builder.h"
 #include "sources/if_table.h"
 #include "app/application.h"
 #include "strip/placement.h"
@@ -71,42 +70,25 @@ private:
     std::size_t next_ = 0;
 };
 
-// An interface table whose counters move by a steady amount per read.
+// Interfaces whose counters move by a steady amount per read, wrapping at
+// 32 bits as those of the Windows row without GetIfEntry2 do.
 class CountingIfSource : public platform::IfSource {
 public:
     explicit CountingIfSource(std::size_t rows) {
         for (std::size_t k = 0; k < rows; ++k)
-            rows_.push_back(BuildIfRow({static_cast<std::uint32_t>(k + 1), k == 0 ? 24u : 6u,
-                                        "eth" + std::to_string(k), std::nullopt, 0, 0}));
-        table_ = BuildIfTable(std::span<const IfRow>(rows_));
+            interfaces_.push_back({static_cast<std::uint32_t>(k + 1), "eth" + std::to_string(k),
+                                   k == 0 ? platform::IfKind::Loopback : platform::IfKind::Ethernet, true});
     }
-    std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override {
-        const auto needed = static_cast<std::uint32_t>(table_.size());
-        if (size < needed || buffer.size() < table_.size()) {
-            size = needed;
-            return platform::kErrorInsufficientBuffer;
-        }
-        std::memcpy(buffer.data(), table_.data(), table_.size());
-        size = needed;
-        return platform::kNoError;
-    }
-    std::uint32_t GetIfEntry(platform::IfRowBytes& row) override {
-        IfRow r(row);
-        const std::uint32_t index = r.Index();
-        if (index == 0 || index > rows_.size()) return platform::kErrorNotFound;
-        row = rows_[index - 1].Bytes();
-        IfRow out(row);
+    std::optional<std::vector<platform::IfInfo>> Interfaces() override { return interfaces_; }
+    std::optional<platform::IfCounters> Counters(std::uint32_t index) override {
+        if (index == 0 || index > interfaces_.size()) return std::nullopt;
         in_ += 123'456;
         out_ += 23'456;
-        out.SetInOctets(in_);
-        out.SetOutOctets(out_);
-        row = out.Bytes();
-        return platform::kNoError;
+        return platform::IfCounters{in_, out_, true};
     }
 
 private:
-    std::vector<IfRow> rows_;
-    std::vector<std::byte> table_;
+    std::vector<platform::IfInfo> interfaces_;
     std::uint32_t in_ = 0, out_ = 0;
 };
 
@@ -208,20 +190,12 @@ void BM_CpuSnapshotSixteenProcessors(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuSnapshotSixteenProcessors);
 
-class NullList : public ChooserList {
-public:
-    void Clear() override { lines = 0; }
-    void AddItem(const std::string& line) override { lines += line.size() != 0; }
-    void SetListIndex(std::int16_t) override {}
-    int lines = 0;
-};
-
 void BM_LoadInterfaceListEightRows(benchmark::State& state) {
     CountingIfSource source(8);
-    NullList list;
-    std::vector<IfRow> rows;
+    std::vector<platform::IfInfo> rows;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LoadInterfaceList(source, rows, list));
+        benchmark::DoNotOptimize(LoadInterfaceList(source, rows));
+        benchmark::DoNotOptimize(ChooserListLines(rows));
     }
 }
 BENCHMARK(BM_LoadInterfaceListEightRows);
@@ -244,15 +218,13 @@ void BM_LinuxReading(benchmark::State& state) {
     CPULoad meter(cpuSource);
     posix::LinuxReadings readings('.');
     posix::LinuxIfSource interfaces;
-    platform::IfRowBytes row{};
-    IfRow asked(row);
-    asked.SetIndex(LoopbackIndex());
+    // The counters answer for listed devices, as after start-up.
+    if (!interfaces.Interfaces()) std::abort();
     for (auto _ : state) {
         meter.CollectCPUData();
         benchmark::DoNotOptimize(meter.GetCPUUsage(1));
         benchmark::DoNotOptimize(readings.MemoryLoad());
-        row = asked.Bytes();
-        benchmark::DoNotOptimize(interfaces.GetIfEntry(row));
+        benchmark::DoNotOptimize(interfaces.Counters(LoopbackIndex()));
     }
 }
 BENCHMARK(BM_LinuxReading);
@@ -340,7 +312,7 @@ BENCHMARK(BM_TickThousandInterfacesOneMissingNoNews);
 void BM_ListThousandInterfaces(benchmark::State& state) {
     ThousandDevices devices;
     posix::LinuxIfSource interfaces(devices.Folder());
-    for (auto _ : state) benchmark::DoNotOptimize(ReadIfTable(interfaces));
+    for (auto _ : state) benchmark::DoNotOptimize(interfaces.Interfaces());
 }
 BENCHMARK(BM_ListThousandInterfaces)->Unit(benchmark::kMillisecond);
 

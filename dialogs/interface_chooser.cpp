@@ -46,33 +46,12 @@ platform::Control& InterfaceChooser::List() {
     if (!c) throw std::logic_error("chooser has no list");
     return *c;
 }
-const platform::Control& InterfaceChooser::List() const { return const_cast<InterfaceChooser*>(this)->List(); }
 
-void InterfaceChooser::Clear() {
+void InterfaceChooser::Render(const std::vector<std::string>& lines, std::int16_t position) {
     auto& l = List();
-    l.items.clear();
-    l.listIndex = -1;
-    window_->Refresh();
-}
-
-void InterfaceChooser::AddItem(const std::string& line) {
-    List().items.push_back(line);
-    window_->Refresh();
-}
-
-void InterfaceChooser::SetListIndex(std::int16_t position) {
-    auto& l = List();
+    l.items = lines;
     l.listIndex = position >= 0 && static_cast<std::size_t>(position) < l.items.size() ? position : -1;
     window_->Refresh();
-}
-
-std::int16_t InterfaceChooser::ListIndex() const { return static_cast<std::int16_t>(List().listIndex); }
-std::int16_t InterfaceChooser::ListCount() const { return static_cast<std::int16_t>(List().items.size()); }
-
-std::string InterfaceChooser::LineText(std::int16_t position) const {
-    const auto& items = List().items;
-    if (position < 0 || static_cast<std::size_t>(position) >= items.size()) return {};
-    return items[static_cast<std::size_t>(position)];
 }
 
 void InterfaceChooser::ShowAt(double leftTw, double topTw) {
@@ -91,7 +70,9 @@ void InterfaceChooser::OnClick(const std::string& control) {
 }
 
 void InterfaceChooser::OnChange(const std::string& control) {
-    if (control == kList) events_.OnInterfaceSelected(ListIndex());
+    // The list holds what the user picked; the application decides what it
+    // means and renders it back.
+    if (control == kList) events_.OnInterfaceSelected(static_cast<std::int16_t>(List().listIndex));
 }
 
 bool InterfaceChooser::OnQueryUnload(platform::CloseReason reason) {

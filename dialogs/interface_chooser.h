@@ -1,20 +1,20 @@
 #pragma once
 // The interface chooser: a list of the machine's interfaces, one line per
-// interface table row. It shows the application's choice and reports the
-// user's; the window stays loaded, hidden, for the whole run.
+// interface. It shows the lines and the choice the application gives it and
+// reports the user's pick; the window stays loaded, hidden, for the whole run.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit.h"
-#include "sources/if_table.h"
 
 namespace hemu {
 
 class ChooserEvents {
 public:
     virtual ~ChooserEvents() = default;
-    // The user picked another line.
+    // The user picked line `position` (-1: none).
     virtual void OnInterfaceSelected(std::int16_t position) = 0;
     // OK, the title-bar close or the program's end: the choice is to be kept.
     virtual void OnChooserClosed() = 0;
@@ -23,22 +23,16 @@ public:
 // The chooser as designed.
 platform::WindowDesc MakeChooserDesc();
 
-class InterfaceChooser : public platform::WindowEvents, public ChooserList {
+class InterfaceChooser : public platform::WindowEvents {
 public:
     InterfaceChooser(platform::Toolkit& toolkit, ChooserEvents& events);
     ~InterfaceChooser() override;
     InterfaceChooser(const InterfaceChooser&) = delete;
     InterfaceChooser& operator=(const InterfaceChooser&) = delete;
 
-    // The list, as LoadInterfaceList fills it. A position outside the list
-    // selects nothing.
-    void Clear() override;
-    void AddItem(const std::string& line) override;
-    void SetListIndex(std::int16_t position) override;
-    std::int16_t ListIndex() const;
-    std::int16_t ListCount() const;
-    // The text of line `position`; empty outside the list.
-    std::string LineText(std::int16_t position) const;
+    // Shows `lines` with line `position` selected; none when the position
+    // is outside them.
+    void Render(const std::vector<std::string>& lines, std::int16_t position);
 
     // Places the window (twips, no correction) and shows it.
     void ShowAt(double leftTw, double topTw);
@@ -55,7 +49,6 @@ public:
 
 private:
     platform::Control& List();
-    const platform::Control& List() const;
 
     ChooserEvents& events_;
     platform::WindowDesc desc_;

@@ -61,11 +61,12 @@ struct Settings {
     // Follow the active window.
     bool chase = true;
     bool trayIcon = false;
-    // The chooser line (the interface table row) whose rates are shown; -1
-    // for none.
+    // The chooser line (the position in the interface list) whose rates are
+    // shown; -1 for none. The one record of the choice: the chooser shows it
+    // and reports the user's picks.
     std::int16_t interfacePosition = -1;
     // The name of the monitored interface (its chooser line without the
-    // down mark), which finds it again when its row has moved or it was
+    // down mark), which finds it again when it has moved in the list or was
     // made anew; "" when none is known.
     std::string interfaceName;
 };

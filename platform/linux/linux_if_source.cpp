@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
-#include "sources/if_table.h"
 
 namespace hemu::posix {
 namespace {
@@ -38,8 +36,6 @@ std::vector<LinuxNetEntry> LinuxIfSource::List() const {
         if (entry.ifindexText.empty()) continue;  // a file, not a device
         entry.typeText = ReadSmallFile(base + "type");
         entry.isWireless = Exists(base + "wireless") || Exists(base + "phy80211");
-        entry.rxBytesText = ReadSmallFile(base + "statistics/rx_bytes");
-        entry.txBytesText = ReadSmallFile(base + "statistics/tx_bytes");
         entry.operstateText = ReadSmallFile(base + "operstate");
         entry.flagsText = ReadSmallFile(base + "flags");
         listing.push_back(std::move(entry));
@@ -48,43 +44,27 @@ std::vector<LinuxNetEntry> LinuxIfSource::List() const {
     return listing;
 }
 
-void LinuxIfSource::Relist(const std::vector<LinuxNetEntry>& listing) {
+void LinuxIfSource::Relist(const std::vector<platform::IfInfo>& interfaces) {
     std::map<std::uint32_t, Device> devices;
-    for (const auto& entry : listing) {
-        const auto values = LinuxIfRowValues(entry);
-        if (!values) continue;
+    for (const auto& info : interfaces) {
         Device device;
-        const auto old = devices_.find(values->index);
-        if (old != devices_.end() && old->second.name == entry.name) device = std::move(old->second);
-        device.name = entry.name;
-        device.type = values->type;
-        devices.emplace(values->index, std::move(device));
+        const auto old = devices_.find(info.index);
+        if (old != devices_.end() && old->second.name == info.name) device = std::move(old->second);
+        device.name = info.name;
+        devices.emplace(info.index, std::move(device));
     }
     devices_ = std::move(devices);
 }
 
-std::uint32_t LinuxIfSource::GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) {
-    std::vector<std::byte> table;
-    if (pendingTable_) {
-        table = std::move(*pendingTable_);
-        pendingTable_.reset();
-    } else {
-        const auto listing = List();
-        Relist(listing);
-        table = BuildLinuxIfTable(listing);
-    }
-    const std::size_t room = std::min<std::size_t>(size, buffer.size());
-    size = static_cast<std::uint32_t>(table.size());
-    if (table.size() > room) {
-        pendingTable_ = std::move(table);
-        return platform::kErrorInsufficientBuffer;
-    }
-    std::memcpy(buffer.data(), table.data(), table.size());
-    return platform::kNoError;
+std::optional<std::vector<platform::IfInfo>> LinuxIfSource::Interfaces() {
+    std::vector<platform::IfInfo> interfaces = LinuxInterfaces(List());
+    Relist(interfaces);
+    return interfaces;
 }
 
-bool LinuxIfSource::ReadCounters(std::map<std::uint32_t, Device>::iterator it, std::uint64_t& in,
-                                 std::uint64_t& out) {
+std::optional<platform::IfCounters> LinuxIfSource::Counters(std::uint32_t index) {
+    const auto it = devices_.find(index);
+    if (it == devices_.end()) return std::nullopt;
     Device& device = it->second;
     const std::string base = folder_ + "/" + device.name + "/statistics/";
     if (!device.rx) device.rx.emplace(base + "rx_bytes");
@@ -93,39 +73,14 @@ bool LinuxIfSource::ReadCounters(std::map<std::uint32_t, Device>::iterator it, s
     // device of the same name has come meanwhile: that one has an index of
     // its own, which the next listing gives.
     const std::string* rx = device.rx->Read();
-    const auto rxValue = rx ? WideCounter(*rx) : std::nullopt;
+    const auto rxValue = rx ? ParseCounter(*rx) : std::nullopt;
     const std::string* tx = rxValue ? device.tx->Read() : nullptr;
-    const auto txValue = tx ? WideCounter(*tx) : std::nullopt;
+    const auto txValue = tx ? ParseCounter(*tx) : std::nullopt;
     if (!rxValue || !txValue) {
         devices_.erase(it);
-        return false;
+        return std::nullopt;
     }
-    in = *rxValue;
-    out = *txValue;
-    return true;
-}
-
-std::uint32_t LinuxIfSource::GetIfEntry64(std::uint32_t index, platform::IfCounters64& counters) {
-    const auto it = devices_.find(index);
-    if (it == devices_.end()) return platform::kErrorNotFound;
-    std::uint64_t in = 0, out = 0;
-    if (!ReadCounters(it, in, out)) return platform::kErrorNotFound;
-    counters = {in, out};
-    return platform::kNoError;
-}
-
-std::uint32_t LinuxIfSource::GetIfEntry(platform::IfRowBytes& row) {
-    const auto index = ReadU32(row, ifrow::kIndex);
-    if (!index) return platform::kErrorNotFound;
-    const auto it = devices_.find(*index);
-    if (it == devices_.end()) return platform::kErrorNotFound;
-    IfRowValues values;
-    values.index = *index;
-    values.type = it->second.type;
-    values.descr = it->second.name;
-    if (!ReadCounters(it, values.inOctets, values.outOctets)) return platform::kErrorNotFound;
-    row = BuildIfRow(values).Bytes();
-    return platform::kNoError;
+    return platform::IfCounters{*rxValue, *txValue, false};
 }
 
 std::optional<std::uint32_t> LinuxIfSource::DefaultRouteIndex() {
@@ -136,9 +91,9 @@ std::optional<std::uint32_t> LinuxIfSource::DefaultRouteIndex() {
     LinuxNetEntry entry;
     entry.name = *device;
     entry.ifindexText = ReadSmallFile(folder_ + "/" + *device + "/ifindex");
-    const auto values = LinuxIfRowValues(entry);
-    if (!values) return std::nullopt;
-    return values->index;
+    const auto info = LinuxInterfaceOf(entry);
+    if (!info) return std::nullopt;
+    return info->index;
 }
 
 void LinuxIfSource::WatchTable(bool on) {

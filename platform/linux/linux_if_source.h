@@ -1,6 +1,7 @@
 #pragma once
-// The IP helper's interface table on Linux, built from /sys/class/net; the
-// default route from /proc/net; news of the table from a netlink socket.
+// The interfaces on Linux: the devices of /sys/class/net and their counter
+// files, the default route from /proc/net, news of the table from a netlink
+// socket.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "platform/if_source.h"
-#include "platform/linux/linux_if_rows.h"
+#include "platform/linux/linux_if_files.h"
 #include "platform/linux/reread_file.h"
 #include "platform/linux/unique_fd.h"
 
@@ -21,17 +22,14 @@ public:
     explicit LinuxIfSource(std::string netFolder = "/sys/class/net", std::string procNetFolder = "/proc/net")
         : folder_(std::move(netFolder)), procNet_(std::move(procNetFolder)) {}
 
-    // A call whose buffer is too small lists the devices and keeps that
-    // listing for the call that follows with a buffer big enough, so the size
-    // probe and the read cost one listing between them.
-    std::uint32_t GetIfTable(std::span<std::byte> buffer, std::uint32_t& size) override;
-    // Both answer for the devices of the last listing only: a device added
-    // since is found once the table is read again, and one whose counters
-    // can no longer be read is forgotten until then. Neither lists the
-    // devices again, so a missing interface costs no more per tick than a
-    // present one.
-    std::uint32_t GetIfEntry(platform::IfRowBytes& row) override;
-    std::uint32_t GetIfEntry64(std::uint32_t index, platform::IfCounters64& counters) override;
+    // Lists the devices afresh.
+    std::optional<std::vector<platform::IfInfo>> Interfaces() override;
+    // Answers for the devices of the last listing only: a device added since
+    // is found once the list is read again, and one whose counters can no
+    // longer be read is forgotten until then. It does not list the devices
+    // again, so a missing interface costs no more per tick than a present
+    // one. The counters do not wrap.
+    std::optional<platform::IfCounters> Counters(std::uint32_t index) override;
     // The default route's device from /proc/net/route (or ipv6_route), by
     // the index of its folder.
     std::optional<std::uint32_t> DefaultRouteIndex() override;
@@ -48,22 +46,16 @@ private:
     // One device of the last listing; its counter files open on first use.
     struct Device {
         std::string name;
-        std::uint32_t type = 0;
         std::optional<RereadFile> rx, tx;
     };
     std::vector<LinuxNetEntry> List() const;
     // Replaces the devices by the current listing, keeping the open files of
     // a device whose index still names the same device.
-    void Relist(const std::vector<LinuxNetEntry>& listing);
-    // The counters of a known device; false when they cannot be read, and
-    // the device is then forgotten.
-    bool ReadCounters(std::map<std::uint32_t, Device>::iterator device, std::uint64_t& in, std::uint64_t& out);
+    void Relist(const std::vector<platform::IfInfo>& interfaces);
 
     std::string folder_;
     std::string procNet_;
     std::map<std::uint32_t, Device> devices_;
-    // The listing a too-small GetIfTable made, for the next call.
-    std::optional<std::vector<std::byte>> pendingTable_;
     UniqueFd netlink_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_process.h"
+#include "platform/win32/win32_if_source.h"
 #include "platform/win32/win32_readings.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_toolkit.h"

@@ -180,7 +180,7 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
         const std::string bytesBefore = S_ISREG(before.st_mode) || S_ISLNK(before.st_mode) ? Slurp(path) : "";
 
         fake::FakePlatform fake;
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}};
+        fake.interfaces.rows = {{1, hemu::platform::IfKind::Ethernet, "eth0"}};
         posix::PosixFiles files;
         auto app = std::make_unique<Application>(platform::Services{
             fake.toolkit, fake.shell, files, fake.process, fake.readings, fake.cpu, fake.interfaces, fake.desktop,

@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 using hemu::platform::CpuFailure;
 using hemu::platform::CpuTimes;
 using namespace hemu::posix;
+using hemu::platform::IfCounters;
+using hemu::platform::IfInfo;
+using hemu::platform::IfKind;
 
 // A fresh folder, removed with everything in it afterwards.
 class TempDir {
@@ -270,114 +273,53 @@ protected:
         Device("wlan0", 2, 1, 20, 21, true);
         Write(dir_.Path() / "bonding_masters", "\n");  // a file beside the devices
     }
-    std::vector<hemu::IfRow> Table(LinuxIfSource& source) {
-        std::vector<std::byte> one(1);
-        std::uint32_t size = 0;
-        EXPECT_EQ(source.GetIfTable(one, size), hemu::platform::kErrorInsufficientBuffer);
-        std::vector<std::byte> table(size);
-        EXPECT_EQ(source.GetIfTable(table, size), hemu::platform::kNoError);
-        table.resize(size);
-        return hemu::ParseIfTable(table);
+    static std::vector<IfInfo> List(LinuxIfSource& source) {
+        auto listed = source.Interfaces();
+        EXPECT_TRUE(listed.has_value());
+        return listed.value_or(std::vector<IfInfo>{});
     }
-    std::uint32_t Entry(LinuxIfSource& source, std::uint32_t index, hemu::IfRow& row) {
-        row = hemu::IfRow{};
-        row.SetIndex(index);
-        return source.GetIfEntry(row.Bytes());
-    }
+    static IfCounters Wide(std::uint64_t in, std::uint64_t out) { return {in, out, false}; }
 
     TempDir dir_;
 };
 
-TEST_F(LinuxIfSourceFixture, TableInIndexOrderWithTypesNamesAndLowCounters) {
+TEST_F(LinuxIfSourceFixture, ListInIndexOrderWithKindsAndNames) {
     LinuxIfSource source(dir_.Path().string());
-    const auto rows = Table(source);
-    struct Want {
-        std::uint32_t index, type;
-        const char* name;
-        std::uint32_t in, out;
-    };
-    const Want want[] = {{1, 24, "lo", 10, 11}, {2, 71, "wlan0", 20, 21}, {3, 6, "eth0", 5, 7}};
-    ASSERT_EQ(rows.size(), std::size(want));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].Index(), want[i].index) << i;
-        EXPECT_EQ(rows[i].Type(), want[i].type) << i;
-        EXPECT_EQ(hemu::ChooserLine(rows[i], source), want[i].name) << i;
-        EXPECT_EQ(rows[i].InOctets(), want[i].in) << i;
-        EXPECT_EQ(rows[i].OutOctets(), want[i].out) << i;
-    }
+    EXPECT_EQ(List(source), (std::vector<IfInfo>{{1, "lo", IfKind::Loopback, true},
+                                                 {2, "wlan0", IfKind::Wireless, true},
+                                                 {3, "eth0", IfKind::Ethernet, true}}));
 }
 
-TEST_F(LinuxIfSourceFixture, TooSmallBufferAsksForTheWholeTable) {
+TEST_F(LinuxIfSourceFixture, CountersKeepAll64BitsAndFollowTheFiles) {
     LinuxIfSource source(dir_.Path().string());
-    std::vector<std::byte> table(hemu::IfTableSize(3), std::byte{0x5A});
-    // The span is big enough but the caller allows fewer bytes.
-    std::uint32_t size = static_cast<std::uint32_t>(hemu::IfTableSize(2));
-    EXPECT_EQ(source.GetIfTable(table, size), hemu::platform::kErrorInsufficientBuffer);
-    EXPECT_EQ(size, hemu::IfTableSize(3));
-    EXPECT_EQ(table[0], std::byte{0x5A}) << "wrote into a refused buffer";
-}
-
-TEST_F(LinuxIfSourceFixture, EntryFollowsTheCountersAndFailsForUnknownIndex) {
-    LinuxIfSource source(dir_.Path().string());
-    Table(source);
-    hemu::IfRow row;
-    ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.InOctets(), 5u);
-    EXPECT_EQ(row.OutOctets(), 7u);
-    EXPECT_EQ(row.Type(), 6u);
-    Write(dir_.Path() / "eth0/statistics/rx_bytes", "4294967295\n");
+    List(source);
+    EXPECT_EQ(source.Counters(3), Wide((1ull << 32) + 5, 7));
+    Write(dir_.Path() / "eth0/statistics/rx_bytes", "18446744073709551615\n");
     Write(dir_.Path() / "eth0/statistics/tx_bytes", "8\n");
-    ASSERT_EQ(Entry(source, 3, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.InOctets(), 4294967295u);
-    EXPECT_EQ(row.OutOctets(), 8u);
+    EXPECT_EQ(source.Counters(3), Wide(18446744073709551615u, 8));
+    Write(dir_.Path() / "eth0/statistics/tx_bytes", "junk\n");
+    EXPECT_EQ(source.Counters(3), std::nullopt) << "a counter that is no number";
+}
 
-    EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
-    // A device added after the listing is found once the table is read
+TEST_F(LinuxIfSourceFixture, CountersAnswerForTheLastListingOnly) {
+    LinuxIfSource source(dir_.Path().string());
+    EXPECT_EQ(source.Counters(1), std::nullopt) << "nothing listed yet";
+    List(source);
+    EXPECT_EQ(source.Counters(9), std::nullopt);
+    // A device added after the listing is found once the list is read
     // again, not by a listing of every device on each request.
     Device("usb0", 9, 1, 30, 31);
-    EXPECT_EQ(Entry(source, 9, row), hemu::platform::kErrorNotFound);
-    Table(source);
-    ASSERT_EQ(Entry(source, 9, row), hemu::platform::kNoError);
-    EXPECT_EQ(row.InOctets(), 30u);
-    // One whose counter files are gone no longer answers.
-    fs::remove_all(dir_.Path() / "usb0");
-    hemu::IfRow fresh;
-    LinuxIfSource other(dir_.Path().string());
-    EXPECT_EQ(Entry(other, 9, fresh), hemu::platform::kErrorNotFound);
-}
-
-TEST_F(LinuxIfSourceFixture, WideEntryKeepsAll64BitsAndForgetsADeviceThatWentAway) {
-    LinuxIfSource source(dir_.Path().string());
-    Table(source);
-    hemu::platform::IfCounters64 counters;
-    ASSERT_EQ(source.GetIfEntry64(3, counters), hemu::platform::kNoError);
-    EXPECT_EQ(counters.inOctets, (1ull << 32) + 5);
-    EXPECT_EQ(counters.outOctets, 7u);
-    EXPECT_EQ(source.GetIfEntry64(9, counters), hemu::platform::kErrorNotFound);
+    EXPECT_EQ(source.Counters(9), std::nullopt);
+    List(source);
+    EXPECT_EQ(source.Counters(9), Wide(30, 31));
     // Gone before its counters were first opened.
     fs::remove_all(dir_.Path() / "wlan0");
-    EXPECT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kErrorNotFound);
+    EXPECT_EQ(source.Counters(2), std::nullopt);
     // Back under its name: found again with the next listing only.
     Device("wlan0", 2, 1, 40, 41, true);
-    EXPECT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kErrorNotFound);
-    Table(source);
-    ASSERT_EQ(source.GetIfEntry64(2, counters), hemu::platform::kNoError);
-    EXPECT_EQ(counters.inOctets, 40u);
-}
-
-TEST_F(LinuxIfSourceFixture, TheSizeProbeAndTheReadShareOneListing) {
-    LinuxIfSource source(dir_.Path().string());
-    std::vector<std::byte> one(1);
-    std::uint32_t size = 0;
-    ASSERT_EQ(source.GetIfTable(one, size), hemu::platform::kErrorInsufficientBuffer);
-    ASSERT_EQ(size, hemu::IfTableSize(3));
-    // A device that comes between the two calls waits for the next listing,
-    // so the read fits the size just reported.
-    Device("usb0", 9, 1, 30, 31);
-    std::vector<std::byte> table(size);
-    ASSERT_EQ(source.GetIfTable(table, size), hemu::platform::kNoError);
-    EXPECT_EQ(hemu::ParseIfTable(table).size(), 3u);
-    EXPECT_EQ(Table(source).size(), 4u) << "the next probe lists afresh";
+    EXPECT_EQ(source.Counters(2), std::nullopt);
+    List(source);
+    EXPECT_EQ(source.Counters(2), Wide(40, 41));
 }
 
 TEST_F(LinuxIfSourceFixture, ANameIsLookedUpAmongTheDevicesAndNowhereElse) {
@@ -403,7 +345,7 @@ TEST_F(LinuxIfSourceFixture, ANameIsLookedUpAmongTheDevicesAndNowhereElse) {
     EXPECT_EQ(source.HasInterfaceNamed("usb0"), std::optional<bool>(true)) << "asked afresh, no listing kept";
 }
 
-TEST_F(LinuxIfSourceFixture, StatusAndDefaultRouteFromTheirFiles) {
+TEST_F(LinuxIfSourceFixture, StateAndDefaultRouteFromTheirFiles) {
     Write(dir_.Path() / "eth0/operstate", "up\n");
     Write(dir_.Path() / "eth0/flags", "0x1003\n");
     Write(dir_.Path() / "wlan0/operstate", "down\n");
@@ -412,11 +354,11 @@ TEST_F(LinuxIfSourceFixture, StatusAndDefaultRouteFromTheirFiles) {
     Write(proc / "route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
                           "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t0\t00000000\n");
     LinuxIfSource source(dir_.Path().string(), proc.string());
-    const auto rows = Table(source);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(hemu::IsUp(rows[2]));
-    EXPECT_FALSE(hemu::IsUp(rows[1]));
-    EXPECT_EQ(hemu::ChooserListLine(rows[1], source), "wlan0 (down)");
+    const auto interfaces = List(source);
+    ASSERT_EQ(interfaces.size(), 3u);
+    EXPECT_TRUE(interfaces[2].up);
+    EXPECT_FALSE(interfaces[1].up);
+    EXPECT_EQ(hemu::ChooserListLine(interfaces[1]), "wlan0 (down)");
     EXPECT_EQ(source.DefaultRouteIndex(), 2u);
     Write(proc / "route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n");
     EXPECT_EQ(source.DefaultRouteIndex(), std::nullopt);
@@ -424,20 +366,19 @@ TEST_F(LinuxIfSourceFixture, StatusAndDefaultRouteFromTheirFiles) {
 
 TEST(LinuxIfSource, RealMachineHasLoopbackAndItsCountersMove) {
     LinuxIfSource source;
-    const auto rows = hemu::ReadIfTable(source);
-    ASSERT_TRUE(rows.has_value());
-    const hemu::IfRow* lo = nullptr;
-    for (const auto& r : *rows)
-        if (r.Type() == hemu::kIfTypeLoopback) lo = &r;
+    const auto interfaces = source.Interfaces();
+    ASSERT_TRUE(interfaces.has_value());
+    const IfInfo* lo = nullptr;
+    for (const auto& i : *interfaces)
+        if (i.kind == IfKind::Loopback) lo = &i;
     ASSERT_NE(lo, nullptr);
-    EXPECT_EQ(hemu::ChooserLine(*lo, source), "lo");
-    const auto reading = hemu::ReadIfEntry(source, lo->Index());
-    ASSERT_TRUE(reading.Ok());
-    EXPECT_EQ(reading.row.Index(), lo->Index());
-    const auto wide = hemu::ReadIfCounters(source, lo->Index());
-    ASSERT_TRUE(wide.Ok());
-    EXPECT_TRUE(wide.wide);
-    EXPECT_GE(wide.inOctets, reading.row.InOctets());
+    EXPECT_EQ(lo->name, "lo");
+    const auto first = source.Counters(lo->index);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->wrapsAt32Bits);
+    const auto second = source.Counters(lo->index);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_GE(second->inOctets, first->inOctets);
 }
 
 TEST(LinuxIfSource, RealMachineHasNewsOfTheTableWhileWatching) {

@@ -14,12 +14,14 @@
 
 #include "platform/win32/text.h"
 #include "platform/win32/win32.h"
+#include <iphlpapi.h>
 #include "platform/win32/win32_cpu_source.h"
 #include "platform/win32/win32_files.h"
+#include "platform/win32/win32_if_source.h"
+#include "platform/win32/win32_if_table.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_readings.h"
 #include "sources/cpu_load.h"
-#include "sources/if_table.h"
 
 namespace hemu::win32 {
 namespace {
@@ -373,55 +375,53 @@ TEST(Win32CpuSourceTest, IdleTimesOfEveryProcessorOnAMovingClock) {
     EXPECT_LE(m, 100);
 }
 
-TEST(Win32IfSourceTest, TableHoldsTheMachinesInterfaces) {
-    Win32IfSource src;
-    std::vector<std::byte> one(1);
-    std::uint32_t size = 0;
-    ASSERT_EQ(src.GetIfTable(one, size), platform::kErrorInsufficientBuffer);
+TEST(Win32IfSourceTest, TheListHoldsTheMachinesInterfaces) {
+    // The size query answers as the table's rules expect.
+    ULONG size = 0;
+    ASSERT_EQ(::GetIfTable(nullptr, &size, TRUE), kInsufficientBuffer);
     ASSERT_GE(size, IfTableSize(1));
 
-    const std::optional<std::vector<IfRow>> rows = ReadIfTable(src);
-    ASSERT_TRUE(rows.has_value());
-    ASSERT_FALSE(rows->empty());
+    Win32IfSource src;
+    const auto interfaces = src.Interfaces();
+    ASSERT_TRUE(interfaces.has_value());
+    ASSERT_FALSE(interfaces->empty());
     bool loopback = false;
     std::uint32_t lastIndex = 0;
-    for (const IfRow& row : *rows) {
-        EXPECT_GT(row.Index(), lastIndex) << "rows must come in ascending dwIndex";
-        lastIndex = row.Index();
-        const std::string line = ChooserLine(row, src);
-        EXPECT_FALSE(line.empty());
-        EXPECT_EQ(line.size(), row.DescrLen()) << line;
-        if (row.Type() == kIfTypeLoopback) loopback = true;
+    for (const platform::IfInfo& info : *interfaces) {
+        EXPECT_GT(info.index, lastIndex) << "interfaces must come in ascending index";
+        lastIndex = info.index;
+        EXPECT_FALSE(info.name.empty());
+        EXPECT_EQ(info.name.find('\0'), std::string::npos) << info.name;
+        if (info.kind == platform::IfKind::Loopback) loopback = true;
     }
     EXPECT_TRUE(loopback);
 
-    // Each row can be read again by its index; one that does not exist fails.
-    for (const IfRow& row : *rows) EXPECT_TRUE(ReadIfEntry(src, row.Index()).Ok()) << row.Index();
-    const IfEntryReading gone = ReadIfEntry(src, lastIndex + 1000);
-    EXPECT_FALSE(gone.Ok());
-    EXPECT_EQ(gone.row.InOctets(), 0u);
+    // Each one can be read by its index; one that does not exist cannot.
+    for (const platform::IfInfo& info : *interfaces) EXPECT_TRUE(src.Counters(info.index).has_value()) << info.index;
+    EXPECT_EQ(src.Counters(lastIndex + 1000), std::nullopt);
 }
 
-TEST(Win32IfSourceTest, WideCountersStatusAndTheDefaultRoute) {
+TEST(Win32IfSourceTest, WideCountersStateAndTheDefaultRoute) {
     Win32IfSource src;
-    const std::optional<std::vector<IfRow>> rows = ReadIfTable(src);
-    ASSERT_TRUE(rows.has_value());
+    const auto interfaces = src.Interfaces();
+    ASSERT_TRUE(interfaces.has_value());
     ASSERT_TRUE(src.HasWideCounters()) << "GetIfEntry2 is there on every system since Vista";
-    const IfRow* loopback = nullptr;
-    for (const IfRow& row : *rows)
-        if (row.Type() == kIfTypeLoopback) loopback = &row;
+    const platform::IfInfo* loopback = nullptr;
+    for (const platform::IfInfo& info : *interfaces)
+        if (info.kind == platform::IfKind::Loopback) loopback = &info;
     ASSERT_NE(loopback, nullptr);
-    EXPECT_TRUE(IsUp(*loopback));
-    const IfCountersReading wide = ReadIfCounters(src, loopback->Index());
-    ASSERT_TRUE(wide.Ok());
-    EXPECT_TRUE(wide.wide);
-    EXPECT_GE(wide.inOctets, ReadIfEntry(src, loopback->Index()).row.InOctets());
-    platform::IfCounters64 counters;
-    EXPECT_NE(src.GetIfEntry64(rows->back().Index() + 1000, counters), platform::kNoError);
+    EXPECT_TRUE(loopback->up);
+    const auto first = src.Counters(loopback->index);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->wrapsAt32Bits);
+    const auto second = src.Counters(loopback->index);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_GE(second->inOctets, first->inOctets);
 
-    // Where there is a default route, it goes through a row of the table.
+    // Where there is a default route, it goes through a listed interface.
     if (const auto index = src.DefaultRouteIndex()) {
-        EXPECT_TRUE(std::any_of(rows->begin(), rows->end(), [&](const IfRow& r) { return r.Index() == *index; }))
+        EXPECT_TRUE(std::any_of(interfaces->begin(), interfaces->end(),
+                                [&](const platform::IfInfo& i) { return i.index == *index; }))
             << *index;
     }
     // No news claims more than it knows: nothing until watching, and
@@ -433,11 +433,9 @@ TEST(Win32IfSourceTest, WideCountersStatusAndTheDefaultRoute) {
 }
 
 TEST(Win32IfSourceTest, AnsiTextKeepsEveryByte) {
-    Win32IfSource src;
     const char raw[] = {'e', 't', 'h', '0', '\0', 'x'};
-    const std::string text = src.AnsiToText(std::as_bytes(std::span(raw)));
-    EXPECT_EQ(text, std::string(raw, sizeof raw));
-    EXPECT_EQ(src.AnsiToText({}), "");
+    EXPECT_EQ(AnsiText(std::as_bytes(std::span(raw))), std::string(raw, sizeof raw));
+    EXPECT_EQ(AnsiText({}), "");
 }
 
 }  // namespace

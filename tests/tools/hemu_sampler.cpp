@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
                                machine.interfaces, desktop, dialogs, autostart});
         if (!app.Start()) return 1;
         if (!interfaceName.empty()) {
-            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, machine.interfaces, interfaceName);
+            const auto k = hemu::FindInterfaceByName(app.Sampling().interfaces, interfaceName);
             if (k < 0) {
                 std::fprintf(stderr, "hemu-sampler: no interface named %s\n", interfaceName.c_str());
                 return 1;

@@ -62,7 +62,7 @@ class AppOnFake {
 public:
     // The machine most tests run on: an Ethernet interface, then loopback.
     void UseTwoInterfaces() {
-        fake.interfaces.rows = {{1, 6, "eth0", std::nullopt, 0, 0}, {2, 24, "lo", std::nullopt, 0, 0}};
+        fake.interfaces.rows = {{1, platform::IfKind::Ethernet, "eth0"}, {2, platform::IfKind::Loopback, "lo"}};
     }
 
     // Stores `ini` as the settings file (none when empty) and starts the
@@ -87,6 +87,17 @@ public:
     StripWindow& Strip() { return app->Strip(); }
     platform::Element& StripElement(const char* name) { return Strip().Element(name); }
     fake::FakeWindow& Window(const char* name) { return *fake.toolkit.FindWindow(name); }
+    // The interface chooser as the menu command opens it: its lines, and the
+    // one selected (-1: none).
+    struct ChooserView {
+        std::vector<std::string> lines;
+        int selected = -1;
+    };
+    ChooserView OpenChooser() {
+        app->RunMenuCommand(MenuCommand::ChooseInterface);
+        const platform::Control* list = platform::FindControl(app->Chooser().Desc(), "interfaceList");
+        return {list->items, list->listIndex};
+    }
     // A check mark of the popup menu as it would show now ("chase", "trayIcon").
     bool MenuChecked(const char* entry) { return app->PopupMenu().Find(entry)->checked; }
     const Settings& CurrentSettings() { return app->CurrentSettings(); }

@@ -18,26 +18,30 @@ namespace {
 
 constexpr std::uint64_t k2To32 = std::uint64_t{1} << 32;
 
-IfRowValues Row(std::uint32_t index, std::uint32_t type, std::string name,
-                std::uint32_t operStatus = kIfOperOperational) {
-    IfRowValues v;
+using platform::IfKind;
+using fake::FakeInterface;
+
+constexpr bool kDown = false;
+
+FakeInterface Row(std::uint32_t index, IfKind kind, std::string name, bool up = true) {
+    FakeInterface v;
     v.index = index;
-    v.type = type;
-    v.descr = std::move(name);
-    v.operStatus = operStatus;
+    v.kind = kind;
+    v.name = std::move(name);
+    v.up = up;
     return v;
 }
 
 class InterfaceFollowTest : public AppTest {
 protected:
     void SetUp() override {
-        fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "eth0"),
-                                Row(3, kIfTypeEthernet, "usb0")};
+        fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "eth0"),
+                                Row(3, IfKind::Ethernet, "usb0")};
     }
 
-    IfRowValues* Named(const std::string& name) {
+    FakeInterface* Named(const std::string& name) {
         for (auto& r : fake.interfaces.rows)
-            if (r.descr == name) return &r;
+            if (r.name == name) return &r;
         return nullptr;
     }
     // One sampling tick a second later, with a CPU reading for it to take.
@@ -49,10 +53,7 @@ protected:
     std::string Receive() { return StripElement("receiveText").text; }
     std::string Send() { return StripElement("sendText").text; }
     std::int16_t Monitored() { return CurrentSettings().interfacePosition; }
-    std::size_t TableReads() const { return fake.interfaces.tableCalls.size(); }
-    const std::vector<std::string>& Lines() {
-        return platform::FindControl(app->Chooser().Desc(), "interfaceList")->items;
-    }
+    int TableReads() const { return fake.interfaces.listings; }
     static constexpr std::int64_t kEpoch = 864'000'000'000;  // the CPU clock a day after boot
     std::int64_t cpuMs_ = 0;
     // Monitors usb0 from a settings file that names it.
@@ -75,7 +76,7 @@ TEST_F(InterfaceFollowTest, WideCountersGiveTheTrueChangeAcross2To32) {
     EXPECT_EQ(Receive(), "2000");
     EXPECT_FLOAT_EQ(app->Sampling().sendRate, static_cast<float>(5 * k2To32) / 1000.0f);
     EXPECT_EQ(Send(), "21G") << "21,474,836 kB/s";
-    EXPECT_TRUE(app->Sampling().baseline.wide);
+    EXPECT_FALSE(app->Sampling().baseline.wrapsAt32Bits);
 }
 
 TEST_F(InterfaceFollowTest, ACounterThatWentBackShowsNothingThenStartsAfresh) {
@@ -99,13 +100,13 @@ TEST_F(InterfaceFollowTest, ACounterThatWentBackShowsNothingThenStartsAfresh) {
 }
 
 TEST_F(InterfaceFollowTest, WithOnlyThe32BitRowAWrapIsAChangeNotAReset) {
-    fake.interfaces.only32Bit = true;
+    fake.interfaces.wrapsAt32Bits = true;
     Named("usb0")->inOctets = 0xFFFFF000u;
     StartOnUsb();
     Named("usb0")->inOctets = 0x1000u;  // the row's 32 bits wrapped
     Tick();
     EXPECT_EQ(Receive(), "8.19");
-    EXPECT_FALSE(app->Sampling().baseline.wide);
+    EXPECT_TRUE(app->Sampling().baseline.wrapsAt32Bits);
 }
 
 // ---- remembered by name -----------------------------------------------------------
@@ -128,11 +129,11 @@ TEST_F(InterfaceFollowTest, AStoredNameThatIsPresentWinsOverThePosition) {
         run.fake.interfaces.rows = fake.interfaces.rows;
         ASSERT_TRUE(run.StartApp(c.ini));
         EXPECT_EQ(run.CurrentSettings().interfacePosition, c.position);
-        EXPECT_EQ(run.app->Chooser().ListIndex(), c.position);
         // Start-up stores the choice, and now the name of what it chose.
         EXPECT_TRUE(run.IniHasLine("InterFace= " + std::to_string(c.position)));
         const char* names[] = {"lo", "eth0", "usb0"};
         EXPECT_TRUE(run.IniHasLine(std::string("InterFaceName=") + names[c.position]));
+        EXPECT_EQ(run.OpenChooser().selected, c.position) << "and the chooser opens on it";
     }
 }
 
@@ -199,15 +200,14 @@ TEST_F(InterfaceFollowTest, ReturningUnderItsNameWithAnotherIndexElsewhereInTheT
     // The next tick looks once: it is not there, so nothing is monitored.
     const auto reads = TableReads();
     Tick();
-    EXPECT_EQ(TableReads(), reads + 2) << "one look: the size probe and the read";
+    EXPECT_EQ(TableReads(), reads + 1) << "one look";
     EXPECT_EQ(Monitored(), -1);
-    EXPECT_EQ(app->Chooser().ListIndex(), -1);
     EXPECT_EQ(CurrentSettings().interfaceName, "usb0") << "still looked for";
 
     // Plugged in again: a new index, and a new row ahead of it.
-    IfRowValues back = Row(9, kIfTypeEthernet, "usb0");
+    FakeInterface back = Row(9, IfKind::Ethernet, "usb0");
     back.inOctets = 50'000'000;
-    fake.interfaces.rows.push_back(Row(4, kIfTypeTunnel, "tun0"));
+    fake.interfaces.rows.push_back(Row(4, IfKind::Tunnel, "tun0"));
     fake.interfaces.rows.push_back(back);
     fake.interfaces.newsQueue = {platform::IfTableNews::Changed};
     Tick();
@@ -218,7 +218,9 @@ TEST_F(InterfaceFollowTest, ReturningUnderItsNameWithAnotherIndexElsewhereInTheT
     Named("usb0")->inOctets += 7'000;
     Tick();
     EXPECT_EQ(Receive(), "7.00");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "eth0", "tun0", "usb0"}));
+    const auto chooser = OpenChooser();
+    EXPECT_EQ(chooser.lines, (std::vector<std::string>{"lo", "eth0", "tun0", "usb0"}));
+    EXPECT_EQ(chooser.selected, 3);
 }
 
 TEST_F(InterfaceFollowTest, WithoutNewsTheTableIsReadOnABackOffNeverEveryTick) {
@@ -239,7 +241,7 @@ TEST_F(InterfaceFollowTest, WithoutNewsTheTableIsReadOnABackOffNeverEveryTick) {
 TEST_F(InterfaceFollowTest, WithoutNewsASourceThatKnowsNamesSparesTheTableUntilTheNameIsBack) {
     fake.interfaces.answersByName = true;
     StartOnUsb();
-    const IfRowValues usb = fake.interfaces.rows.back();
+    const FakeInterface usb = fake.interfaces.rows.back();
     fake.interfaces.rows.pop_back();
     Tick();  // lost
     Tick();  // the first look reads the table
@@ -261,13 +263,13 @@ TEST_F(InterfaceFollowTest, WithNewsOnlyAChangeReadsTheTable) {
     Tick();  // lost
     Tick();  // the one look
     const auto reads = TableReads();
-    const auto entries = fake.interfaces.entryCalls.size();
+    const auto entries = fake.interfaces.counterCalls.size();
     for (int i = 0; i < 30; ++i) Tick();
     EXPECT_EQ(TableReads(), reads) << "no news, no reading";
-    EXPECT_EQ(fake.interfaces.entryCalls.size(), entries) << "and no counters to ask for";
+    EXPECT_EQ(fake.interfaces.counterCalls.size(), entries) << "and no counters to ask for";
     fake.interfaces.newsQueue = {platform::IfTableNews::Changed};
     Tick();
-    EXPECT_EQ(TableReads(), reads + 2);
+    EXPECT_EQ(TableReads(), reads + 1);
     EXPECT_TRUE(app->InterfaceMissing()) << "a change, but not usb0 coming back";
 }
 
@@ -287,13 +289,13 @@ TEST_F(InterfaceFollowTest, ChoosingAnotherLineWhileMissingStopsTheLookOut) {
 }
 
 TEST_F(InterfaceFollowTest, MissingAtStartUpItIsLookedForByItsStoredName) {
-    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo")};
+    fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo")};
     ASSERT_TRUE(StartApp("[Check]\r\nInterFace= 7\r\nInterFaceName=usb0\r\n"));
     EXPECT_EQ(Monitored(), -1);
     EXPECT_TRUE(IniHasLine("InterFaceName=usb0"));
     Tick();
     EXPECT_TRUE(app->InterfaceMissing());
-    fake.interfaces.rows.push_back(Row(5, kIfTypeEthernet, "usb0"));
+    fake.interfaces.rows.push_back(Row(5, IfKind::Ethernet, "usb0"));
     Tick();
     EXPECT_EQ(Monitored(), 1);
 }
@@ -303,11 +305,11 @@ TEST_F(InterfaceFollowTest, MissingAtStartUpItIsLookedForByItsStoredName) {
 TEST_F(InterfaceFollowTest, TheChooserIsReadAfreshOnEachOpeningAndKeepsTheChoice) {
     StartOnUsb();
     const auto reads = TableReads();
-    fake.interfaces.rows.insert(fake.interfaces.rows.begin() + 1, Row(7, kIfTypeWireless, "wlan0", kIfOperDisconnected));
-    app->RunMenuCommand(MenuCommand::ChooseInterface);
-    EXPECT_EQ(TableReads(), reads + 2);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "wlan0 (down)", "eth0", "usb0"}));
-    EXPECT_EQ(app->Chooser().ListIndex(), 3) << "usb0 moved down a line";
+    fake.interfaces.rows.insert(fake.interfaces.rows.begin() + 1, Row(7, IfKind::Wireless, "wlan0", kDown));
+    const auto chooser = OpenChooser();
+    EXPECT_EQ(TableReads(), reads + 1);
+    EXPECT_EQ(chooser.lines, (std::vector<std::string>{"lo", "wlan0 (down)", "eth0", "usb0"}));
+    EXPECT_EQ(chooser.selected, 3) << "usb0 moved down a line";
     EXPECT_EQ(Monitored(), 3);
     // The reading carries on: the same interface, only its line moved.
     Named("usb0")->inOctets += 4'000;
@@ -316,8 +318,8 @@ TEST_F(InterfaceFollowTest, TheChooserIsReadAfreshOnEachOpeningAndKeepsTheChoice
 }
 
 TEST_F(InterfaceFollowTest, ByIndexAmongRowsOfTheSameName) {
-    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(4, kIfTypeEthernet, "twin"),
-                            Row(6, kIfTypeEthernet, "twin")};
+    fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(4, IfKind::Ethernet, "twin"),
+                            Row(6, IfKind::Ethernet, "twin")};
     ASSERT_TRUE(StartApp());
     app->SelectInterface(2);
     fake.interfaces.rows.erase(fake.interfaces.rows.begin());
@@ -326,23 +328,23 @@ TEST_F(InterfaceFollowTest, ByIndexAmongRowsOfTheSameName) {
 }
 
 TEST_F(InterfaceFollowTest, DownInterfacesAreMarkedInTheList) {
-    fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
-                            Row(3, kIfTypeEthernet, "eth0", kIfOperConnected),
-                            Row(4, kIfTypeWireless, "wlan0", kIfOperDisconnected)};
+    fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
+                            Row(3, IfKind::Ethernet, "eth0"),
+                            Row(4, IfKind::Wireless, "wlan0", kDown)};
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"lo", "ifb0 (down)", "eth0", "wlan0 (down)"}));
+    EXPECT_EQ(OpenChooser().lines, (std::vector<std::string>{"lo", "ifb0 (down)", "eth0", "wlan0 (down)"}));
     EXPECT_TRUE(IniHasLine("InterFaceName=eth0")) << "the name without the mark";
 }
 
 // ---- the first run ------------------------------------------------------------
 
 TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
-    const std::vector<IfRowValues> machine = {
-        Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
-        Row(3, kIfTypeEthernet, "ifb1", kIfOperNonOperational), Row(4, kIfTypeEthernet, "eth0"),
-        Row(5, kIfTypeWireless, "wlan0")};
+    const std::vector<FakeInterface> machine = {
+        Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
+        Row(3, IfKind::Ethernet, "ifb1", kDown), Row(4, IfKind::Ethernet, "eth0"),
+        Row(5, IfKind::Wireless, "wlan0")};
     const struct {
-        std::vector<IfRowValues> rows;
+        std::vector<FakeInterface> rows;
         std::optional<std::uint32_t> defaultRoute;
         std::int16_t position;
         const char* why;
@@ -351,12 +353,12 @@ TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
         {machine, 5, 4, "through wlan0"},
         {machine, std::nullopt, 3, "no default route: the first up row that is not the loopback"},
         {machine, 99, 3, "a default route through no row of the table"},
-        {{Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
-          Row(3, kIfTypeWireless, "wlan0", kIfOperDisconnected)},
+        {{Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
+          Row(3, IfKind::Wireless, "wlan0", kDown)},
          std::nullopt, 1, "nothing up but the loopback: the first Ethernet row"},
-        {{Row(1, kIfTypeLoopback, "lo"), Row(3, kIfTypeWireless, "wlan0", kIfOperDisconnected)}, std::nullopt, 0,
+        {{Row(1, IfKind::Loopback, "lo"), Row(3, IfKind::Wireless, "wlan0", kDown)}, std::nullopt, 0,
          "nor any Ethernet row: the first row"},
-        {{Row(1, kIfTypeLoopback, "lo")}, 1, 0, "the loopback itself carries the default route"},
+        {{Row(1, IfKind::Loopback, "lo")}, 1, 0, "the loopback itself carries the default route"},
         {{}, 4, -1, "no interface at all"},
     };
     for (const auto& c : cases) {
@@ -366,15 +368,15 @@ TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
         run.fake.interfaces.defaultRouteIndex = c.defaultRoute;
         ASSERT_TRUE(run.StartApp());
         EXPECT_EQ(run.CurrentSettings().interfacePosition, c.position);
-        EXPECT_EQ(run.app->Chooser().ListIndex(), c.position);
         EXPECT_TRUE(run.IniHasLine(c.position < 0 ? "InterFace=-1" : "InterFace= " + std::to_string(c.position)));
+        EXPECT_EQ(run.OpenChooser().selected, c.position);
     }
 }
 
 TEST(FirstRunInterface, OnlyTheFirstRunAsksForTheDefaultRoute) {
     AppOnFake run;
-    run.fake.interfaces.rows = {Row(1, kIfTypeLoopback, "lo"), Row(2, kIfTypeEthernet, "ifb0", kIfOperNonOperational),
-                                Row(3, kIfTypeEthernet, "eth0")};
+    run.fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
+                                Row(3, IfKind::Ethernet, "eth0")};
     run.fake.interfaces.defaultRouteIndex = 3;
     // A file without a usable choice keeps the list's own, the first Ethernet row.
     ASSERT_TRUE(run.StartApp("[Check]\r\nbps= 1\r\n"));

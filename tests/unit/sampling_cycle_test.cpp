@@ -8,6 +8,8 @@
 namespace hemu {
 namespace {
 
+using platform::IfKind;
+
 constexpr std::int64_t kEpoch = 864'000'000'000;  // the CPU clock a day after boot
 
 // The strip on the fake with two interfaces (Ethernet, then loopback) and a
@@ -25,7 +27,7 @@ protected:
         fake.cpu.answers.push_back(platform::CpuTimes{{idle0Ms * 10000, idle1Ms * 10000}, kEpoch + ms * 10000});
     }
 
-    IfRowValues& Row(std::size_t i) { return fake.interfaces.rows[i]; }
+    fake::FakeInterface& Row(std::size_t i) { return fake.interfaces.rows[i]; }
 
     // One sampling tick, after `ms` of fake time.
     void Tick(std::int64_t ms = 1000) {
@@ -52,37 +54,36 @@ protected:
 };
 
 TEST_F(SamplingCycleTest, FirstRunSelectsTheFirstEthernetRowAndStoresIt) {
-    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0},
-                            {3, 6, "eth1", std::nullopt, 0, 0}};
+    fake.interfaces.rows = {{1, IfKind::Loopback, "lo"}, {2, IfKind::Ethernet, "eth0"}, {3, IfKind::Ethernet, "eth1"}};
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(app->Chooser().ListIndex(), 1);
     EXPECT_EQ(Monitored(), 1);
-    EXPECT_EQ(app->Chooser().ListCount(), 3);
     EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
     EXPECT_NE(app->Sampling().cpuMeter, nullptr);
     EXPECT_FALSE(app->Chooser().Window().IsVisible());
+    const auto chooser = OpenChooser();
+    EXPECT_EQ(chooser.selected, 1);
+    EXPECT_EQ(chooser.lines.size(), 3u);
 }
 
 TEST_F(SamplingCycleTest, FirstRunWithoutEthernetOrAnInterfaceThatIsUpSelectsTheFirstRow) {
-    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0, kIfOperNonOperational},
-                            {2, 71, "wlan0", std::nullopt, 0, 0, kIfOperDisconnected}};
+    fake.interfaces.rows = {{1, IfKind::Loopback, "lo", 0, 0, false}, {2, IfKind::Wireless, "wlan0", 0, 0, false}};
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(app->Chooser().ListIndex(), 0);
     EXPECT_EQ(Monitored(), 0);
+    EXPECT_EQ(OpenChooser().selected, 0);
 }
 
 TEST_F(SamplingCycleTest, LaterRunKeepsAStoredPositionInRange) {
     ASSERT_TRUE(StartApp("[Check]\nInterFace=1\n"));
-    EXPECT_EQ(app->Chooser().ListIndex(), 1);
     EXPECT_EQ(Monitored(), 1);
+    EXPECT_EQ(OpenChooser().selected, 1);
 }
 
 TEST_F(SamplingCycleTest, StoredPositionOutOfRangeKeepsThePreselectionAndWritesItBack) {
-    fake.interfaces.rows = {{1, 24, "lo", std::nullopt, 0, 0}, {2, 6, "eth0", std::nullopt, 0, 0}};
+    fake.interfaces.rows = {{1, IfKind::Loopback, "lo"}, {2, IfKind::Ethernet, "eth0"}};
     ASSERT_TRUE(StartApp("[Check]\nInterFace= 7\n"));
-    EXPECT_EQ(app->Chooser().ListIndex(), 1) << "the first Ethernet row";
     EXPECT_EQ(Monitored(), 1) << "the first Ethernet row";
     EXPECT_NE(IniText().find("InterFace= 1"), std::string::npos);
+    EXPECT_EQ(OpenChooser().selected, 1);
 }
 
 TEST_F(SamplingCycleTest, FirstReadingOnlyStoresTheCounters) {
@@ -120,7 +121,7 @@ TEST_F(SamplingCycleTest, RatesOverTheTimeThatReallyPassed) {
 }
 
 TEST_F(SamplingCycleTest, CounterWrapOfThe32BitRowGivesTheTrueChange) {
-    fake.interfaces.only32Bit = true;
+    fake.interfaces.wrapsAt32Bits = true;
     Row(0).inOctets = 0xFFFFFF00u;
     Row(0).outOctets = 0x7FFFFFF0u;
     ASSERT_TRUE(StartApp());
@@ -156,7 +157,6 @@ TEST_F(SamplingCycleTest, UnitFactorScalesTheNumbersOnly) {
     Tick();
     Row(0).inOctets += 20'000;
     Tick();
-    EXPECT_EQ(app->Chooser().ListIndex(), 0);
     EXPECT_EQ(Monitored(), 0);
     EXPECT_EQ(Text("receiveText"), "160");
     EXPECT_EQ(Width("receiveBar"), 16);
@@ -196,7 +196,6 @@ TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
     fake.interfaces.rows.clear();
     fake.readings.memoryLoad = 100;
     ASSERT_TRUE(StartApp());
-    EXPECT_EQ(app->Chooser().ListIndex(), -1);
     EXPECT_EQ(Monitored(), -1);
     EXPECT_NE(IniText().find("InterFace=-1"), std::string::npos);
     Tick();
@@ -205,7 +204,10 @@ TEST_F(SamplingCycleTest, NoInterfaceAtAllStillShowsMemoryAndCpu) {
     EXPECT_EQ(Width("receiveBar"), 0);
     EXPECT_EQ(Text("memoryText"), "100%");
     EXPECT_EQ(Width("memoryBar"), 16);
-    EXPECT_TRUE(fake.interfaces.entryCalls.empty());
+    EXPECT_TRUE(fake.interfaces.counterCalls.empty());
+    const auto chooser = OpenChooser();
+    EXPECT_EQ(chooser.selected, -1);
+    EXPECT_TRUE(chooser.lines.empty());
 }
 
 TEST_F(SamplingCycleTest, CpuIsTheWholeMachine) {

@@ -1,33 +1,34 @@
-#include "platform/linux/linux_if_rows.h"
+#include "platform/linux/linux_if_files.h"
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <vector>
 
-namespace hemu {
+namespace hemu::posix {
 
-std::uint32_t LinuxIfType(int arphrdType, bool isWireless) {
+platform::IfKind LinuxIfKind(int arphrdType, bool isWireless) {
+    using platform::IfKind;
     switch (arphrdType) {
         case arphrd::kEther:
-            return isWireless ? kIfTypeWireless : kIfTypeEthernet;
+            return isWireless ? IfKind::Wireless : IfKind::Ethernet;
         case arphrd::kIeee80211:
         case arphrd::kIeee80211Prism:
         case arphrd::kIeee80211Radiotap:
-            return kIfTypeWireless;
+            return IfKind::Wireless;
         case arphrd::kLoopback:
-            return kIfTypeLoopback;
+            return IfKind::Loopback;
         case arphrd::kPpp:
-            return kIfTypePpp;
+            return IfKind::Ppp;
         case arphrd::kTunnel:
         case arphrd::kTunnel6:
         case arphrd::kSit:
         case arphrd::kIpGre:
         case arphrd::kIp6Gre:
         case arphrd::kNone:
-            return kIfTypeTunnel;
+            return IfKind::Tunnel;
         default:
-            return kIfTypeOther;
+            return IfKind::Other;
     }
 }
 
@@ -53,12 +54,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 
 }  // namespace
 
-std::uint32_t LowCounter(std::string_view text) {
-    const auto value = ParseWhole<std::uint64_t>(text);
-    return value ? static_cast<std::uint32_t>(*value & 0xFFFFFFFFu) : 0;
-}
-
-std::optional<std::uint64_t> WideCounter(std::string_view text) { return ParseWhole<std::uint64_t>(text); }
+std::optional<std::uint64_t> ParseCounter(std::string_view text) { return ParseWhole<std::uint64_t>(text); }
 
 namespace {
 
@@ -75,30 +71,33 @@ std::optional<unsigned> ParseHex(std::string_view text) {
 
 }  // namespace
 
-LinuxIfStatus LinuxIfStatusOf(std::string_view operstateText, std::string_view flagsText) {
-    LinuxIfStatus status;
+bool LinuxIfIsUp(std::string_view operstateText, std::string_view flagsText) {
     const auto flags = ParseHex(flagsText);
-    if (flags && (*flags & kIffUp) == 0) return {kIfOperNonOperational, kIfAdminDown};
+    if (flags && (*flags & kIffUp) == 0) return false;
     const auto state = Trimmed(operstateText);
-    if (state == "down" || state == "lowerlayerdown" || state == "notpresent" || state == "dormant")
-        status.oper = kIfOperDisconnected;
-    return status;
+    return !(state == "down" || state == "lowerlayerdown" || state == "notpresent" || state == "dormant");
 }
 
-std::optional<IfRowValues> LinuxIfRowValues(const LinuxNetEntry& entry) {
+std::optional<platform::IfInfo> LinuxInterfaceOf(const LinuxNetEntry& entry) {
     const auto ifindex = ParseWhole<std::uint32_t>(entry.ifindexText);
     if (!ifindex || *ifindex == 0) return std::nullopt;
-    IfRowValues values;
-    values.index = *ifindex;
+    platform::IfInfo info;
+    info.index = *ifindex;
+    info.name = entry.name;
     // An unreadable type is no known kind: "other".
-    values.type = LinuxIfType(ParseWhole<int>(entry.typeText).value_or(-1), entry.isWireless);
-    values.descr = entry.name;
-    values.inOctets = WideCounter(entry.rxBytesText).value_or(0);
-    values.outOctets = WideCounter(entry.txBytesText).value_or(0);
-    const auto status = LinuxIfStatusOf(entry.operstateText, entry.flagsText);
-    values.operStatus = status.oper;
-    values.adminStatus = status.admin;
-    return values;
+    info.kind = LinuxIfKind(ParseWhole<int>(entry.typeText).value_or(-1), entry.isWireless);
+    info.up = LinuxIfIsUp(entry.operstateText, entry.flagsText);
+    return info;
+}
+
+std::vector<platform::IfInfo> LinuxInterfaces(std::span<const LinuxNetEntry> listing) {
+    std::vector<platform::IfInfo> interfaces;
+    interfaces.reserve(listing.size());
+    for (const auto& entry : listing)
+        if (auto info = LinuxInterfaceOf(entry)) interfaces.push_back(std::move(*info));
+    std::stable_sort(interfaces.begin(), interfaces.end(),
+                     [](const platform::IfInfo& a, const platform::IfInfo& b) { return a.index < b.index; });
+    return interfaces;
 }
 
 namespace {
@@ -162,14 +161,4 @@ std::optional<std::string> DefaultRouteDevice(std::string_view procNetRoute, std
     return best;
 }
 
-std::vector<std::byte> BuildLinuxIfTable(std::span<const LinuxNetEntry> listing) {
-    std::vector<IfRowValues> rows;
-    rows.reserve(listing.size());
-    for (const auto& entry : listing)
-        if (auto values = LinuxIfRowValues(entry)) rows.push_back(std::move(*values));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const IfRowValues& a, const IfRowValues& b) { return a.index < b.index; });
-    return BuildIfTable(std::span<const IfRowValues>(rows));
-}
-
-}  // namespace hemu
+}  // namespace hemu::posix
