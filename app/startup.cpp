@@ -57,7 +57,7 @@ bool Application::Start() {
 
     sampling_.history.Reset(o.averageLastSlot);
 
-    placementTimer_->SetInterval(kPlacementIntervalMs);
+    placementTimer_->SetInterval(settings_.startPlacementIntervalMs);
     // The design place unless "Time1" restored another.
     double left = settings_.leftTw;
     double top = settings_.topTw;

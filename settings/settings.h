@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/placement_interval.h"
+
 namespace hemu {
 
 // 0x00BBGGRR, as the platform's colours.
@@ -60,6 +62,10 @@ struct Settings {
     double topTw = 0;
     // Follow the active window.
     bool chase = true;
+    // The placement timer's interval from start-up until the options dialog
+    // next closes: the one "Time1" names when it is 1 or more (the program
+    // itself only writes 100 or 0).
+    std::int32_t startPlacementIntervalMs = kPlacementIntervalMs;
     bool trayIcon = false;
     // The chooser line (the position in the interface list) whose rates are
     // shown; -1 for none. The one record of the choice: the chooser shows it

@@ -48,8 +48,13 @@ void Assign(Settings& s, SettingId id, std::int64_t value) {
         case SettingId::SendScale: o.sendScale = Narrow<std::int16_t>(value); break;
         case SettingId::ReceiveScale: o.receiveScale = Narrow<std::int16_t>(value); break;
         case SettingId::SamplingInterval: o.samplingIntervalMs = Narrow<std::int32_t>(value); break;
-        // The placement interval of old: following runs at any interval of 1 or more.
-        case SettingId::Chase: s.chase = value >= 1; break;
+        // The placement interval of old: following runs at any interval of 1
+        // or more, and a hand-edited one paces the timer until the options
+        // dialog sets it back.
+        case SettingId::Chase:
+            s.chase = value >= 1;
+            if (s.chase) s.startPlacementIntervalMs = Narrow<std::int32_t>(value);
+            break;
         case SettingId::Left: s.leftTw = static_cast<double>(value); break;
         case SettingId::Top: s.topTw = static_cast<double>(value); break;
         case SettingId::OffsetX: o.offsetX = Narrow<std::int16_t>(value); break;

@@ -127,6 +127,19 @@ TEST_F(StartupTest, Time1ZeroTurnsFollowingOffAndRestoresThePlace) {
     EXPECT_GE(CallIndex("move strip 4500 1500"), 0);
 }
 
+TEST_F(StartupTest, AnotherTime1IntervalPacesPlacementUntilTheOptionsDialogCloses) {
+    ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=50\n[Coord]\ncd-x= 4500\ncd-y= 1500\n"));
+    EXPECT_TRUE(MenuChecked("chase"));
+    EXPECT_EQ(app->PlacementTimer().Interval(), 50);
+    fake.toolkit.menuChoices.push_back("options");
+    app->ShowPopupMenu();
+    ASSERT_NE(app->OpenOptionsDialog(), nullptr);
+    app->OpenOptionsDialog()->OnClick("cancelButton");
+    EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
+    app->End();
+    EXPECT_NE(IniText().find("Time1=100\n"), std::string::npos) << "stored as chase on";
+}
+
 TEST_F(StartupTest, Time1HundredKeepsFollowingOnAndRestoresThePlace) {
     ASSERT_TRUE(StartApp("[TimeInterval]\nTime1=100\n[Coord]\ncd-x=-300\ncd-y= 7000\n"));
     EXPECT_TRUE(MenuChecked("chase"));
