@@ -9,11 +9,9 @@
 #include "platform/win32/win32_if_table.h"
 #include "tests/fuzz/fuzz_input.h"
 
-namespace {
+using hemu::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace {
 
 // A double-byte code page: a byte from 0x80 up starts a two-byte character.
 std::string DoubleByte(std::span<const std::byte> bytes) {

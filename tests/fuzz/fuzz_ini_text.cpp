@@ -12,11 +12,9 @@
 #include "settings/ini_text.h"
 #include "tests/fuzz/fuzz_input.h"
 
-namespace {
+using hemu::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

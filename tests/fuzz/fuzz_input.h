@@ -3,11 +3,18 @@
 // gives both the parameters of a call and the bytes it works on.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace hemu::fuzz {
+
+// A broken invariant aborts, which libFuzzer reports with the input that
+// broke it.
+inline void Check(bool condition) {
+    if (!condition) std::abort();
+}
 
 class Input {
 public:

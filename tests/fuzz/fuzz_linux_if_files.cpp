@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "platform/linux/linux_if_files.h"
+#include "tests/fuzz/fuzz_input.h"
+
+using hemu::fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The next line of `rest`, as a file holds it: with its newline.
 std::string TakeLine(std::string_view& rest) {

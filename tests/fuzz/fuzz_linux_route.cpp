@@ -6,14 +6,9 @@
 #include <string_view>
 
 #include "platform/linux/linux_if_files.h"
+#include "tests/fuzz/fuzz_input.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using hemu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -12,11 +12,9 @@
 #include "common/rounding.h"
 #include "tests/fuzz/fuzz_input.h"
 
-namespace {
+using hemu::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace {
 
 // A signed whole number as its decimal digits, without leading zeros.
 struct Big {

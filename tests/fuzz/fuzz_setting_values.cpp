@@ -11,13 +11,7 @@
 #include "settings/values.h"
 #include "tests/fuzz/fuzz_input.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using hemu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     hemu::fuzz::Input in(data, size);
