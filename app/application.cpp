@@ -223,6 +223,9 @@ void Application::TellSaveFailed(const platform::FileWrite& result) {
 void Application::OnStripDragged() { dragging_ = true; }
 
 void Application::OnStripMoved(double leftTw, double topTw) {
+    // The parking spot is the screen saver's, not the user's: a save while
+    // parked keeps the place the strip returns to.
+    if (topTw == kParkedTw) return;
     settings_.leftTw = leftTw;
     settings_.topTw = topTw;
     // A window manager may finish a drag a moment after its end was told:
@@ -239,6 +242,7 @@ void Application::OnStripDragEnded() {
 }
 
 void Application::KeepStripPlace() {
+    if (strip_->TopTw() == kParkedTw) return;
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
 }
