@@ -71,17 +71,6 @@ struct FolderCloser {
 
 bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
-// A Hemu.ini that a portable copy would use, with its folder: why another
-// user could steer what the program reads or where it writes, or "".
-std::string UntrustedPortableReason(const std::string& folder, const std::string& file) {
-    std::string reason = UntrustedFolderReason(folder);
-    if (!reason.empty()) return folder + ": " + reason;
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 && !OwnedByUserOrRoot(st)) return file + ": it belongs to another user";
-    if (FollowLinks(file, reason).empty()) return reason;
-    return {};
-}
-
 bool SyncFolder(const std::string& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && ::fsync(dir.Get()) == 0;
@@ -247,6 +236,15 @@ void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
                            (st.st_mtim.tv_sec == started_.tv_sec && st.st_mtim.tv_nsec < started_.tv_nsec);
         if (older) ::unlink(full.c_str());
     }
+}
+
+std::string UntrustedPortableReason(const std::string& folder, const std::string& file) {
+    std::string reason = UntrustedFolderReason(folder);
+    if (!reason.empty()) return folder + ": " + reason;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !OwnedByUserOrRoot(st)) return file + ": it belongs to another user";
+    if (FollowLinks(file, reason).empty()) return reason;
+    return {};
 }
 
 std::string UntrustedFolderReason(const std::string& folder) {

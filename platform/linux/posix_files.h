@@ -36,6 +36,10 @@ private:
 // from removing what stands there, not from placing a name first.
 std::string UntrustedFolderReason(const std::string& folder);
 
+// A Hemu.ini that a portable copy would use, with its folder: why another
+// user could steer what the program reads or where it writes, or "".
+std::string UntrustedPortableReason(const std::string& folder, const std::string& file);
+
 // `path` with its symbolic links followed to the file they name, which need
 // not exist; "" with `reason` set on a loop, an unreadable link, or a link
 // another user could have planted: one owned by someone other than the user
