@@ -1,6 +1,7 @@
 #include "platform/linux/posix_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,14 @@ std::string NotRegularReason(const struct stat& st) {
 struct FolderCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
+
+// The user's own group of one, as systems that give each user a group of her
+// name make it: writable by that group is writable by her alone.
+bool PrivateGroup(gid_t gid) {
+    if (gid != ::getegid()) return false;
+    const group* entry = ::getgrgid(gid);
+    return entry && (!entry->gr_mem || !entry->gr_mem[0]);
+}
 
 bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
@@ -252,7 +261,8 @@ std::string UntrustedFolderReason(const std::string& folder) {
     if (::stat(folder.c_str(), &st) != 0) return ::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return ::strerror(ENOTDIR);
     if (!OwnedByUserOrRoot(st)) return "it belongs to another user";
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "other users may write to it";
+    if ((st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !PrivateGroup(st.st_gid)))
+        return "other users may write to it";
     return {};
 }
 

@@ -223,11 +223,14 @@ TEST_F(OtherUserTest, SettingsAreKeptOnlyWhereNoOtherUserCanSteerThem) {
         mode_t mode;
         Link link;
         bool trusted;
+        bool intrudersGroup = false;  // the folder's group is hers
     };
     const Case cases[] = {
         {"the owner's own folder", true, 0755, Link::None, true},
         {"the owner's own link in her own folder", true, 0700, Link::OwnersLink, true},
         {"the owner's folder others may write to", true, 0777, Link::None, false},
+        {"the owner's folder her own group may write to", true, 0775, Link::None, true},
+        {"the owner's folder another group may write to", true, 0775, Link::None, false, true},
         {"a world-writable sticky folder", false, 01777, Link::None, false},
         {"the owner's link in a sticky shared folder", false, 01777, Link::OwnersLink, false},
         {"the intruder's link in a shared folder", false, 0777, Link::IntrudersLink, false},
@@ -237,6 +240,10 @@ TEST_F(OtherUserTest, SettingsAreKeptOnlyWhereNoOtherUserCanSteerThem) {
         SCOPED_TRACE(c.what);
         const std::string folder = FolderOf(c.ownersFolder ? owner_ : intruder_, "app" + std::to_string(n++), c.mode);
         const std::string ini = folder + "/Hemu.ini";
+        if (c.intrudersGroup) {
+            ASSERT_EQ(::chown(folder.c_str(), owner_.uid, intruder_.gid), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        }
         const std::string bashrc = home_ + "/.bashrc";
         if (c.link == Link::IntrudersLink) {
             ASSERT_EQ(AsUser(intruder_,
