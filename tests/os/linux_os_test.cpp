@@ -227,8 +227,23 @@ TEST_F(PosixFilesTest, SettingsFolderIsTheProgramsOwnWithAPortableIni) {
     if (access(exe.c_str(), W_OK) != 0 || files_.FileExists(ini)) GTEST_SKIP() << "cannot place " << ini;
     ASSERT_TRUE(files_.ReplaceFile(ini, ""));
     const std::string folder = files_.SettingsFolder();
+    const std::string notice = files_.SettingsFolderNotice();
     ::unlink(ini.c_str());
     EXPECT_EQ(folder, exe);
+    EXPECT_EQ(notice, "");
+
+    // The same place taken by a link another user made: passed over, and
+    // the program can say why.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a link to another user";
+    ASSERT_TRUE(files_.ReplaceFile(root_ + "/elsewhere", ""));
+    ASSERT_EQ(::symlink((root_ + "/elsewhere").c_str(), ini.c_str()), 0);
+    const bool handed = ::lchown(ini.c_str(), 54321, 54321) == 0;
+    const std::string fallback = files_.SettingsFolder();
+    const std::string why = files_.SettingsFolderNotice();
+    ::unlink(ini.c_str());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(fallback, root_ + "/hemu");
+    EXPECT_NE(why.find("belongs to another user"), std::string::npos) << why;
 }
 
 class PosixProcessTest : public PosixFilesTest {
