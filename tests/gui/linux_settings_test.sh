@@ -176,7 +176,7 @@ fifo_at_the_path() {
   wait_for '! message_box' 50 || fail "the warning did not close"
   end_hemu
   [ -p "$INI" ] || fail "the FIFO was replaced"
-  grep -q "could not be saved to $INI" "$CASE_DIR/hemu.log" || fail "the failed save at exit was not told on stderr"
+  ! grep -q "could not be saved to $INI" "$CASE_DIR/hemu.log" || fail "the failed save at exit was told again"
   # And a later start is not locked out.
   start_hemu || return
   wait_for message_box 50 && xdotool key --window "$(message_box)" Return 2>/dev/null || true
@@ -202,7 +202,7 @@ symlink_and_mark() {
 
 # ---- A read-only settings folder --------------------------------------------------
 read_only_folder() {
-  new_case "a read-only settings folder: the failed save is told"
+  new_case "a read-only settings folder: told once, at start-up"
   # Without "mem", so the save has something to write.
   printf '%s' "${START_FILE%mem= 6$'\r\n'}" >"$INI"
   cp "$INI" "$CASE_DIR/before.ini"
@@ -212,11 +212,11 @@ read_only_folder() {
     mount -o remount,ro,bind '$XDG_CONFIG_HOME/hemu' && exec '$HEMU'" >"$CASE_DIR/hemu.log" 2>&1 &
   HEMU_PID=$!
   wait_for strip_window 100 || { fail "no strip on a read-only folder"; cat "$CASE_DIR/hemu.log" >&2; return; }
+  wait_for message_box 50 || fail "no warning that the settings cannot be saved"
+  xdotool key --window "$(message_box)" Return 2>/dev/null || true
+  wait_for '! message_box' 50 || fail "the warning did not close"
   end_hemu
-  grep -q "Read-only file system" "$CASE_DIR/hemu.log" || {
-    fail "the failed save was not told"
-    cat "$CASE_DIR/hemu.log" >&2
-  }
+  ! grep -q "could not be saved" "$CASE_DIR/hemu.log" || fail "the failed save at exit was told again"
   cmp -s "$CASE_DIR/before.ini" "$INI" || fail "the file changed"
 }
 
