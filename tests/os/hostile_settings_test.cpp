@@ -5,6 +5,8 @@
 // them. Each case gives the values the program must start with and what the
 // file must be after End.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,14 +92,20 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
         ASSERT_EQ(::setenv("XDG_CONFIG_HOME", root_.c_str(), 1), 0);
+        // Mounts of this test's own (a full disk, a read-only folder) in a
+        // mount namespace of its own; without the right to, those cases are
+        // skipped.
+        mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     }
     void TearDown() override {
+        Shell("umount '" + root_ + "/hemu' 2>/dev/null");
         Shell("chattr -i '" + root_ + "/hemu/Hemu.ini' 2>/dev/null");
         Shell("rm -rf '" + root_ + "'");
         ::unsetenv("XDG_CONFIG_HOME");
     }
 
     std::string root_;
+    bool mounts_ = false;
 };
 
 // Chase off with a place: the stored position must stand after start-up.
@@ -196,10 +204,30 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
              return Shell("chattr +i '" + p + "' 2>/dev/null");
          },
          with([](Started& s) { s.sendScale = 250; }), After::Unchanged, true, {}, "immutable"},
+        // The folder a small file system of its own, filled up.
+        {"a full disk",
+         [&](const std::string& p) {
+             const std::string folder = root_ + "/hemu";
+             if (!mounts_ || !Shell("mount -t tmpfs -o size=64k hemu-full '" + folder + "'")) return false;
+             Put(p, "[ComRange]\r\nsendVol= 550\r\n");
+             Shell("dd if=/dev/zero of='" + folder + "/filler' bs=4k 2>/dev/null");
+             return true;
+         },
+         with([](Started& s) { s.sendScale = 550; }), After::Unchanged, true, {}, "No space left on device"},
+        // Even root cannot write there.
+        {"a read-only folder",
+         [&](const std::string& p) {
+             const std::string folder = root_ + "/hemu";
+             Put(p, "[ComRange]\r\nsendVol= 650\r\n");
+             return mounts_ && Shell("mount --bind '" + folder + "' '" + folder + "' && mount -o remount,ro,bind '" +
+                                     folder + "' '" + folder + "'");
+         },
+         with([](Started& s) { s.sendScale = 650; }), After::Unchanged, true, {}, "Read-only file system"},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Shell("umount '" + root_ + "/hemu' 2>/dev/null; chattr -i '" + root_ + "/hemu/Hemu.ini' 2>/dev/null");
         ASSERT_TRUE(Shell("rm -rf '" + root_ + "/hemu' && mkdir -p '" + root_ + "/hemu'"));
         const std::string path = root_ + "/hemu/Hemu.ini";
         if (!c.make(path)) {
