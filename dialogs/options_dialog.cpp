@@ -16,6 +16,8 @@ using platform::Colour;
 using platform::ControlKind;
 
 constexpr std::int64_t kWhite = 0xFFFFFF;
+// The gauge scales are set in kilobytes a second whichever unit the strip shows.
+constexpr const char* kScaleUnitCaption = "KByte";
 
 struct ControlRow {
     const char* name;
@@ -35,12 +37,12 @@ constexpr ControlRow kControls[] = {
     {"cancelButton", ControlKind::Button, "", 2880, 4200, 1095, 375, "Cancel", 0},
     {"sendScaleCaption", ControlKind::Label, "page", 120, 360, 735, 255, "最大送信", -1},
     {"sendScaleValue", ControlKind::Label, "page", 960, 360, 375, 255, "", -1},
-    {"sendScaleUnit", ControlKind::Label, "page", 1320, 360, 495, 255, "KByte", -1},
+    {"sendScaleUnit", ControlKind::Label, "page", 1320, 360, 495, 255, kScaleUnitCaption, -1},
     {"sendScale", ControlKind::VScroll, "page", 1920, 360, 255, 375, "", 3},
     {"sendScaleRate", ControlKind::Label, "page", 600, 600, 1215, 255, "", -1},
     {"receiveScaleCaption", ControlKind::Label, "page", 120, 960, 735, 255, "最大受信", -1},
     {"receiveScaleValue", ControlKind::Label, "page", 960, 960, 375, 255, "", -1},
-    {"receiveScaleUnit", ControlKind::Label, "page", 1320, 960, 495, 255, "KByte", -1},
+    {"receiveScaleUnit", ControlKind::Label, "page", 1320, 960, 495, 255, kScaleUnitCaption, -1},
     {"receiveScale", ControlKind::VScroll, "page", 1920, 840, 255, 375, "", 4},
     {"receiveScaleRate", ControlKind::Label, "page", 600, 1200, 1215, 255, "", -1},
     {"unitFrame", ControlKind::Frame, "page", 240, 1560, 1815, 615, "数値表示単位", -1},
@@ -240,15 +242,18 @@ void OptionsDialog::SetScroll(std::string_view name, int value) {
 
 void OptionsDialog::ScrollChanged(const std::string& name) {
     auto& c = Control(name);
-    auto gauge = [&](const char* valueLabel, const char* rateLabel) {
+    auto gauge = [&](const char* valueLabel, const char* unitLabel, const char* rateLabel) {
         const std::int32_t scale = ScaleAtPosition(c.value);
         SetCaption(valueLabel, ScaleValueText(scale, decimalMark_));
+        // "Auto" is no amount of kilobytes: the unit beside it would read
+        // "AutoKByte".
+        SetCaption(unitLabel, scale == kAutomaticScale ? "" : kScaleUnitCaption);
         SetCaption(rateLabel, ScaleRateText(scale, decimalMark_));
     };
     if (name == "sendScale")
-        gauge("sendScaleValue", "sendScaleRate");
+        gauge("sendScaleValue", "sendScaleUnit", "sendScaleRate");
     else if (name == "receiveScale")
-        gauge("receiveScaleValue", "receiveScaleRate");
+        gauge("receiveScaleValue", "receiveScaleUnit", "receiveScaleRate");
     else if (name == "averageSlots")
         SetCaption("averageSlotsValue", PlainNumber(c.value));
     else if (name == "offsetX")

@@ -94,6 +94,8 @@ TEST_F(GaugeScaleTest, AFastScaleIsStoredBesideTheNearestOldOne) {
     EXPECT_EQ(dlg->Control("sendScaleValue").caption, "125M");
     EXPECT_EQ(dlg->Control("sendScaleRate").caption, "( 1Gbps )");
     EXPECT_EQ(dlg->Control("receiveScaleValue").caption, "Auto");
+    EXPECT_EQ(dlg->Control("receiveScaleUnit").caption, "") << "not \"AutoKByte\"";
+    EXPECT_EQ(dlg->Control("sendScaleUnit").caption, "KByte");
     dlg->OnClick("okButton");
     // An older copy reads 1000, the nearest it can show.
     EXPECT_TRUE(IniHasLine("sendVol= 1000"));
@@ -113,6 +115,7 @@ TEST_F(GaugeScaleTest, AFastScaleIsStoredBesideTheNearestOldOne) {
     next.app->RunMenuCommand(MenuCommand::Options);
     EXPECT_EQ(next.app->OpenOptionsDialog()->Control("sendScale").value, 1070);
     EXPECT_EQ(next.app->OpenOptionsDialog()->Control("receiveScale").value, 1110);
+    EXPECT_EQ(next.app->OpenOptionsDialog()->Control("receiveScaleUnit").caption, "");
 }
 
 TEST_F(GaugeScaleTest, TheNewKeyCountsOnlyBesideItsOwnOldValue) {
