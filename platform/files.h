@@ -70,5 +70,9 @@ public:
     // beside its link target) that are older than this process: what a save
     // killed half-way left behind.
     virtual void RemoveStaleTemporaries(const std::string& /*path*/) {}
+    // Why SettingsFolder passed over the place it would have used first (a
+    // portable copy's folder that other users may change), in the system's
+    // words; "" when it did not. Known once SettingsFolder has been asked.
+    virtual std::string SettingsFolderNotice() { return {}; }
 };
 }  // namespace hemu::platform

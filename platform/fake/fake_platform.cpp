@@ -186,6 +186,9 @@ bool FakeProcess::AcquireSingleInstance() {
     return !anotherCopyRunning;
 }
 
-void FakeProcess::AskRunningCopyToShow() { tk_.calls.push_back("ask running copy to show"); }
+bool FakeProcess::AskRunningCopyToShow() {
+    tk_.calls.push_back("ask running copy to show");
+    return !runningCopyHung;
+}
 
 }  // namespace hemu::fake

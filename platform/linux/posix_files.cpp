@@ -1,6 +1,7 @@
 #include "platform/linux/posix_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -92,6 +93,16 @@ struct FolderCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// The user's own group of one, as systems that give each user a group of her
+// name make it: writable by that group is writable by her alone.
+bool PrivateGroup(gid_t gid) {
+    if (gid != ::getegid()) return false;
+    const group* entry = ::getgrgid(gid);
+    return entry && (!entry->gr_mem || !entry->gr_mem[0]);
+}
+
+bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
 bool SyncFolder(const std::string& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && ::fsync(dir.Get()) == 0;
@@ -128,7 +139,16 @@ PosixFiles::PosixFiles(std::string settingsFolder) : settingsFolder_(std::move(s
 std::string PosixFiles::SettingsFolder() {
     if (!settingsFolder_.empty()) return settingsFolder_;
     const std::string exe = ExecutableFolder();
-    const bool portable = !exe.empty() && FileExists(exe + "/" + std::string(Ini::FileName));
+    const std::string besideProgram = exe + "/" + std::string(Ini::FileName);
+    bool portable = !exe.empty() && FileExists(besideProgram);
+    notice_.clear();
+    // Another user who may write there could swap the file or its folder
+    // for a link to any file of this user's: the settings then go where an
+    // installed copy keeps them.
+    if (portable && !IsSystemProgramFolder(exe)) {
+        notice_ = UntrustedPortableReason(exe, besideProgram);
+        portable = notice_.empty();
+    }
     return ChooseLinuxSettingsFolder(exe, portable, Env("XDG_CONFIG_HOME"), Env("HOME"));
 }
 
@@ -139,6 +159,11 @@ bool PosixFiles::FileExists(const std::string& path) {
 
 FileRead PosixFiles::ReadFile(const std::string& path, std::size_t maxBytes) {
     FileRead result;
+    // A planted link is refused on reading too, so that no save follows it.
+    if (FollowLinks(path, result.reason).empty()) {
+        result.outcome = ReadOutcome::Unreadable;
+        return result;
+    }
     // Without O_NONBLOCK, opening a FIFO waits for a writer for good.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
@@ -268,12 +293,42 @@ void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
+std::string UntrustedPortableReason(const std::string& folder, const std::string& file) {
+    std::string reason = UntrustedFolderReason(folder);
+    if (!reason.empty()) return folder + ": " + reason;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !OwnedByUserOrRoot(st)) return file + ": it belongs to another user";
+    if (FollowLinks(file, reason).empty()) return reason;
+    return {};
+}
+
+std::string UntrustedFolderReason(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return ::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return ::strerror(ENOTDIR);
+    if (!OwnedByUserOrRoot(st)) return "it belongs to another user";
+    if ((st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !PrivateGroup(st.st_gid)))
+        return "other users may write to it";
+    return {};
+}
+
 std::string FollowLinks(const std::string& path, std::string& reason) {
     std::string current = path;
     // The kernel's own limit on links in one lookup.
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        // The user's own links are followed; one that someone else made, or
+        // could have swapped in, could point anywhere.
+        if (!OwnedByUserOrRoot(st)) {
+            reason = "the link " + current + " belongs to another user";
+            return {};
+        }
+        const std::string folder = ParentOf(current);
+        if (!UntrustedFolderReason(folder).empty()) {
+            reason = "the link " + current + " stands in " + folder + ", which other users may change";
+            return {};
+        }
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) {
