@@ -110,6 +110,13 @@ bool Application::Start() {
                                                          ":\n" + unreadableReason +
                                                          ".\n\nIt starts with its first-run settings and leaves "
                                                          "that file as it is.");
+        saveFailureTold_ = true;
+    } else if (const platform::FileWrite savable = ini_.CheckSavable(); !savable) {
+        // Told now, before the user changes anything that would be lost.
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot save its settings to " +
+                                                      ini_.SettingsFile() + ":\n" + savable.reason +
+                                                      ".\n\nChanges stay in effect until Hemu ends.");
+        saveFailureTold_ = true;
     }
     return true;
 }

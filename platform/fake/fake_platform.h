@@ -143,6 +143,7 @@ public:
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
     platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
     platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileWrite CheckReplaceable(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
     std::string SettingsFolderNotice() override { return folderNotice; }
 
@@ -154,6 +155,10 @@ public:
     // Script: paths where something stands that cannot be read, with the
     // system's words for it.
     std::map<std::string, std::string> unreadable;
+    // Script: a file that is refused for what can be seen beforehand (a
+    // read-only file, a full disk), with the words for it: the check before
+    // a save tells it, and every replacement fails with it.
+    std::string unreplaceable;
     bool failWrites = false;
     std::string writeFailure = "Access is denied.";
     int writes = 0;

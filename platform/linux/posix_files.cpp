@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -64,6 +67,26 @@ std::string Why(int error) { return ::strerror(error); }
 std::string NotRegularReason(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return ::strerror(EISDIR);
     return "it is not a regular file";
+}
+
+// Why an existing file must not be replaced: a rename gives the name a new
+// file, which other hard links would not see, and a file without write
+// permission for its owner is one the user made read-only (root could
+// replace it, and must not).
+std::string WhyNotReplace(const struct stat& old) {
+    if (!S_ISREG(old.st_mode)) return NotRegularReason(old);
+    if (old.st_nlink > 1)
+        return "it has " + std::to_string(old.st_nlink) + " hard links, which replacing it would split";
+    if ((old.st_mode & S_IWUSR) == 0) return "it is read-only";
+    return {};
+}
+
+// The nearest folder on the way to `folder` that exists: where a missing
+// settings folder would be made.
+std::string ExistingFolderOf(std::string folder) {
+    struct stat st {};
+    while (::stat(folder.c_str(), &st) != 0 && folder != "/" && folder != ".") folder = ParentOf(folder);
+    return folder;
 }
 
 struct FolderCloser {
@@ -203,11 +226,9 @@ FileWrite PosixFiles::ReplaceFile(const std::string& path, std::string_view cont
 
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return FileWrite::Failed(NotRegularReason(old));
-    // A rename gives the name a new file, which the other names would not see.
-    if (replacing && old.st_nlink > 1)
-        return FileWrite::Failed("it has " + std::to_string(old.st_nlink) +
-                                 " hard links, which replacing it would split");
+    if (replacing) {
+        if (std::string why = WhyNotReplace(old); !why.empty()) return FileWrite::Failed(std::move(why));
+    }
 
     // In the target's own folder, so that the rename cannot cross file systems.
     std::string temp = folder + "/." + BaseName(target) + ".XXXXXX";
@@ -224,6 +245,31 @@ FileWrite PosixFiles::ReplaceFile(const std::string& path, std::string_view cont
     // The new file is in place either way; this only makes the rename itself
     // survive a power loss.
     SyncFolder(folder);
+    return FileWrite::Done();
+}
+
+FileWrite PosixFiles::CheckReplaceable(const std::string& path) {
+    std::string reason;
+    const std::string target = FollowLinks(path, reason);
+    if (target.empty()) return FileWrite::Failed(reason);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        if (std::string why = WhyNotReplace(old); !why.empty()) return FileWrite::Failed(std::move(why));
+        // The rename itself would be refused.
+        UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        int flags = 0;
+        if (fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
+            return FileWrite::Failed("it is marked immutable or append-only");
+    }
+    // The temporary file is made in the folder, and a missing folder in the
+    // nearest one that exists.
+    const std::string folder = ExistingFolderOf(ParentOf(target));
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return FileWrite::Failed(Why(errno));
+    struct statvfs space {};
+    // Root may use the blocks kept back for it.
+    if (::statvfs(folder.c_str(), &space) == 0 &&
+        (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0)
+        return FileWrite::Failed(Why(ENOSPC));
     return FileWrite::Done();
 }
 
