@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,46 @@ TEST_F(PosixFilesTest, SaveKilledAnywhereLeavesEveryKeyOldOrNew) {
             EXPECT_TRUE(value == "1111111111" || value == "2222222222")
                 << key << " = '" << value << "' after a kill at " << delayUs << " us";
         }
+    }
+}
+
+// What the program's saves do: all seventeen keys in one save. Killed at
+// random moments, many times over, a save leaves every key of one generation,
+// never some of each.
+TEST_F(PosixFilesTest, SaveOfEveryKeyKilledAtRandomLeavesNoTornKeySet) {
+    const char* const keys[] = {"TaskDisp", "SoeAve", "bps", "cd-x", "cd-y", "xx", "yy", "Time1", "Time2",
+                                "sendVol", "receVol", "base", "send", "rece", "cpu", "text", "mem"};
+    auto generation = [&](int g) {
+        std::vector<hemu::IniEntry> entries;
+        std::string value(11, g ? '1' : '2');
+        value[0] = ' ';
+        for (const char* key : keys) entries.push_back({"Check", key, value});
+        return entries;
+    };
+    hemu::Ini ini(files_);
+    ASSERT_TRUE(ini.WriteSettings(generation(1)));
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<long> delayUs(50, 20000);
+    constexpr int kKills = 64;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PosixFiles files;
+            hemu::Ini writer(files);
+            for (int g = 0;; g ^= 1) writer.WriteSettings(generation(g));
+        }
+        const long delay = delayUs(random);
+        const timespec pause{0, delay * 1000};
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string first = ini.ReadSetting("Check", keys[0]);
+        ASSERT_TRUE(first == "1111111111" || first == "2222222222") << "after a kill at " << delay << " us";
+        for (const char* key : keys)
+            EXPECT_EQ(ini.ReadSetting("Check", key), first) << key << " torn by a kill at " << delay << " us";
     }
 }
 
