@@ -52,6 +52,13 @@ void QtWindow::Show() {
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
     PresetWmState(*w, WmState::SkipTaskbar);
+    if (strip_) {
+        // The strip is part of the desktop rather than of one workspace, and
+        // a pager has nothing to offer for it.
+        PresetWmState(*w, WmState::SkipPager);
+        PresetWmState(*w, WmState::Sticky);
+        PresetAllDesktops(*w);
+    }
     // Qt maps the strip where it last knew it to be; a move sent straight to
     // the server may not have come back to Qt yet.
     if (strip_) {
