@@ -137,6 +137,8 @@ void QtWindow::Destroy() {
 void QtWindow::BringToFront() {
     QWidget* w = Widget();
     if (!w) return;
+    // A dialog the user iconified has no taskbar entry to bring it back by.
+    if (w->isMinimized()) w->showNormal();
     w->raise();
     w->activateWindow();
 }
