@@ -216,6 +216,8 @@ void Application::RememberStored(std::span<const SettingKey> order) {
 }
 
 void Application::TellSaveFailed(const platform::FileWrite& result) {
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
     services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " could not save its settings to " + ini_.SettingsFile() + ":\n" +
                                               result.reason + ".\n\nThe settings stay in effect until Hemu ends.");
 }
@@ -223,6 +225,9 @@ void Application::TellSaveFailed(const platform::FileWrite& result) {
 void Application::OnStripDragged() { dragging_ = true; }
 
 void Application::OnStripMoved(double leftTw, double topTw) {
+    // The parking spot is the screen saver's, not the user's: a save while
+    // parked keeps the place the strip returns to.
+    if (topTw == kParkedTw) return;
     settings_.leftTw = leftTw;
     settings_.topTw = topTw;
     // A window manager may finish a drag a moment after its end was told:
@@ -239,6 +244,7 @@ void Application::OnStripDragEnded() {
 }
 
 void Application::KeepStripPlace() {
+    if (strip_->TopTw() == kParkedTw) return;
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
 }
@@ -265,8 +271,11 @@ void Application::UserSaveTick() {
     if (changed.empty()) return;
     // A save that failed (a read-only folder, a full disk) is not tried again
     // until the next change: a retry every two seconds would only keep the
-    // program awake. The shutdown save stores every key again and tells.
-    if (!Save(changed)) RememberStored(changed);
+    // program awake. The shutdown save stores every key again.
+    if (const platform::FileWrite saved = Save(changed); !saved) {
+        RememberStored(changed);
+        TellSaveFailed(saved);
+    }
     lastUserSaveMicros_ = services_.readings.MonotonicMicros();
     userSavedYet_ = true;
 }
@@ -296,24 +305,22 @@ void Application::SaveAtShutdown() {
     interfaceStoreDue_ = false;
     savedForGood_ = true;
     const platform::FileWrite saved = Save(order);
-    if (!saved) {
-        services_.toolkit.ReportAtExit(kProgramName,
-                                       "the settings could not be saved to " + ini_.SettingsFile() + ": " +
-                                           saved.reason,
-                                       sessionEnding_);
-    }
+    if (!saved) ReportSaveFailedAtExit(saved, sessionEnding_);
+}
+
+void Application::ReportSaveFailedAtExit(const platform::FileWrite& result, bool sessionEnding) {
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    services_.toolkit.ReportAtExit(
+        kProgramName, "the settings could not be saved to " + ini_.SettingsFile() + ": " + result.reason,
+        sessionEnding);
 }
 
 void Application::SaveBeforeLosingTheDisplay() {
     if (savedForGood_ || !Running()) return;
     savedForGood_ = true;
     const platform::FileWrite saved = Save(kEveryStoredKey);
-    if (!saved) {
-        services_.toolkit.ReportAtExit(kProgramName,
-                                       "the settings could not be saved to " + ini_.SettingsFile() + ": " +
-                                           saved.reason,
-                                       true);
-    }
+    if (!saved) ReportSaveFailedAtExit(saved, true);
 }
 
 void Application::UnloadStrip() {

@@ -115,8 +115,12 @@ private:
     void UpdateTrayTooltip();
     // Saves `order` and remembers what now stands in the file.
     platform::FileWrite Save(std::span<const SettingKey> order);
-    // Tells the user that a save they asked for failed.
+    // Tells the user that a save failed, once in a session: the settings stay
+    // in effect either way, and a box after every drag would only nag.
     void TellSaveFailed(const platform::FileWrite& result);
+    // The failure of a save made as the program ends, unless the user was
+    // told already.
+    void ReportSaveFailedAtExit(const platform::FileWrite& result, bool sessionEnding);
     // A change of the user's to save soon.
     void SaveSoon();
     void RememberStored(std::span<const SettingKey> order);
@@ -154,6 +158,9 @@ private:
     bool interfaceStoreDue_ = false;
     bool sessionEnding_ = false;
     bool savedForGood_ = false;
+    // The user knows that the settings cannot be saved: told at start-up or
+    // at a failed save.
+    bool saveFailureTold_ = false;
     // The text of each of kEveryStoredKey as the program last wrote it (or
     // found it at start-up), and when it last wrote for a user's change.
     std::array<std::string, 18> storedTexts_;

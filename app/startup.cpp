@@ -30,7 +30,9 @@ bool Application::Start() {
 
     strip_->UseDrawingScale();
     if (!services_.process.AcquireSingleInstance()) {
-        services_.process.AskRunningCopyToShow();
+        if (!services_.process.AskRunningCopyToShow())
+            services_.toolkit.ShowError(kProgramName, std::string(kProgramName) +
+                                                          " is already running, but that copy does not answer.");
         return false;
     }
     // Only now: another copy may be in the middle of its own save.
@@ -97,11 +99,24 @@ bool Application::Start() {
     // What the file holds now, or would hold after a save of what start-up
     // read: a user's change shows as a difference from this.
     for (std::size_t i = 0; i < kEveryStoredKey.size(); ++i) storedTexts_[i] = StoredText(settings_, kEveryStoredKey[i]);
+    if (const std::string notice = services_.files.SettingsFolderNotice(); !notice.empty()) {
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) +
+                                                      " does not use the settings file next to it, which other "
+                                                      "users could change:\n" +
+                                                      notice + ".");
+    }
     if (fileState == SettingsFileState::Unreadable) {
         services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its settings file " + ini_.SettingsFile() +
                                                          ":\n" + unreadableReason +
                                                          ".\n\nIt starts with its first-run settings and leaves "
                                                          "that file as it is.");
+        saveFailureTold_ = true;
+    } else if (const platform::FileWrite savable = ini_.CheckSavable(); !savable) {
+        // Told now, before the user changes anything that would be lost.
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot save its settings to " +
+                                                      ini_.SettingsFile() + ":\n" + savable.reason +
+                                                      ".\n\nChanges stay in effect until Hemu ends.");
+        saveFailureTold_ = true;
     }
     return true;
 }

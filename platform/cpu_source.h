@@ -19,6 +19,12 @@ struct CpuTimes {
     // When the times were read, in 100-ns units of a clock that is never set
     // (not the time of day). Only differences between readings mean anything.
     std::int64_t stamp100ns = 0;
+    // Whether this reading reached each processor, entry for entry with
+    // idle100ns. One it did not reach (offline, or past what the system
+    // described this time) holds an old time that says nothing about the
+    // interval, and the machine's figure leaves it out. Empty when every
+    // processor was reached.
+    std::vector<bool> reached{};
 };
 
 // Why there is no reading.

@@ -57,10 +57,22 @@ public:
     // file with more than one hard link, or anything that is not a regular
     // file, is refused: a rename would split the links or destroy what
     // stands there. On failure the old file is untouched.
+    // A file that is read-only (no write permission for its owner, the
+    // read-only attribute) is refused too, whoever runs the program: the
+    // user made it so.
     virtual FileWrite ReplaceFile(const std::string& path, std::string_view content) = 0;
+    // Whether ReplaceFile would be refused or fail at `path` for what can be
+    // seen now (a read-only or immutable file, several hard links, a folder
+    // that cannot be written, a full disk), without changing anything there.
+    // Done when nothing stands in the way that the backend can see.
+    virtual FileWrite CheckReplaceable(const std::string& /*path*/) { return FileWrite::Done(); }
     // Removes temporary files of ReplaceFile's own naming beside `path` (or
     // beside its link target) that are older than this process: what a save
     // killed half-way left behind.
     virtual void RemoveStaleTemporaries(const std::string& /*path*/) {}
+    // Why SettingsFolder passed over the place it would have used first (a
+    // portable copy's folder that other users may change), in the system's
+    // words; "" when it did not. Known once SettingsFolder has been asked.
+    virtual std::string SettingsFolderNotice() { return {}; }
 };
 }  // namespace hemu::platform

@@ -93,8 +93,8 @@ public:
     // Tells the user of a failure while the program ends, when none of its
     // windows is left. `sessionEnding`: the session ends with it (logoff,
     // shutdown, a termination signal), and nobody may be there to answer a
-    // message box. Linux writes to stderr; Windows shows a message box
-    // unless the session ends.
+    // message box. Both show a message box unless the session ends; Linux
+    // writes to stderr as well.
     virtual void ReportAtExit(std::string_view caption, std::string_view text, bool /*sessionEnding*/) {
         ShowError(caption, text);
     }

@@ -11,6 +11,11 @@ namespace hemu {
 using platform::FileWrite;
 using platform::ReadOutcome;
 
+namespace {
+constexpr const char* kTooLarge = "it is larger than any settings file, so it is left as it is";
+constexpr const char* kUnknownEncoding = "its text is in an encoding Hemu does not know, so it is left as it is";
+}  // namespace
+
 Ini::Ini(platform::Files& files, std::string chosenFile) : files_(files), chosenFile_(std::move(chosenFile)) {}
 
 std::string Ini::SettingsFilePath() {
@@ -41,6 +46,20 @@ SettingsFileState Ini::ProbeSettingsFile(std::string& reason) {
     return SettingsFileState::Readable;
 }
 
+FileWrite Ini::CheckSavable() {
+    const std::string path = SettingsFile();
+    const platform::FileRead read = files_.ReadFile(path, MaxFileBytes);
+    switch (read.outcome) {
+        case ReadOutcome::Unreadable: return FileWrite::Done();
+        case ReadOutcome::TooLarge: return FileWrite::Failed(kTooLarge);
+        case ReadOutcome::Missing:
+        case ReadOutcome::Read: break;
+    }
+    if (read.outcome == ReadOutcome::Read && DecodeIni(read.bytes).encoding == IniEncoding::Unknown)
+        return FileWrite::Failed(kUnknownEncoding);
+    return files_.CheckReplaceable(path);
+}
+
 std::string Ini::ReadSetting(std::string_view section, std::string_view key) {
     const platform::FileRead read = files_.ReadFile(SettingsFile(), MaxFileBytes);
     if (read.outcome != ReadOutcome::Read && read.outcome != ReadOutcome::TooLarge) return {};
@@ -58,13 +77,16 @@ FileWrite Ini::WriteSettings(std::span<const IniEntry> entries) {
             // Rewriting a file we could not read would throw away whatever it holds.
             return FileWrite::Failed("it cannot be read (" + read.reason + "), so it is left as it is");
         case ReadOutcome::TooLarge:
-            return FileWrite::Failed("it is larger than any settings file, so it is left as it is");
+            return FileWrite::Failed(kTooLarge);
         case ReadOutcome::Missing:
         case ReadOutcome::Read: break;
     }
     if (read.bytes.size() > MaxFileBytes)
-        return FileWrite::Failed("it is larger than any settings file, so it is left as it is");
+        return FileWrite::Failed(kTooLarge);
     IniDecoded decoded = DecodeIni(read.bytes);
+    // Appending 8-bit sections to it would leave a file in two encodings.
+    if (decoded.encoding == IniEncoding::Unknown)
+        return FileWrite::Failed(kUnknownEncoding);
     for (const IniEntry& entry : entries) {
         std::optional<std::string> updated = IniSetValue(decoded.text, entry.section, entry.key, entry.value);
         if (!updated) return FileWrite::Failed("the value of " + std::string(entry.key) + " cannot be stored");

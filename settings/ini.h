@@ -53,6 +53,11 @@ public:
     // Reads the file once; `reason` gets the system's words when it is
     // Unreadable.
     SettingsFileState ProbeSettingsFile(std::string& reason);
+    // Why a save would be refused or fail now, as far as can be seen without
+    // writing: a file too large or in an unknown encoding, or what the files
+    // backend sees in the way. Done when a save looks possible; a file that
+    // cannot be read is ProbeSettingsFile's to tell.
+    platform::FileWrite CheckSavable();
 
     // The stored value (see IniGetValue), or "" when the file, the section or
     // the key is absent or the file cannot be read. Never fails.
@@ -61,7 +66,8 @@ public:
     // Stores every entry, in order, into the text of the file and replaces
     // the file once, creating it and the sections when missing. Fails, with
     // the reason, when the file exists but cannot be read or is larger than
-    // MaxFileBytes (it is never overwritten then), when an entry cannot be
+    // MaxFileBytes or is in no encoding known (see ini_encoding.h) (it is
+    // never overwritten then), when an entry cannot be
     // stored (see IniSetValue; nothing is written then), or when the
     // replacement failed. A save that would not change the file leaves it
     // alone and succeeds.

@@ -109,10 +109,10 @@ void AppendUnit(std::string& out, char32_t unit, bool bigEndian) {
     }
 }
 
-std::string EncodeUtf16(std::string_view text, bool bigEndian) {
+std::string EncodeUtf16(std::string_view text, bool bigEndian, bool marked) {
     std::string out;
     out.reserve(2 * text.size() + 2);
-    AppendUnit(out, 0xFEFF, bigEndian);
+    if (marked) AppendUnit(out, 0xFEFF, bigEndian);
     for (std::size_t at = 0; at < text.size();) {
         const char32_t cp = NextCodePoint(text, at);
         if (cp >= 0x10000) {
@@ -123,6 +123,20 @@ std::string EncodeUtf16(std::string_view text, bool bigEndian) {
         }
     }
     return out;
+}
+
+// What a file without a mark holds. UTF-16 text starts with an ASCII
+// character here (a section, a comment, a key), so its first unit has one
+// NUL byte, the high one; 8-bit text has none there. The rest of the file
+// must agree: a NUL in the other byte of any unit (U+4E00, U+0000) leaves
+// the file Unknown rather than guessed at. Stray NULs elsewhere in an 8-bit
+// file leave it bytes, as it always was.
+IniEncoding UnmarkedEncoding(std::string_view bytes) {
+    if (bytes.size() < 2 || (bytes[0] == '\0') == (bytes[1] == '\0')) return IniEncoding::Bytes;
+    const std::size_t highByte = bytes[1] == '\0' ? 1 : 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0' && i % 2 != highByte) return IniEncoding::Unknown;
+    return highByte == 1 ? IniEncoding::Utf16LeUnmarked : IniEncoding::Utf16BeUnmarked;
 }
 
 }  // namespace
@@ -139,7 +153,11 @@ IniDecoded DecodeIni(std::string_view bytes) {
         out.encoding = IniEncoding::Utf16Be;
         DecodeUtf16(bytes.substr(2), true, out);
     } else {
-        out.text = std::string(bytes);
+        out.encoding = UnmarkedEncoding(bytes);
+        if (out.encoding == IniEncoding::Utf16LeUnmarked || out.encoding == IniEncoding::Utf16BeUnmarked)
+            DecodeUtf16(bytes, out.encoding == IniEncoding::Utf16BeUnmarked, out);
+        else
+            out.text = std::string(bytes);
     }
     return out;
 }
@@ -147,10 +165,13 @@ IniDecoded DecodeIni(std::string_view bytes) {
 std::string EncodeIni(IniEncoding encoding, std::string_view text, std::string_view tail) {
     std::string out;
     switch (encoding) {
-        case IniEncoding::Bytes: out = std::string(text); break;
+        case IniEncoding::Bytes:
+        case IniEncoding::Unknown: out = std::string(text); break;
         case IniEncoding::Utf8Marked: out = std::string(kUtf8Mark) + std::string(text); break;
-        case IniEncoding::Utf16Le: out = EncodeUtf16(text, false); break;
-        case IniEncoding::Utf16Be: out = EncodeUtf16(text, true); break;
+        case IniEncoding::Utf16Le: out = EncodeUtf16(text, false, true); break;
+        case IniEncoding::Utf16Be: out = EncodeUtf16(text, true, true); break;
+        case IniEncoding::Utf16LeUnmarked: out = EncodeUtf16(text, false, false); break;
+        case IniEncoding::Utf16BeUnmarked: out = EncodeUtf16(text, true, false); break;
     }
     out.append(tail);
     return out;

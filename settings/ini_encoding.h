@@ -8,6 +8,11 @@
 // encoding it came in:
 //   - UTF-8 with a mark: the mark is taken off and put back;
 //   - UTF-16 LE or BE with a mark: decoded to UTF-8 and encoded back;
+//   - UTF-16 without a mark, as some tools write it: recognised by a first
+//     unit of one NUL and one other byte (LE or BE) and NULs nowhere but in
+//     the high bytes, and written back without a mark;
+//   - a file that starts so but has a NUL in a low byte too: no encoding
+//     known here (Unknown); read as bytes, never written;
 //   - anything else: bytes, unchanged, as the system's 8-bit code page.
 // Decoding and encoding again give the very same bytes for every input,
 // also for broken UTF-16 (a lone surrogate is carried through as its
@@ -18,7 +23,7 @@
 
 namespace hemu {
 
-enum class IniEncoding : std::uint8_t { Bytes, Utf8Marked, Utf16Le, Utf16Be };
+enum class IniEncoding : std::uint8_t { Bytes, Utf8Marked, Utf16Le, Utf16Be, Utf16LeUnmarked, Utf16BeUnmarked, Unknown };
 
 struct IniDecoded {
     IniEncoding encoding = IniEncoding::Bytes;

@@ -77,6 +77,10 @@ void CPULoad::CollectIdleTimes() {
         previousCounters_[i] = currentCounters_[i];
         currentCounters_[i] = reading_.idle100ns[i];
     }
+    for (std::size_t i = 0; i < currentReached_.size(); ++i) {
+        previousReached_[i] = currentReached_[i];
+        currentReached_[i] = i < n && (reading_.reached.empty() || (i < reading_.reached.size() && reading_.reached[i]));
+    }
     previousSampleTime_ = currentSampleTime_;
     currentSampleTime_ = reading_.stamp100ns;
     snapshots_ = std::min(snapshots_ + 1, 2);
@@ -101,6 +105,8 @@ std::int32_t CPULoad::GetCPUCount() {
     const std::size_t size = processorCount_ > 0 ? static_cast<std::size_t>(processorCount_) : 0;
     previousCounters_.assign(size, 0);
     currentCounters_.assign(size, 0);
+    previousReached_.assign(size, false);
+    currentReached_.assign(size, false);
     return processorCount_;
 }
 
@@ -118,6 +124,8 @@ std::int32_t CPULoad::GetCPUUsage(std::int32_t processor) {
     // time since boot over a time from some other start means nothing.
     if (snapshots_ < 2 || previousSampleTime_ == currentSampleTime_) return 0;
     const std::size_t i = static_cast<std::size_t>(index);
+    // A processor that was offline for the interval did no work seen here.
+    if (!previousReached_[i] || !currentReached_[i]) return 0;
     const double idle = static_cast<double>(Difference(currentCounters_[i], previousCounters_[i]));
     const double elapsed = static_cast<double>(Difference(currentSampleTime_, previousSampleTime_));
     return ClampRound((1.0 - idle / elapsed) * 100.0);
@@ -127,11 +135,18 @@ std::int32_t CPULoad::GetMachineUsage() {
     if (statistic_) return GetCPUUsage(1);
     if (processorCount_ <= 0) return GetCPUUsage(1);  // raises as processor 1 would
     if (snapshots_ < 2 || previousSampleTime_ == currentSampleTime_) return 0;
+    // Only the processors read at both ends of the interval count: an
+    // offline one would otherwise read as fully busy.
     double idle = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(processorCount_); ++i)
+    std::int32_t counted = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(processorCount_); ++i) {
+        if (!previousReached_[i] || !currentReached_[i]) continue;
         idle += static_cast<double>(Difference(currentCounters_[i], previousCounters_[i]));
+        ++counted;
+    }
+    if (counted == 0) return 0;
     const double elapsed = static_cast<double>(Difference(currentSampleTime_, previousSampleTime_));
-    return ClampRound((1.0 - idle / (elapsed * processorCount_)) * 100.0);
+    return ClampRound((1.0 - idle / (elapsed * counted)) * 100.0);
 }
 
 void CPULoad::StopMonitoring() noexcept {

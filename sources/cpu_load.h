@@ -57,6 +57,10 @@ private:
     std::int64_t previousSampleTime_ = 0;
     std::vector<std::int64_t> currentCounters_;
     std::vector<std::int64_t> previousCounters_;
+    // Whether the last two snapshots read each processor: only a processor
+    // read in both has an interval of its own to count.
+    std::vector<bool> currentReached_;
+    std::vector<bool> previousReached_;
     // Where the source writes each reading; kept so that a steady tick does
     // not allocate.
     platform::CpuTimes reading_;

@@ -106,13 +106,14 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
     platform::WindowHandle current = window;
     // A broken chain must not hang the timer.
     std::vector<platform::WindowHandle> seen{current};
-    for (;;) {
+    for (int owners = 0; owners < kOwnerChainLimit; ++owners) {
         const platform::WindowHandle parent = desktop.Parent(current);
         if (parent <= 0 || parent == current) return current;
         if (std::find(seen.begin(), seen.end(), parent) != seen.end()) return current;
         seen.push_back(parent);
         current = parent;
     }
+    return current;
 }
 
 bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stripDesc,

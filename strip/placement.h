@@ -46,9 +46,17 @@ inline constexpr double kParkedTw = -300;
 // Nearest whole twip, ties to even, held within the 32-bit range.
 std::int32_t RoundTwips(double twips);
 
+// How many owners above a window the chain walk follows. Real chains are a
+// dialog or two deep; a longer one (or a ring of thousands that a client set
+// up) is cut here, so that a tick asks about a few windows only, few enough
+// for a desktop that keeps its answers for the windows it is asked about to
+// keep them all, and a repeated walk costs no request.
+inline constexpr int kOwnerChainLimit = 8;
+
 // The outermost window of `window`'s parent/owner chain; `window` itself
 // when it has none, 0 for 0. A chain that comes back on itself ends at the
-// last window before the repeat.
+// last window before the repeat; a longer one than kOwnerChainLimit at the
+// last owner followed.
 platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::WindowHandle window);
 
 // Brings the strip into view on `monitors` when too little of it shows

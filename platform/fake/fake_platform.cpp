@@ -167,11 +167,16 @@ platform::FileRead FakeFiles::ReadFile(const std::string& path, std::size_t maxB
 }
 platform::FileWrite FakeFiles::ReplaceFile(const std::string& path, std::string_view content) {
     tk_.calls.push_back("write " + path);
+    if (!unreplaceable.empty()) return platform::FileWrite::Failed(unreplaceable);
     if (failWrites) return platform::FileWrite::Failed(writeFailure);
     if (const auto bad = unreadable.find(path); bad != unreadable.end())
         return platform::FileWrite::Failed(bad->second);
     ++writes;
     files[path] = std::string(content);
+    return platform::FileWrite::Done();
+}
+platform::FileWrite FakeFiles::CheckReplaceable(const std::string&) {
+    if (!unreplaceable.empty()) return platform::FileWrite::Failed(unreplaceable);
     return platform::FileWrite::Done();
 }
 void FakeFiles::RemoveStaleTemporaries(const std::string& path) { tk_.calls.push_back("clean " + path); }
@@ -181,6 +186,9 @@ bool FakeProcess::AcquireSingleInstance() {
     return !anotherCopyRunning;
 }
 
-void FakeProcess::AskRunningCopyToShow() { tk_.calls.push_back("ask running copy to show"); }
+bool FakeProcess::AskRunningCopyToShow() {
+    tk_.calls.push_back("ask running copy to show");
+    return !runningCopyHung;
+}
 
 }  // namespace hemu::fake

@@ -143,14 +143,22 @@ public:
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
     platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
     platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileWrite CheckReplaceable(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
+    std::string SettingsFolderNotice() override { return folderNotice; }
 
     std::string folder = "C:\\Hemu";
+    // Script: why the first choice of folder was passed over.
+    std::string folderNotice;
     char separator = '\\';
     std::map<std::string, std::string> files;
     // Script: paths where something stands that cannot be read, with the
     // system's words for it.
     std::map<std::string, std::string> unreadable;
+    // Script: a file that is refused for what can be seen beforehand (a
+    // read-only file, a full disk), with the words for it: the check before
+    // a save tells it, and every replacement fails with it.
+    std::string unreplaceable;
     bool failWrites = false;
     std::string writeFailure = "Access is denied.";
     int writes = 0;
@@ -163,9 +171,11 @@ class FakeProcess : public platform::Process {
 public:
     explicit FakeProcess(FakeToolkit& tk) : tk_(tk) {}
     bool AcquireSingleInstance() override;
-    void AskRunningCopyToShow() override;
+    bool AskRunningCopyToShow() override;
     void SetShowRequestHandler(std::function<void()> handler) override { showRequest = std::move(handler); }
     bool anotherCopyRunning = false;
+    // Script: the running copy is found but does not take the request.
+    bool runningCopyHung = false;
     // What a later copy's request would run.
     std::function<void()> showRequest;
 

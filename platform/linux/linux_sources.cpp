@@ -43,7 +43,8 @@ LinuxCpuSource::LinuxCpuSource(std::string procStatPath, std::int32_t processors
       ticksPerSecond_(::sysconf(_SC_CLK_TCK)),
       processors_(std::max(processors, 1)),
       clock_(std::move(clock100ns)),
-      idle_(static_cast<std::size_t>(processors_), 0) {}
+      idle_(static_cast<std::size_t>(processors_), 0),
+      reached_(static_cast<std::size_t>(processors_), false) {}
 
 std::optional<platform::CpuFailure> LinuxCpuSource::ReadTimes(platform::CpuTimes& times) {
     times.stamp100ns = clock_();
@@ -52,9 +53,14 @@ std::optional<platform::CpuFailure> LinuxCpuSource::ReadTimes(platform::CpuTimes
     const auto parsed = ProcStatIdleTimes(*text, ticksPerSecond_);
     if (const auto* failure = std::get_if<platform::CpuFailure>(&parsed)) return *failure;
     // A number past the configured ones has no processor to go to.
-    for (const ProcessorIdleTime& p : std::get<std::vector<ProcessorIdleTime>>(parsed))
-        if (p.number < idle_.size()) idle_[p.number] = p.idle100ns;
+    std::fill(reached_.begin(), reached_.end(), false);
+    for (const ProcessorIdleTime& p : std::get<std::vector<ProcessorIdleTime>>(parsed)) {
+        if (p.number >= idle_.size()) continue;
+        idle_[p.number] = p.idle100ns;
+        reached_[p.number] = true;
+    }
     times.idle100ns.assign(idle_.begin(), idle_.end());
+    times.reached.assign(reached_.begin(), reached_.end());
     return std::nullopt;
 }
 

@@ -45,7 +45,8 @@ std::int32_t ConfiguredProcessors();
 
 // The idle time of each processor from /proc/stat, stamped with a
 // monotonic clock. A processor that is offline has no line there; it keeps
-// the last time read for it, 0 until there was one.
+// the last time read for it, 0 until there was one, and is marked as not
+// reached.
 class LinuxCpuSource : public platform::CpuSource {
 public:
     explicit LinuxCpuSource(std::string procStatPath = "/proc/stat", std::int32_t processors = ConfiguredProcessors(),
@@ -59,6 +60,7 @@ private:
     std::int32_t processors_;
     std::function<std::int64_t()> clock_;
     std::vector<std::int64_t> idle_;
+    std::vector<bool> reached_;
 };
 
 }  // namespace hemu::posix

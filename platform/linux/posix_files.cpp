@@ -1,8 +1,12 @@
 #include "platform/linux/posix_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -65,9 +69,39 @@ std::string NotRegularReason(const struct stat& st) {
     return "it is not a regular file";
 }
 
+// Why an existing file must not be replaced: a rename gives the name a new
+// file, which other hard links would not see, and a file without write
+// permission for its owner is one the user made read-only (root could
+// replace it, and must not).
+std::string WhyNotReplace(const struct stat& old) {
+    if (!S_ISREG(old.st_mode)) return NotRegularReason(old);
+    if (old.st_nlink > 1)
+        return "it has " + std::to_string(old.st_nlink) + " hard links, which replacing it would split";
+    if ((old.st_mode & S_IWUSR) == 0) return "it is read-only";
+    return {};
+}
+
+// The nearest folder on the way to `folder` that exists: where a missing
+// settings folder would be made.
+std::string ExistingFolderOf(std::string folder) {
+    struct stat st {};
+    while (::stat(folder.c_str(), &st) != 0 && folder != "/" && folder != ".") folder = ParentOf(folder);
+    return folder;
+}
+
 struct FolderCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
+
+// The user's own group of one, as systems that give each user a group of her
+// name make it: writable by that group is writable by her alone.
+bool PrivateGroup(gid_t gid) {
+    if (gid != ::getegid()) return false;
+    const group* entry = ::getgrgid(gid);
+    return entry && (!entry->gr_mem || !entry->gr_mem[0]);
+}
+
+bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
 bool SyncFolder(const std::string& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -105,7 +139,16 @@ PosixFiles::PosixFiles(std::string settingsFolder) : settingsFolder_(std::move(s
 std::string PosixFiles::SettingsFolder() {
     if (!settingsFolder_.empty()) return settingsFolder_;
     const std::string exe = ExecutableFolder();
-    const bool portable = !exe.empty() && FileExists(exe + "/" + std::string(Ini::FileName));
+    const std::string besideProgram = exe + "/" + std::string(Ini::FileName);
+    bool portable = !exe.empty() && FileExists(besideProgram);
+    notice_.clear();
+    // Another user who may write there could swap the file or its folder
+    // for a link to any file of this user's: the settings then go where an
+    // installed copy keeps them.
+    if (portable && !IsSystemProgramFolder(exe)) {
+        notice_ = UntrustedPortableReason(exe, besideProgram);
+        portable = notice_.empty();
+    }
     return ChooseLinuxSettingsFolder(exe, portable, Env("XDG_CONFIG_HOME"), Env("HOME"));
 }
 
@@ -116,6 +159,11 @@ bool PosixFiles::FileExists(const std::string& path) {
 
 FileRead PosixFiles::ReadFile(const std::string& path, std::size_t maxBytes) {
     FileRead result;
+    // A planted link is refused on reading too, so that no save follows it.
+    if (FollowLinks(path, result.reason).empty()) {
+        result.outcome = ReadOutcome::Unreadable;
+        return result;
+    }
     // Without O_NONBLOCK, opening a FIFO waits for a writer for good.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
@@ -178,11 +226,9 @@ FileWrite PosixFiles::ReplaceFile(const std::string& path, std::string_view cont
 
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return FileWrite::Failed(NotRegularReason(old));
-    // A rename gives the name a new file, which the other names would not see.
-    if (replacing && old.st_nlink > 1)
-        return FileWrite::Failed("it has " + std::to_string(old.st_nlink) +
-                                 " hard links, which replacing it would split");
+    if (replacing) {
+        if (std::string why = WhyNotReplace(old); !why.empty()) return FileWrite::Failed(std::move(why));
+    }
 
     // In the target's own folder, so that the rename cannot cross file systems.
     std::string temp = folder + "/." + BaseName(target) + ".XXXXXX";
@@ -199,6 +245,31 @@ FileWrite PosixFiles::ReplaceFile(const std::string& path, std::string_view cont
     // The new file is in place either way; this only makes the rename itself
     // survive a power loss.
     SyncFolder(folder);
+    return FileWrite::Done();
+}
+
+FileWrite PosixFiles::CheckReplaceable(const std::string& path) {
+    std::string reason;
+    const std::string target = FollowLinks(path, reason);
+    if (target.empty()) return FileWrite::Failed(reason);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        if (std::string why = WhyNotReplace(old); !why.empty()) return FileWrite::Failed(std::move(why));
+        // The rename itself would be refused.
+        UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        int flags = 0;
+        if (fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
+            return FileWrite::Failed("it is marked immutable or append-only");
+    }
+    // The temporary file is made in the folder, and a missing folder in the
+    // nearest one that exists.
+    const std::string folder = ExistingFolderOf(ParentOf(target));
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return FileWrite::Failed(Why(errno));
+    struct statvfs space {};
+    // Root may use the blocks kept back for it.
+    if (::statvfs(folder.c_str(), &space) == 0 &&
+        (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0)
+        return FileWrite::Failed(Why(ENOSPC));
     return FileWrite::Done();
 }
 
@@ -222,12 +293,42 @@ void PosixFiles::RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
+std::string UntrustedPortableReason(const std::string& folder, const std::string& file) {
+    std::string reason = UntrustedFolderReason(folder);
+    if (!reason.empty()) return folder + ": " + reason;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !OwnedByUserOrRoot(st)) return file + ": it belongs to another user";
+    if (FollowLinks(file, reason).empty()) return reason;
+    return {};
+}
+
+std::string UntrustedFolderReason(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return ::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return ::strerror(ENOTDIR);
+    if (!OwnedByUserOrRoot(st)) return "it belongs to another user";
+    if ((st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !PrivateGroup(st.st_gid)))
+        return "other users may write to it";
+    return {};
+}
+
 std::string FollowLinks(const std::string& path, std::string& reason) {
     std::string current = path;
     // The kernel's own limit on links in one lookup.
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        // The user's own links are followed; one that someone else made, or
+        // could have swapped in, could point anywhere.
+        if (!OwnedByUserOrRoot(st)) {
+            reason = "the link " + current + " belongs to another user";
+            return {};
+        }
+        const std::string folder = ParentOf(current);
+        if (!UntrustedFolderReason(folder).empty()) {
+            reason = "the link " + current + " stands in " + folder + ", which other users may change";
+            return {};
+        }
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) {

@@ -1,18 +1,23 @@
 #include "platform/linux/posix_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "common/program_name.h"
 #include "platform/linux/posix_files.h"
 
 namespace hemu::posix {
@@ -29,30 +34,54 @@ std::optional<sockaddr_un> AddressOf(const std::string& path) {
     return address;
 }
 
+// Why `folder` may not hold the lock and socket: "" when it is a folder of
+// the user's own, not a link, that no one else may enter.
+std::string PrivateFolderReason(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return ::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    if (st.st_uid != ::geteuid()) return "it belongs to another user";
+    if ((st.st_mode & 077) != 0) return "other users may enter it";
+    return {};
+}
+
 }  // namespace
 
 PosixProcess::~PosixProcess() {
     if (listener_) ::unlink(socketPath_.c_str());
 }
 
-std::string PosixProcess::Folder() const {
+const std::string& PosixProcess::Folder() {
+    if (folder_) return *folder_;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && *runtime ? std::string(runtime) : files_.SettingsFolder();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    const bool inRuntime = runtime && *runtime;
+    std::string first = inRuntime ? std::string(runtime) : files_.SettingsFolder();
+    while (first.size() > 1 && first.back() == '/') first.pop_back();
+    // The first copy may have to make the settings folder; the runtime
+    // folder is the session's to make.
+    if (!inRuntime) MakeFolders(first, 0700);
+    if (!PrivateFolderReason(first).empty()) {
+        // mkdir does not follow a link at the name, and whatever stood there
+        // first is judged as it stands.
+        const std::string fallback = "/tmp/hemu-" + std::to_string(::geteuid());
+        ::mkdir(fallback.c_str(), 0700);
+        first = PrivateFolderReason(fallback).empty() ? fallback : std::string();
+    }
+    folder_ = std::move(first);
+    return *folder_;
 }
 
 bool PosixProcess::AcquireSingleInstance() {
     if (lock_) return true;
     const std::string folder = Folder();
-    // The first copy may have to make the settings folder; a later copy
-    // finds the lock file there and only opens it.
-    if (!MakeFolders(folder, 0700)) return true;
+    // Without a folder or a lock file there is no way to tell; running
+    // unguarded is better than refusing to start at all.
+    if (folder.empty()) return true;
     const std::string path = folder + "/hemu.lock";
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    // Without a lock file there is no way to tell; running unguarded is
-    // better than refusing to start at all.
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd) return true;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return true;
     while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         return errno != EWOULDBLOCK;
@@ -74,15 +103,47 @@ bool PosixProcess::AcquireSingleInstance() {
     return true;
 }
 
-void PosixProcess::AskRunningCopyToShow() {
-    const auto address = AddressOf(Folder() + kSocketName);
-    if (!address) return;
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return;
-    // The connection itself is the request; nothing needs to be sent.
-    while (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        if (errno != EINTR) return;
+bool PosixProcess::AskRunningCopyToShow() {
+    const std::string& folder = Folder();
+    if (folder.empty()) return true;
+    const std::string path = folder + kSocketName;
+    const auto address = AddressOf(path);
+    if (!address) return true;
+    // Only the holder's own socket is asked.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return true;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return true;
+    // The connection itself is the request; nothing needs to be sent. A
+    // holder that has stopped taking requests fills its backlog, and then a
+    // blocking connect would wait with it for good.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs_);
+    for (;;) {
+        if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) return true;
+        const int error = errno;
+        if (error == EINTR) continue;
+        // Anything else (no listener, a stale socket) means no copy to reach.
+        if (error != EAGAIN && error != EINPROGRESS) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        if (error == EINPROGRESS) {
+            pollfd watch{fd.Get(), POLLOUT, 0};
+            if (::poll(&watch, 1, static_cast<int>(left)) > 0) {
+                int result = 0;
+                socklen_t size = sizeof result;
+                ::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &result, &size);
+                if (result != EAGAIN) return true;
+            }
+            continue;
+        }
+        // A full backlog refuses at once: look again shortly.
+        ::poll(nullptr, 0, static_cast<int>(left < 50 ? left : 50));
     }
+    std::fprintf(stderr, "%.*s: the running copy does not answer on %s\n", static_cast<int>(kProgramName.size()),
+                 kProgramName.data(), path.c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 void PosixProcess::TakeShowRequests() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -9,7 +10,11 @@
 namespace hemu::posix {
 
 // Single instance through an advisory lock on "hemu.lock" in
-// $XDG_RUNTIME_DIR (or the settings folder when that is unset). The kernel
+// $XDG_RUNTIME_DIR (or the settings folder when that is unset). That folder
+// is used only when it is the user's own, no link, and closed to everyone
+// else; otherwise another user could hold the lock, listen in her own
+// socket, or plant links, and the files go to /tmp/hemu-<uid> instead,
+// made private by this user and checked in the same way. The kernel
 // drops the lock when the process ends, however it ends, so a crash never
 // leaves a stale lock behind.
 //
@@ -25,7 +30,9 @@ public:
     PosixProcess& operator=(const PosixProcess&) = delete;
 
     bool AcquireSingleInstance() override;
-    void AskRunningCopyToShow() override;
+    bool AskRunningCopyToShow() override;
+    // How long a later copy waits for the holder to take its request.
+    void SetAnswerTimeoutMs(int ms) { answerTimeoutMs_ = ms; }
     void SetShowRequestHandler(std::function<void()> handler) override { onShowRequest_ = std::move(handler); }
 
     // The listening socket, for the event loop to watch; -1 without one.
@@ -34,9 +41,13 @@ public:
     void TakeShowRequests();
 
 private:
-    std::string Folder() const;
+    // Chosen once, so that asking goes where the lock was looked for; "" when
+    // no folder can be trusted.
+    const std::string& Folder();
 
     platform::Files& files_;
+    std::optional<std::string> folder_;
+    int answerTimeoutMs_ = 2000;
     UniqueFd lock_;
     UniqueFd listener_;
     std::string socketPath_;

@@ -79,12 +79,15 @@ void QtToolkit::ShowError(std::string_view caption, std::string_view text) {
     QMessageBox::critical(nullptr, Q(caption), Q(text));
 }
 
-void QtToolkit::ReportAtExit(std::string_view caption, std::string_view text, bool) {
-    // The program has no window left to own a message box, and a desktop
-    // session keeps its programs' stderr in its log.
+void QtToolkit::ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) {
+    // A desktop session keeps its programs' stderr in its log, where a user
+    // seldom looks: the box is what tells.
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
+    // While the session ends nobody may be there to close a box, and it
+    // would hold the logout up.
+    if (!sessionEnding) ShowError(caption, text);
 }
 
 double QtToolkit::TwipsPerPixelX() const { return TwipsPerPixel(LogicalDpiX()); }

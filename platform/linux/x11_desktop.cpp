@@ -16,6 +16,7 @@
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_saver.h"
 #include "platform/linux/x11_shell_part.h"
+#include "platform/linux/x11_values.h"
 #include "platform/linux/x11_window_cache.h"
 
 namespace hemu::qt {
@@ -209,14 +210,14 @@ struct X11Desktop::Impl {
         long desktop = 0;
         if (auto current = x.Read32(x.root, x.atoms[x11::kNetCurrentDesktop], XA_CARDINAL, 0, 1);
             current && !current->empty())
-            desktop = static_cast<long>((*current)[0]);
+            desktop = x11::PropertyLength((*current)[0]);
         workArea = PixelRect{0, 0, static_cast<std::int32_t>(screenWidth), static_cast<std::int32_t>(screenHeight)};
         if (auto area = x.Read32(x.root, x.atoms[x11::kNetWorkarea], XA_CARDINAL, 4 * desktop, 4);
             area && area->size() == 4) {
-            const auto left = static_cast<std::int32_t>((*area)[0]);
-            const auto top = static_cast<std::int32_t>((*area)[1]);
-            workArea = PixelRect{left, top, left + static_cast<std::int32_t>((*area)[2]),
-                                 top + static_cast<std::int32_t>((*area)[3])};
+            const std::int32_t left = x11::PropertyCoordinate((*area)[0]);
+            const std::int32_t top = x11::PropertyCoordinate((*area)[1]);
+            workArea = PixelRect{left, top, left + x11::PropertyLength((*area)[2]),
+                                 top + x11::PropertyLength((*area)[3])};
         }
         workAreaKnown = true;
         return workArea;

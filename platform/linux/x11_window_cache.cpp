@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/linux/x11_pointer.h"
+#include "platform/linux/x11_values.h"
 
 namespace hemu::qt::x11 {
 namespace {
@@ -109,10 +110,10 @@ void WindowCache::RefreshExtents(::Window w, Tracked& t) {
     t.extentLeft = t.extentRight = t.extentTop = t.extentBottom = 0;
     if (auto e = x_.Read32(w, x_.atoms[kNetFrameExtents], XA_CARDINAL, 0, 4); e && e->size() == 4) {
         t.hasExtents = true;
-        t.extentLeft = static_cast<long>((*e)[0]);
-        t.extentRight = static_cast<long>((*e)[1]);
-        t.extentTop = static_cast<long>((*e)[2]);
-        t.extentBottom = static_cast<long>((*e)[3]);
+        t.extentLeft = PropertyLength((*e)[0]);
+        t.extentRight = PropertyLength((*e)[1]);
+        t.extentTop = PropertyLength((*e)[2]);
+        t.extentBottom = PropertyLength((*e)[3]);
     }
     t.extentsKnown = true;
 }

@@ -39,6 +39,10 @@ std::optional<platform::CpuFailure> Win32CpuSource::ReadTimes(platform::CpuTimes
     if (n == 0) return platform::CpuFailure::NoProcessors;
     for (std::size_t i = 0; i < n; ++i) idle_[i] = records_[i].idle.QuadPart;
     times.idle100ns.assign(idle_.begin(), idle_.end());
+    // The system may describe fewer processors than it counted (one taken
+    // away since): the rest hold old times and are left out.
+    times.reached.assign(idle_.size(), false);
+    std::fill(times.reached.begin(), times.reached.begin() + static_cast<std::ptrdiff_t>(n), true);
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <utility>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
@@ -95,6 +97,22 @@ std::wstring FollowLink(const std::wstring& path) {
         buf.resize(n + 1);
     }
     return path;
+}
+
+// Why the existing file `target` (attributes `a`) must not be replaced; ""
+// when nothing stands in the way. The read-only attribute is the user's
+// word: the replacing rename would drop it, and an administrator's or
+// Wine's rename is not refused by the system, so the check is ours.
+std::string WhyNotReplace(const std::wstring& target, DWORD a) {
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return "it is a folder";
+    if ((a & FILE_ATTRIBUTE_READONLY) != 0) return "it is read-only";
+    UniqueHandle old(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    // A rename gives the name a new file, which the other names would not see.
+    if (old && ::GetFileInformationByHandle(old.Get(), &info) && info.nNumberOfLinks > 1)
+        return "it has " + std::to_string(info.nNumberOfLinks) + " hard links, which replacing it would split";
+    return {};
 }
 
 }  // namespace
@@ -219,14 +237,7 @@ FileWrite Win32Files::ReplaceFile(const std::string& path, std::string_view cont
 
     const DWORD a = ::GetFileAttributesW(target.c_str());
     if (a != INVALID_FILE_ATTRIBUTES) {
-        if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileWrite::Failed("it is a folder");
-        UniqueHandle old(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        // A rename gives the name a new file, which the other names would not see.
-        if (old && ::GetFileInformationByHandle(old.Get(), &info) && info.nNumberOfLinks > 1)
-            return FileWrite::Failed("it has " + std::to_string(info.nNumberOfLinks) +
-                                     " hard links, which replacing it would split");
+        if (std::string why = WhyNotReplace(target, a); !why.empty()) return FileWrite::Failed(std::move(why));
     }
 
     const std::wstring temp = TemporaryNameFor(target);
@@ -249,6 +260,22 @@ FileWrite Win32Files::ReplaceFile(const std::string& path, std::string_view cont
         ::DeleteFileW(temp.c_str());
         return FileWrite::Failed(ErrorText(error));
     }
+    return FileWrite::Done();
+}
+
+FileWrite Win32Files::CheckReplaceable(const std::string& path) {
+    const std::wstring named = Widen(path);
+    if (named.empty()) return FileWrite::Failed(ErrorText(ERROR_INVALID_NAME));
+    const std::wstring target = FollowLink(named);
+    const DWORD a = ::GetFileAttributesW(target.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) {
+        if (std::string why = WhyNotReplace(target, a); !why.empty()) return FileWrite::Failed(std::move(why));
+    }
+    // The temporary file is made beside the file; a missing folder is made
+    // by the save, so only one that stands is tried.
+    const auto cut = target.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring(L".") : target.substr(0, cut + 1);
+    if (IsFolder(folder) && !FolderIsWritable(folder)) return FileWrite::Failed(ErrorText(::GetLastError()));
     return FileWrite::Done();
 }
 

@@ -18,6 +18,7 @@ public:
     bool FileExists(const std::string& path) override;
     platform::FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
     platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
+    platform::FileWrite CheckReplaceable(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
 
 private:

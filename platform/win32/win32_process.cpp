@@ -23,10 +23,12 @@ bool Win32Process::AcquireSingleInstance() {
 
 namespace hemu::win32 {
 
-void Win32Process::AskRunningCopyToShow() {
+// A posted message never waits for the holder, so there is nothing to tell.
+bool Win32Process::AskRunningCopyToShow() {
     const UINT message = ::RegisterWindowMessageW(kShowRequestName);
-    if (message == 0) return;
+    if (message == 0) return true;
     if (HWND holder = ::FindWindowW(kListenerClass, nullptr)) ::PostMessageW(holder, message, 0, 0);
+    return true;
 }
 
 void Win32Process::SetShowRequestHandler(std::function<void()> handler) {

@@ -21,7 +21,7 @@ public:
     static constexpr const wchar_t* kShowRequestName = L"Hemu.ShowStrip";
 
     bool AcquireSingleInstance() override;
-    void AskRunningCopyToShow() override;
+    bool AskRunningCopyToShow() override;
     // Also makes the hidden window that requests are posted to.
     void SetShowRequestHandler(std::function<void()> handler) override;
 

@@ -30,6 +30,8 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // One save of two keys through the settings file, as the program saves:
@@ -52,6 +54,8 @@ void CheckOneSave(const std::string& section, const std::string& key, const std:
     const hemu::IniDecoded decoded = hemu::DecodeIni(before);
     auto edited = hemu::IniSetValue(decoded.text, section, key, value);
     if (edited) edited = hemu::IniSetValue(*edited, "Color", "mem", " 65535");
+    // A file in no known encoding is never written, whatever the edit.
+    if (decoded.encoding == hemu::IniEncoding::Unknown) edited.reset();
     const std::string expected = edited ? hemu::EncodeIni(decoded.encoding, *edited, decoded.tail) : "";
     const bool changes = edited && (!exists || expected != before);
     Check(saved.ok == (edited && (!changes || !files.failWrites)));
@@ -114,9 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(hemu::IniSetValue(*updated, section, key, value) == *updated);
     const std::string encoded = hemu::EncodeIni(decoded.encoding, *updated, decoded.tail);
     const hemu::IniDecoded again = hemu::DecodeIni(encoded);
-    Check(again.encoding == decoded.encoding || decoded.encoding == hemu::IniEncoding::Bytes);
-    // Names and values the program stores are ASCII; those survive any encoding.
-    if (decoded.encoding != hemu::IniEncoding::Bytes && IsAscii(section) && IsAscii(key) && IsAscii(value))
+    // Names and values the program stores are ASCII without NULs; those keep
+    // an unmarked UTF-16 file recognisable and survive any encoding.
+    const bool stored = IsAscii(section) && IsAscii(key) && IsAscii(value) && !HasNul(section) && !HasNul(key) &&
+                        !HasNul(value);
+    const bool unmarked = decoded.encoding == hemu::IniEncoding::Utf16LeUnmarked ||
+                          decoded.encoding == hemu::IniEncoding::Utf16BeUnmarked;
+    Check(again.encoding == decoded.encoding || decoded.encoding == hemu::IniEncoding::Bytes ||
+          decoded.encoding == hemu::IniEncoding::Unknown || (unmarked && !stored));
+    if (decoded.encoding != hemu::IniEncoding::Bytes && decoded.encoding != hemu::IniEncoding::Unknown && stored)
         Check(hemu::IniGetValue(again.text, section, key) == expected);
     return 0;
 }

@@ -35,6 +35,7 @@
 #include <thread>
 
 #include "platform/linux/x11_desktop.h"
+#include "strip/placement.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ std::string Tick(hemu::qt::X11Desktop& desktop) {
     const auto wa = desktop.WorkArea();
     const WindowHandle active = desktop.ForegroundWindow();
     const WindowHandle parent = desktop.Parent(active);
-    WindowHandle root = active;
-    for (WindowHandle next = parent; next > 0 && next != root; next = desktop.Parent(root)) root = next;
+    const WindowHandle root = hemu::GetRootWindow(desktop, active);
     const ShellPart part = active > 0 ? desktop.ShellPartOf(active) : ShellPart::Other;
     std::optional<WindowPlacement> placement;
     if (root > 0) placement = desktop.PlacementOf(root);

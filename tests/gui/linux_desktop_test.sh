@@ -387,6 +387,48 @@ scenario() {
   ask_until wa 5,6,705,506 "work area set for desktop 0"
   xdotool set_desktop 1
   ask_until wa 0,0,1024,768 "desktop 1 has no work area entry"
+
+  # Any client may set these: values at the ends of the 32-bit range are
+  # held to +-2^24 before any sum, so the answers stay in range (and the
+  # sanitizer build of the probe sees no overflow).
+  echo "== hostile geometry properties on the root and on the followed window"
+  xdotool set_desktop 0
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 2147483647,2147483647,4294967295,2147483647
+  ask_until wa 16777216,16777216,16777216,33554432 "an extreme work area"
+  xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 4294967295
+  sleep 0.2
+  say ask
+  expect wa 16777216,16777216,16777216,33554432 "desktop -1 as CARD32 is held to 0"
+  xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0
+  open_window Hostile 100 100 300 150
+  "$PROBE" request "$WIN" activate
+  ask_until active "$WIN" "the hostile window active"
+  xprop -id "$WIN" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 4294967295,2147483647,2147483648,2147483647
+  local i rn=
+  for i in $(seq 1 60); do
+    say ask
+    rn=$(field rn)
+    [ "$(field cap)" = 19 ] && [ "$rn" != "$(frame_in_work_area "$WIN")" ] && break
+    sleep 0.05
+  done
+  echo "$rn" | awk -F, -v lim=$((3 * 16777216)) '{for (i = 1; i <= 4; ++i) if ($i + 0 > lim || $i + 0 < -lim) exit 1; exit NF != 4}' ||
+    fail "extreme frame extents: rn '$rn' out of range ($LINE)"
+  expect cap 19 "a top extent past the range is no caption"
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,768
+
+  # Twenty owners above the active window, more than the desktop keeps
+  # answers for: the walk stops after a few, and asking again costs nothing.
+  echo "== an owner chain of depth 20"
+  local chain=() owner=
+  for i in $(seq 0 20); do
+    open_window "Chain$i" $((40 + 10 * i)) $((40 + 10 * i)) 200 100 ${owner:+--owner "$owner"}
+    chain+=("$WIN")
+    owner=$WIN
+  done
+  "$PROBE" request "$WIN" activate
+  ask_until active "$WIN" "the deepest window of the chain active"
+  expect root "${chain[20 - 8]}" "the walk stops eight owners up"
+  expect_settled "a chain of depth 20"
 }
 
 # The probe reads X events in its queries, as a program without an event

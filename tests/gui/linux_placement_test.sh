@@ -441,7 +441,8 @@ tray_host_stop
 
 # signal_case SIGNAL SETUP CHASE TRAY: SETUP is what happens before the
 # signal ("none", "popup" opens the grip's menu, "window" makes a test window
-# active with chase mode on).
+# active with chase mode on, "saver" ends the session with the screen saver
+# running and the strip parked: the place stored is the user's).
 signal_case() {
   local sig=$1 setup=$2 time1=$3 tray=$4 rc start ms cdx=" 4500" cdy=" 1500" want missing
   new_case "SIG$sig ($setup)" \
@@ -469,6 +470,17 @@ signal_case() {
         cdx=" $xtw" cdy=" $ytw"
       fi
       ;;
+    saver)
+      sleep 0.5
+      saver activate
+      local j px py
+      for j in $(seq 1 50); do
+        read -r px py _ <<<"$(geometry_of "$WID")"
+        [ "$px" = -20 ] && break
+        sleep 0.03
+      done
+      [ "$px" = -20 ] || fail "SIG$sig: the screen saver did not park the strip (at $px, $py)"
+      ;;
   esac
   # Sampled a few times at 1500 ms, so the save does not race start-up.
   sleep 0.5
@@ -485,6 +497,7 @@ signal_case() {
     stop_windows
     return 0
   fi
+  [ "$setup" = saver ] && saver reset
   rc=0
   wait "$PID" || rc=$?
   PID=
@@ -513,5 +526,6 @@ signal_case TERM none 0 0
 signal_case TERM popup 0 1
 signal_case INT window 100 1
 signal_case HUP none 0 0
+signal_case TERM saver 0 0
 
 report_summary "linux placement test"

@@ -1,7 +1,7 @@
 # The Linux program's settings file under the hard cases, as a user meets
 # them: killed in the middle of the shutdown save, a FIFO, a symbolic link
-# or a byte-order mark at the settings path, a read-only settings folder,
-# and the X server going away.
+# or a byte-order mark at the settings path, a read-only settings folder, a
+# save that fails at End, and the X server going away.
 # Usage: bash linux_settings_test.sh path/to/hemu [kill runs, default 40]
 HEMU=${1:?usage: linux_settings_test.sh path/to/hemu [runs]}
 RUNS=${2:-40}
@@ -58,6 +58,14 @@ message_box() {
     xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 92$' || { echo "$w"; return 0; }
   done
   return 1
+}
+
+# Answers the message box as a user would: it gets the focus, then the key.
+# A key sent with --window to a box without the focus was seen to make a
+# later copy's box close at once.
+dismiss_box() {
+  xdotool windowactivate --sync "$(message_box)" 2>/dev/null && xdotool key Return 2>/dev/null
+  return 0
 }
 
 wait_for() {
@@ -172,14 +180,14 @@ fifo_at_the_path() {
   mkfifo "$INI"
   start_hemu || return
   wait_for message_box 50 || fail "no warning about the unreadable settings file"
-  xdotool key --window "$(message_box)" Return 2>/dev/null || true
+  dismiss_box
   wait_for '! message_box' 50 || fail "the warning did not close"
   end_hemu
   [ -p "$INI" ] || fail "the FIFO was replaced"
-  grep -q "could not be saved to $INI" "$CASE_DIR/hemu.log" || fail "the failed save at exit was not told on stderr"
+  ! grep -q "could not be saved to $INI" "$CASE_DIR/hemu.log" || fail "the failed save at exit was told again"
   # And a later start is not locked out.
   start_hemu || return
-  wait_for message_box 50 && xdotool key --window "$(message_box)" Return 2>/dev/null || true
+  wait_for message_box 50 && dismiss_box
   end_hemu
 }
 
@@ -202,7 +210,7 @@ symlink_and_mark() {
 
 # ---- A read-only settings folder --------------------------------------------------
 read_only_folder() {
-  new_case "a read-only settings folder: the failed save is told"
+  new_case "a read-only settings folder: told once, at start-up"
   # Without "mem", so the save has something to write.
   printf '%s' "${START_FILE%mem= 6$'\r\n'}" >"$INI"
   cp "$INI" "$CASE_DIR/before.ini"
@@ -212,11 +220,35 @@ read_only_folder() {
     mount -o remount,ro,bind '$XDG_CONFIG_HOME/hemu' && exec '$HEMU'" >"$CASE_DIR/hemu.log" 2>&1 &
   HEMU_PID=$!
   wait_for strip_window 100 || { fail "no strip on a read-only folder"; cat "$CASE_DIR/hemu.log" >&2; return; }
+  wait_for message_box 50 || fail "no warning that the settings cannot be saved"
+  dismiss_box
+  wait_for '! message_box' 50 || fail "the warning did not close"
   end_hemu
-  grep -q "Read-only file system" "$CASE_DIR/hemu.log" || {
-    fail "the failed save was not told"
-    cat "$CASE_DIR/hemu.log" >&2
-  }
+  ! grep -q "could not be saved" "$CASE_DIR/hemu.log" || fail "the failed save at exit was told again"
+  cmp -s "$CASE_DIR/before.ini" "$INI" || fail "the file changed"
+}
+
+# ---- A save that fails at End ---------------------------------------------------
+failed_save_at_end() {
+  new_case "a save that fails as the user ends the program: told in a message box"
+  printf '%s' "${START_FILE%mem= 6$'\r\n'}" >"$INI"
+  start_hemu || return
+  chattr +i "$INI" 2>/dev/null || { echo "  (skipped: no immutable files here)"; end_hemu; return; }
+  cp "$INI" "$CASE_DIR/before.ini"
+  local x y
+  read -r x y <<<"$(xwininfo -id "$(strip_window)" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')"
+  # The grip: the strip's rightmost 7 pixels.
+  xdotool mousemove $((x + 87)) $((y + 8))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  xdotool mousemove 0 0
+  wait_for message_box 50 || fail "no message box about the failed save"
+  dismiss_box
+  wait_for '! kill -0 "$HEMU_PID"' 100 || fail "the program did not end after the box"
+  wait "$HEMU_PID" 2>/dev/null || true
+  HEMU_PID=
+  chattr -i "$INI"
+  grep -q "could not be saved to $INI" "$CASE_DIR/hemu.log" || fail "the failed save is not on stderr as well"
   cmp -s "$CASE_DIR/before.ini" "$INI" || fail "the file changed"
 }
 
@@ -252,6 +284,7 @@ kill_during_save
 fifo_at_the_path
 symlink_and_mark
 read_only_folder
+failed_save_at_end
 lost_display
 
 if [ "$FAILED" -ne 0 ]; then

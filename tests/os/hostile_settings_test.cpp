@@ -5,6 +5,8 @@
 // them. Each case gives the values the program must start with and what the
 // file must be after End.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +66,17 @@ struct Case {
     // For a saved file: text of the user's that must still stand in it (the
     // save changes its own keys' lines and nothing else).
     std::vector<std::string> keeps = {};
+    // Words the warning must hold: why the file cannot be saved.
+    const char* why = "";
 };
+
+// A file with `content` and then `change` made to it.
+std::function<bool(const std::string&)> FileThen(std::string content, std::function<bool(const std::string&)> change) {
+    return [content, change](const std::string& path) {
+        Put(path, content);
+        return change(path);
+    };
+}
 
 std::function<bool(const std::string&)> File(std::string content) {
     return [content](const std::string& path) {
@@ -80,14 +92,20 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
         ASSERT_EQ(::setenv("XDG_CONFIG_HOME", root_.c_str(), 1), 0);
+        // Mounts of this test's own (a full disk, a read-only folder) in a
+        // mount namespace of its own; without the right to, those cases are
+        // skipped.
+        mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     }
     void TearDown() override {
+        Shell("umount '" + root_ + "/hemu' 2>/dev/null");
         Shell("chattr -i '" + root_ + "/hemu/Hemu.ini' 2>/dev/null");
         Shell("rm -rf '" + root_ + "'");
         ::unsetenv("XDG_CONFIG_HOME");
     }
 
     std::string root_;
+    bool mounts_ = false;
 };
 
 // Chase off with a place: the stored position must stand after start-up.
@@ -145,7 +163,28 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
          with([](Started& s) { s.sendScale = 500; }), After::Saved, false,
          // The later copies stay as they are; the first section takes the new keys.
          {"[ComRange]\r\nsendVol= 500\r\nsendVol= 600\r\n", "\r\n[ComRange]\r\nsendVol= 700\r\n[comrange]\r\n"}},
-        {"a 20 MB file", File(big), with([](Started& s) { s.sendScale = 800; }), After::Unchanged},
+        {"UTF-16 without a mark", File(EncodeIni(IniEncoding::Utf16LeUnmarked, "[ComRange]\r\nsendVol= 300\r\n")),
+         with([](Started& s) { s.sendScale = 300; }), After::Saved},
+        {"UTF-16 big-endian without a mark",
+         File(EncodeIni(IniEncoding::Utf16BeUnmarked, "[Check]\r\nSoeAve= 5\r\n" + kPlaced)),
+         with([](Started& s) {
+             s.lastSlot = 5;
+             s.chase = false;
+             s.leftTw = 4500;
+         }),
+         After::Saved},
+        // U+4E00 puts its NUL in the other byte: no encoding to trust.
+        {"UTF-16 without a mark, not all high bytes NUL",
+         File(std::string("[\0C\0]\0\0\x4E\r\0\n\0", 12)), defaults, After::Unchanged, true, {}, "encoding"},
+        {"a 20 MB file", File(big), with([](Started& s) { s.sendScale = 800; }), After::Unchanged, true, {}, "larger"},
+        // Root could replace it; the user made it read-only.
+        {"a read-only file",
+         FileThen("[ComRange]\r\nsendVol= 350\r\n", [](const std::string& p) { return ::chmod(p.c_str(), 0444) == 0; }),
+         with([](Started& s) { s.sendScale = 350; }), After::Unchanged, true, {}, "read-only"},
+        {"a hard-linked file",
+         FileThen("[ComRange]\r\nsendVol= 450\r\n",
+                  [&](const std::string& p) { return ::link(p.c_str(), (root_ + "/other-name.ini").c_str()) == 0; }),
+         with([](Started& s) { s.sendScale = 450; }), After::Unchanged, true, {}, "hard links"},
         {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, defaults, After::Untouched,
          true},
         {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, defaults, After::Untouched,
@@ -164,11 +203,31 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
              Put(p, "[ComRange]\r\nsendVol= 250\r\n");
              return Shell("chattr +i '" + p + "' 2>/dev/null");
          },
-         with([](Started& s) { s.sendScale = 250; }), After::Unchanged},
+         with([](Started& s) { s.sendScale = 250; }), After::Unchanged, true, {}, "immutable"},
+        // The folder a small file system of its own, filled up.
+        {"a full disk",
+         [&](const std::string& p) {
+             const std::string folder = root_ + "/hemu";
+             if (!mounts_ || !Shell("mount -t tmpfs -o size=64k hemu-full '" + folder + "'")) return false;
+             Put(p, "[ComRange]\r\nsendVol= 550\r\n");
+             Shell("dd if=/dev/zero of='" + folder + "/filler' bs=4k 2>/dev/null");
+             return true;
+         },
+         with([](Started& s) { s.sendScale = 550; }), After::Unchanged, true, {}, "No space left on device"},
+        // Even root cannot write there.
+        {"a read-only folder",
+         [&](const std::string& p) {
+             const std::string folder = root_ + "/hemu";
+             Put(p, "[ComRange]\r\nsendVol= 650\r\n");
+             return mounts_ && Shell("mount --bind '" + folder + "' '" + folder + "' && mount -o remount,ro,bind '" +
+                                     folder + "' '" + folder + "'");
+         },
+         with([](Started& s) { s.sendScale = 650; }), After::Unchanged, true, {}, "Read-only file system"},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Shell("umount '" + root_ + "/hemu' 2>/dev/null; chattr -i '" + root_ + "/hemu/Hemu.ini' 2>/dev/null");
         ASSERT_TRUE(Shell("rm -rf '" + root_ + "/hemu' && mkdir -p '" + root_ + "/hemu'"));
         const std::string path = root_ + "/hemu/Hemu.ini";
         if (!c.make(path)) {
@@ -193,6 +252,14 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
         EXPECT_EQ(s.options.colours.background, c.expect.background);
         EXPECT_EQ(s.chase, c.expect.chase);
         EXPECT_EQ(app->Strip().LeftTw(), c.expect.leftTw);
+        ASSERT_EQ(fake.toolkit.errors.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_NE(fake.toolkit.errors[0].find(c.why), std::string::npos) << fake.toolkit.errors[0];
+        }
+        // A change the user makes now is saved, or, failing, told nothing more.
+        app->RunMenuCommand(MenuCommand::ToggleChase);
+        app->UserSaveTick();
+        app->RunMenuCommand(MenuCommand::ToggleChase);
         EXPECT_EQ(fake.toolkit.errors.size(), c.warned ? 1u : 0u);
         const Settings live = s;
         app->End();
@@ -204,7 +271,8 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
         switch (c.after) {
             case After::Unchanged:
                 EXPECT_TRUE(Slurp(path) == bytesBefore) << "the file is as it was";
-                EXPECT_EQ(fake.toolkit.exitReports.size(), 1u) << "and the failed save is told";
+                EXPECT_EQ(after.st_mode, before.st_mode) << "with its permissions";
+                EXPECT_TRUE(fake.toolkit.exitReports.empty()) << "told at start-up, not again at exit";
                 break;
             case After::Untouched:
                 if (S_ISLNK(before.st_mode)) {
@@ -212,7 +280,7 @@ TEST_F(HostileSettingsTest, StartUpTakesWhatItCanAndEndLeavesTheRightFile) {
                     EXPECT_GT(::readlink(path.c_str(), target, sizeof target - 1), 0);
                     EXPECT_STREQ(target, "/proc/self/mem");
                 }
-                EXPECT_EQ(fake.toolkit.exitReports.size(), 1u);
+                EXPECT_TRUE(fake.toolkit.exitReports.empty());
                 break;
             case After::Saved: {
                 EXPECT_TRUE(fake.toolkit.exitReports.empty());

@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,12 +21,14 @@
 
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/unique_fd.h"
 #include "settings/ini.h"
 
 namespace {
 
 using hemu::posix::PosixFiles;
 using hemu::posix::PosixProcess;
+using hemu::posix::UniqueFd;
 
 // Sets an environment variable for the life of the object, then puts back
 // what was there (or its absence).
@@ -221,8 +227,23 @@ TEST_F(PosixFilesTest, SettingsFolderIsTheProgramsOwnWithAPortableIni) {
     if (access(exe.c_str(), W_OK) != 0 || files_.FileExists(ini)) GTEST_SKIP() << "cannot place " << ini;
     ASSERT_TRUE(files_.ReplaceFile(ini, ""));
     const std::string folder = files_.SettingsFolder();
+    const std::string notice = files_.SettingsFolderNotice();
     ::unlink(ini.c_str());
     EXPECT_EQ(folder, exe);
+    EXPECT_EQ(notice, "");
+
+    // The same place taken by a link another user made: passed over, and
+    // the program can say why.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a link to another user";
+    ASSERT_TRUE(files_.ReplaceFile(root_ + "/elsewhere", ""));
+    ASSERT_EQ(::symlink((root_ + "/elsewhere").c_str(), ini.c_str()), 0);
+    const bool handed = ::lchown(ini.c_str(), 54321, 54321) == 0;
+    const std::string fallback = files_.SettingsFolder();
+    const std::string why = files_.SettingsFolderNotice();
+    ::unlink(ini.c_str());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(fallback, root_ + "/hemu");
+    EXPECT_NE(why.find("belongs to another user"), std::string::npos) << why;
 }
 
 class PosixProcessTest : public PosixFilesTest {
@@ -313,6 +334,37 @@ TEST_F(PosixProcessTest, TheHolderRemovesItsSocketWhenItEnds) {
         EXPECT_TRUE(std::filesystem::exists(root_ + "/run/hemu.sock"));
     }
     EXPECT_FALSE(std::filesystem::exists(root_ + "/run/hemu.sock"));
+}
+
+// A first copy that holds the lock but no longer takes requests: its
+// backlog fills, and a later copy still ends within its wait.
+TEST_F(PosixProcessTest, ALaterCopyGivesUpOnAHungFirstCopy) {
+    PosixProcess first(files_);
+    ASSERT_TRUE(first.AcquireSingleInstance());
+    ASSERT_GE(first.ShowRequestFd(), 0);
+    // Fill the backlog as a crowd of earlier starts would.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = root_ + "/run/hemu.sock";
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::vector<UniqueFd> crowd;
+    for (int i = 0; i < 64; ++i) {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+        crowd.push_back(std::move(fd));
+    }
+    ASSERT_LT(crowd.size(), 64u) << "the backlog never filled";
+    PosixProcess later(files_);
+    ASSERT_FALSE(later.AcquireSingleInstance());
+    later.SetAnswerTimeoutMs(300);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(later.AskRunningCopyToShow()) << "a hung copy is told apart from one that answers";
+    // Bounded by the wait, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Once it takes its requests again, a later copy reaches it.
+    first.TakeShowRequests();
+    crowd.clear();
+    EXPECT_TRUE(later.AskRunningCopyToShow());
 }
 
 }  // namespace

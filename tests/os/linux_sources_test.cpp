@@ -201,6 +201,47 @@ TEST(LinuxCpuSource, TimesFromAFixtureFileByProcessorNumber) {
     EXPECT_EQ(missing.ReadTimes(times), CpuFailure::Unreadable);
 }
 
+// More processors configured than online (SMT switched off, CPUs taken
+// offline, a VM's spare slots): the machine's figure is over the processors
+// the file describes, so an idle machine reads 0, not offline / configured.
+TEST(LinuxCpuSource, TheMachinesFigureCountsOnlyTheProcessorsRead) {
+    TempDir dir;
+    const auto path = dir.Path() / "stat";
+    constexpr std::int64_t kSecond = 10'000'000;
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    std::int64_t mono = kSecond;
+    LinuxCpuSource source(path.string(), 4, [&] { return mono; });
+    hemu::CPULoad meter(source);
+    // One second later, with each listed processor's idle ticks.
+    auto sample = [&](std::vector<std::pair<int, long>> idleTicks) {
+        std::string text = "cpu  0 0 0 0 0\n";
+        for (auto [cpu, idle] : idleTicks)
+            text += "cpu" + std::to_string(cpu) + " 5 0 5 " + std::to_string(idle) + " 0\n";
+        Write(path, text + "intr 1\n");
+        mono += kSecond;
+        meter.CollectCPUData();
+    };
+    sample({{0, 0}, {1, 0}});
+    EXPECT_EQ(meter.GetCPUCount(), 4);
+    CpuTimes times;
+    ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+    EXPECT_EQ(times.reached, (std::vector<bool>{true, true, false, false}));
+
+    sample({{0, hz}, {1, hz}});
+    EXPECT_EQ(meter.GetMachineUsage(), 0) << "idle, two of four online";
+    EXPECT_EQ(meter.GetCPUUsage(3), 0) << "an offline processor does no work";
+    sample({{0, hz}, {1, 2 * hz}});
+    EXPECT_EQ(meter.GetMachineUsage(), 50) << "cpu0 busy, cpu1 idle";
+    // cpu2 comes online: its first time starts an interval of its own.
+    sample({{0, 2 * hz}, {1, 3 * hz}, {2, 77 * hz}});
+    EXPECT_EQ(meter.GetMachineUsage(), 0);
+    sample({{0, 3 * hz}, {1, 4 * hz}, {2, 77 * hz}});
+    EXPECT_EQ(meter.GetMachineUsage(), 33) << "cpu2 busy, counted now";
+    // cpu1 goes offline: its kept time says nothing about the interval.
+    sample({{0, 4 * hz}, {2, 77 * hz}});
+    EXPECT_EQ(meter.GetMachineUsage(), 50);
+}
+
 // The meter measures the interval the monotonic clock saw, however the time
 // of day is set meanwhile, and a suspended machine, whose monotonic clock
 // stands still as its idle times do, reads the time it was awake.

@@ -255,7 +255,10 @@ TEST(IdleProcessors, TimesPastTheCountArePassedOver) {
     EXPECT_EQ(ErrorNumber([&] { meter.GetCPUUsage(2); }), kOutOfBounds);
 }
 
-TEST(IdleProcessors, AProcessorNeverReportedReadsFullyBusy) {
+// A processor the reading does not reach (offline, or beyond what the
+// system described) has no interval: it reads 0 and the machine's figure
+// is over the others, so an idle machine never reads offline / configured.
+TEST(IdleProcessors, AProcessorNeverReportedIsLeftOut) {
     FakeCpuSource fake;
     fake.processorCount = 4;
     fake.answers = {CpuTimes{{0, 0}, kT0}, CpuTimes{{kSecond, kSecond / 2}, kT0 + kSecond}};
@@ -266,13 +269,32 @@ TEST(IdleProcessors, AProcessorNeverReportedReadsFullyBusy) {
     EXPECT_EQ(Count(fake, "ProcessorCount"), 1);
     EXPECT_EQ(meter.GetCPUUsage(1), 0);
     EXPECT_EQ(meter.GetCPUUsage(2), 50);
-    // Never seen: no idle time over a one-second interval.
-    EXPECT_EQ(meter.GetCPUUsage(3), 100);
-    EXPECT_EQ(meter.GetCPUUsage(4), 100);
+    EXPECT_EQ(meter.GetCPUUsage(3), 0);
+    EXPECT_EQ(meter.GetCPUUsage(4), 0);
+    EXPECT_EQ(meter.GetMachineUsage(), 25) << "over the two processors read";
     EXPECT_EQ(ErrorNumber([&] { meter.GetCPUUsage(5); }), kOutOfBounds);
 }
 
-TEST(IdleProcessors, AProcessorLeftOutKeepsItsLastPair) {
+TEST(IdleProcessors, OnlyProcessorsReachedAtBothEndsOfTheIntervalCount) {
+    FakeCpuSource fake;
+    fake.processorCount = 3;
+    // Processor 3 offline, then back with a time that includes its old
+    // idle; processor 2 goes offline in the last interval.
+    fake.answers = {CpuTimes{{0, 0, 0}, kT0, {true, true, false}},
+                    CpuTimes{{kSecond, kSecond, 0}, kT0 + kSecond, {true, true, false}},
+                    CpuTimes{{2 * kSecond, kSecond * 3 / 2, 9 * kSecond}, kT0 + 2 * kSecond, {}},
+                    CpuTimes{{2 * kSecond, kSecond * 3 / 2, 9 * kSecond}, kT0 + 3 * kSecond, {true, false, true}}};
+    CPULoad meter(fake);
+    const int expected[] = {0, 0, 25, 100};
+    for (int want : expected) {
+        meter.CollectCPUData();
+        EXPECT_EQ(meter.GetMachineUsage(), want);
+    }
+    EXPECT_EQ(meter.GetCPUUsage(2), 0) << "offline for the interval";
+    EXPECT_EQ(meter.GetCPUUsage(3), 100);
+}
+
+TEST(IdleProcessors, AProcessorLeftOutOfAShortReadingReadsNothing) {
     FakeCpuSource fake;
     fake.processorCount = 2;
     fake.answers = {CpuTimes{{0, 0}, kT0}, CpuTimes{{kSecond / 2, kSecond / 4}, kT0 + kSecond},
@@ -280,9 +302,10 @@ TEST(IdleProcessors, AProcessorLeftOutKeepsItsLastPair) {
     CPULoad meter(fake);
     for (int k = 0; k < 3; ++k) meter.CollectCPUData();
     EXPECT_EQ(meter.GetCPUUsage(1), 50);
-    // Still the quarter second idle of the pair before, now over the newest
-    // interval of one second.
-    EXPECT_EQ(meter.GetCPUUsage(2), 75);
+    // Its quarter second idle belongs to the interval before: nothing of
+    // the newest one is known.
+    EXPECT_EQ(meter.GetCPUUsage(2), 0);
+    EXPECT_EQ(meter.GetMachineUsage(), 50);
 }
 
 // ------------------------------------------------------------ the 95/98 statistic

@@ -311,6 +311,33 @@ TEST_F(PlacementTest, RootWindowWalksTheParentChain) {
     }
 }
 
+// An owner chain deeper than anyone builds, or a ring a client set up, is
+// followed only so far: each tick asks the same few windows, whatever the
+// chain's length.
+TEST_F(PlacementTest, RootWindowOfAVeryLongChainOrRingIsBounded) {
+    struct Case {
+        const char* name;
+        WindowHandle windows;
+        bool ring;
+    };
+    const Case cases[] = {{"depth 20", 21, false}, {"ring of 3000", 3000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeDesktop d;
+        for (WindowHandle w = 1; w < c.windows; ++w) d.parents[w] = w + 1;
+        if (c.ring) d.parents[c.windows] = 1;
+        for (int tick = 0; tick < 3; ++tick) {
+            d.calls.clear();
+            EXPECT_EQ(GetRootWindow(d, 1), 1 + kOwnerChainLimit);
+            EXPECT_EQ(d.calls.size(), static_cast<std::size_t>(kOwnerChainLimit));
+        }
+    }
+    // A chain just within the limit still reaches its top.
+    fake::FakeDesktop d;
+    for (WindowHandle w = 1; w < kOwnerChainLimit; ++w) d.parents[w] = w + 1;
+    EXPECT_EQ(GetRootWindow(d, 1), kOwnerChainLimit);
+}
+
 TEST_F(PlacementTest, NoPositiveRootSkipsTheChaseStep) {
     for (const WindowHandle f : {WindowHandle{0}, WindowHandle{-5}}) {
         SCOPED_TRACE(f);

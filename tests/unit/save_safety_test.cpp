@@ -53,7 +53,7 @@ TEST_F(SaveSafetyTest, ChooserOkAndCloseThatCannotSaveAreTold) {
     EXPECT_EQ(fake.toolkit.errors.size(), 1u);
     app->RunMenuCommand(MenuCommand::ChooseInterface);
     EXPECT_TRUE(Window("chooser").Events().OnQueryUnload(platform::CloseReason::User));
-    EXPECT_EQ(fake.toolkit.errors.size(), 2u);
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "told once a session";
     // The choice stays in force for the session.
     EXPECT_EQ(CurrentSettings().interfacePosition, 1);
 }
@@ -89,8 +89,39 @@ TEST_F(SaveSafetyTest, UnreadableFileWarnsOnceRunsOnFirstRunValuesAndIsNeverWrit
     EXPECT_EQ(Writes(), 0) << "the file that stands there is never replaced";
     EXPECT_EQ(fake.files.files.count(fake.IniPath()), 0u);
     EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "one warning, at start-up";
-    ASSERT_EQ(fake.toolkit.exitReports.size(), 1u);
-    EXPECT_NE(fake.toolkit.exitReports[0].find("cannot be read"), std::string::npos) << fake.toolkit.exitReports[0];
+    EXPECT_TRUE(fake.toolkit.exitReports.empty()) << "and none again at exit";
+}
+
+// A file that cannot be replaced (read-only, immutable, a full disk) is told
+// at start-up, before the user changes anything; the saves that fail after
+// that tell nothing more.
+TEST_F(SaveSafetyTest, AFileThatCannotBeReplacedIsToldOnceAtStartUp) {
+    fake.files.unreplaceable = "it is read-only";
+    ASSERT_TRUE(Start("[Check]\r\nbps=2\r\n"));
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find(fake.IniPath()), std::string::npos) << fake.toolkit.errors[0];
+    EXPECT_NE(fake.toolkit.errors[0].find("it is read-only"), std::string::npos) << fake.toolkit.errors[0];
+    app->RunMenuCommand(MenuCommand::ToggleChase);
+    fake.toolkit.Advance(5000);
+    app->RunMenuCommand(MenuCommand::Options);
+    app->OpenOptionsDialog()->OnClick("okButton");
+    app->End();
+    EXPECT_EQ(IniText(), "[Check]\r\nbps=2\r\n");
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_TRUE(fake.toolkit.exitReports.empty());
+}
+
+TEST_F(SaveSafetyTest, AFailedSaveAfterADragIsToldOnce) {
+    ASSERT_TRUE(Start("[TimeInterval]\r\nTime1=0\r\n"));
+    fake.files.failWrites = true;
+    for (int drag = 1; drag <= 3; ++drag) {
+        DragStripTo(1500 * drag, 600);
+        fake.toolkit.Advance(3000);
+    }
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find("Access is denied."), std::string::npos) << fake.toolkit.errors[0];
+    app->End();
+    EXPECT_TRUE(fake.toolkit.exitReports.empty()) << "the user knows already";
 }
 
 // ---- Stale temporary files ---------------------------------------------------
@@ -223,13 +254,14 @@ TEST_F(SaveSafetyTest, AFailedSaveSoonIsNotRetriedUntilTheNextChange) {
     fake.toolkit.Advance(60000);
     EXPECT_EQ(attempts(), before + 1);
     EXPECT_EQ(app->UserSaveTimer().Interval(), 0);
-    EXPECT_TRUE(fake.toolkit.errors.empty()) << "a save the user did not ask for shows no box";
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "the failed save after a menu toggle is told";
     app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
     fake.toolkit.Advance(2000);
     EXPECT_EQ(attempts(), before + 2);
     app->End();
     EXPECT_EQ(attempts(), before + 3);
-    EXPECT_EQ(fake.toolkit.exitReports.size(), 1u);
+    EXPECT_EQ(fake.toolkit.errors.size(), 1u) << "once a session";
+    EXPECT_TRUE(fake.toolkit.exitReports.empty());
 }
 
 // ---- Losing the display -----------------------------------------------------------
@@ -299,6 +331,11 @@ TEST(IniEncodingTest, MarksAreReadAndKept) {
          IniEncoding::Utf16Le, "\xE8\xA8\xAD\xF0\x9F\x98\x80"},
         {"a mark only", "\xEF\xBB\xBF", IniEncoding::Utf8Marked, ""},
         {"half a mark", "\xEF\xBB", IniEncoding::Bytes, "\xEF\xBB"},
+        {"UTF-16 LE without a mark", std::string("[\0C\0]\0\xE9\0", 8), IniEncoding::Utf16LeUnmarked, "[C]\xC3\xA9"},
+        {"UTF-16 BE without a mark, an odd byte", std::string("\0[\0C\0]\0", 7), IniEncoding::Utf16BeUnmarked, "[C]"},
+        {"UTF-16 LE without a mark and U+4E00", std::string("[\0\0\x4E", 4), IniEncoding::Unknown,
+         std::string("[\0\0\x4E", 4)},
+        {"8-bit text with a stray NUL", std::string("[C]\0x", 5), IniEncoding::Bytes, std::string("[C]\0x", 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

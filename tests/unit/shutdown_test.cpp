@@ -12,6 +12,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "settings/ini_text.h"
+#include "strip/placement.h"
 #include "tests/unit/fixture.h"
 
 namespace hemu {
@@ -392,6 +393,34 @@ TEST(End, WaysOfEndingSaveTheLiveState) {
         EXPECT_TRUE(s.Window("chooser").destroyed);
         EXPECT_TRUE(s.Window("strip").destroyed);
         EXPECT_EQ(s.fake.toolkit.quitStatus, 0);
+    }
+}
+
+// Logging out or shutting down with the screen locked: the strip stands at
+// the parking spot, and the window system has told of that move too. Every
+// save that can come then stores where the user had put the strip.
+TEST(End, ASessionEndedWhileParkedKeepsTheUsersPlace) {
+    const std::pair<const char*, std::function<void(Session&)>> ways[] = {
+        {"end of session", [](Session& s) { s.fake.toolkit.endSession(); }},
+        {"lost display", [](Session& s) { s.app->SaveBeforeLosingTheDisplay(); }},
+        {"menu End", [](Session& s) { s.app->RunMenuCommand(MenuCommand::End); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        Session s;
+        ASSERT_TRUE(s.started);
+        s.StopSamplingTicks();
+        s.DragStripTo(4500, 600);
+        s.fake.toolkit.Advance(3000);
+        ASSERT_EQ(s.Value("Coord", "cd-x"), " 4500") << "the drag was saved";
+        s.fake.desktop.screenSaver = true;
+        s.fake.toolkit.Advance(1000);
+        auto& strip = s.Window("strip");
+        ASSERT_EQ(strip.Desc().topTw, kParkedTw) << "parked";
+        strip.MovedByWindowSystem(kParkedTw, kParkedTw);
+        way(s);
+        EXPECT_EQ(s.Value("Coord", "cd-x"), " 4500");
+        EXPECT_EQ(s.Value("Coord", "cd-y"), " 600");
     }
 }
 

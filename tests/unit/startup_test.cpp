@@ -178,6 +178,26 @@ TEST_F(StartupTest, SecondCopyShowsNothingAndWritesNothing) {
     EXPECT_EQ(CallIndex("tray add"), -1);
     EXPECT_EQ(fake.files.writes, 0);
     EXPECT_EQ(fake.files.files, before);
+    EXPECT_TRUE(fake.toolkit.errors.empty()) << "a copy that answers needs no word";
+}
+
+TEST_F(StartupTest, SecondCopyTellsWhenTheRunningCopyDoesNotAnswer) {
+    fake.process.anotherCopyRunning = true;
+    fake.process.runningCopyHung = true;
+    EXPECT_FALSE(StartApp("[Check]\nTaskDisp=1\n"));
+    EXPECT_EQ(CallIndex("show strip"), -1);
+    EXPECT_EQ(fake.files.writes, 0);
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find("does not answer"), std::string::npos) << fake.toolkit.errors[0];
+}
+
+TEST_F(StartupTest, AFolderPassedOverIsToldOnceAndTheStripRuns) {
+    fake.files.folderNotice = "/shared/hemu: other users may write to it";
+    ASSERT_TRUE(StartApp("[Check]\nTaskDisp=1\n"));
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find("/shared/hemu: other users may write to it"), std::string::npos)
+        << fake.toolkit.errors[0];
+    EXPECT_TRUE(MenuChecked("trayIcon")) << "the settings still read from where they are kept";
 }
 
 TEST_F(StartupTest, OffsetsAndUnit) {

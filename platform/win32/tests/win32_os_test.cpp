@@ -232,8 +232,31 @@ TEST_F(Win32FilesTest, AHardLinkedFileIsRefusedAndLeftWhole) {
     const auto written = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
     EXPECT_FALSE(written);
     EXPECT_EQ(written.reason, "it has 2 hard links, which replacing it would split");
+    EXPECT_EQ(files_.CheckReplaceable(Path(L"Hemu.ini")).reason, written.reason) << "seen beforehand too";
     EXPECT_EQ(Contents(L"Hemu.ini"), "old");
     EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini", L"other.ini"}));
+}
+
+// Under Wine as root the system's own rename would replace it: the refusal
+// must be the program's.
+TEST_F(Win32FilesTest, AReadOnlyFileIsSeenBeforehandRefusedAndKeptWithItsAttribute) {
+    Put(L"Hemu.ini", "old");
+    const std::wstring file = root_ + L"\\Hemu.ini";
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto seen = files_.CheckReplaceable(Path(L"Hemu.ini"));
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(seen.reason, "it is read-only");
+    const auto written = files_.ReplaceFile(Path(L"Hemu.ini"), "new");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.reason, "it is read-only");
+    EXPECT_EQ(Contents(L"Hemu.ini"), "old");
+    EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the attribute stays";
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini"})) << "no temporary file left";
+    // A writable file, and one still to be made, look replaceable.
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(files_.CheckReplaceable(Path(L"Hemu.ini")));
+    EXPECT_TRUE(files_.CheckReplaceable(Path(L"new\\Hemu.ini")));
+    EXPECT_EQ(List(), (std::set<std::wstring>{L"Hemu.ini"})) << "the check changes nothing";
 }
 
 TEST_F(Win32FilesTest, ASymbolicLinkIsFollowedAndStays) {
