@@ -1,6 +1,7 @@
 #include "platform/linux/qt_shell.h"
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QWidget>
 #include <utility>
 
@@ -49,8 +50,10 @@ void QtShell::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::Context) return;
     if (!tray_ || !rightPress_) return;
     // A copy: the handler may hide the icon and set another handler.
-    const std::function<void()> handler = rightPress_;
-    handler();
+    // Run once the activation has returned: the command chosen from the
+    // menu may end the program, and Qt still reads the icon's widgets after
+    // this signal. With the icon gone first, the call is dropped.
+    QMetaObject::invokeMethod(tray_.get(), [handler = rightPress_] { handler(); }, Qt::QueuedConnection);
 }
 
 void QtShell::BringToFront(platform::Window& window) {

@@ -52,6 +52,13 @@ void QtWindow::Show() {
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
     PresetWmState(*w, WmState::SkipTaskbar);
+    if (strip_) {
+        // The strip is part of the desktop rather than of one workspace, and
+        // a pager has nothing to offer for it.
+        PresetWmState(*w, WmState::SkipPager);
+        PresetWmState(*w, WmState::Sticky);
+        PresetAllDesktops(*w);
+    }
     // Qt maps the strip where it last knew it to be; a move sent straight to
     // the server may not have come back to Qt yet.
     if (strip_) {
@@ -130,6 +137,8 @@ void QtWindow::Destroy() {
 void QtWindow::BringToFront() {
     QWidget* w = Widget();
     if (!w) return;
+    // A dialog the user iconified has no taskbar entry to bring it back by.
+    if (w->isMinimized()) w->showNormal();
     w->raise();
     w->activateWindow();
 }

@@ -21,6 +21,10 @@ const char* AtomName(WmState state) {
             return "_NET_WM_STATE_ABOVE";
         case WmState::SkipTaskbar:
             return "_NET_WM_STATE_SKIP_TASKBAR";
+        case WmState::SkipPager:
+            return "_NET_WM_STATE_SKIP_PAGER";
+        case WmState::Sticky:
+            return "_NET_WM_STATE_STICKY";
     }
     return "";
 }
@@ -57,6 +61,16 @@ void PresetWmState(QWidget& window, WmState state) {
     }
     // Qt reads the property back through its own connection before mapping;
     // the change must have reached the server by then.
+    XFlush(dpy);
+}
+
+void PresetAllDesktops(QWidget& window) {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    // Format-32 property data is passed as longs; 0xFFFFFFFF is "all desktops".
+    const long allDesktops = 0xFFFFFFFFL;
+    XChangeProperty(dpy, static_cast<::Window>(window.winId()), XInternAtom(dpy, "_NET_WM_DESKTOP", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&allDesktops), 1);
     XFlush(dpy);
 }
 

@@ -6,12 +6,16 @@ class QWidget;
 namespace hemu::qt {
 
 // Window-manager states of a top-level window (_NET_WM_STATE_*).
-enum class WmState { KeepAbove, SkipTaskbar };
+enum class WmState { KeepAbove, SkipTaskbar, SkipPager, Sticky };
 
 // For a window that is not mapped yet: records the state in the window's
 // own property, which the window manager reads when the window is mapped.
 // Qt merges its own states into that property, so it survives the show.
 void PresetWmState(QWidget& window, WmState state);
+
+// For a window that is not mapped yet: places it on every workspace, so it
+// stays in view when the user switches workspace.
+void PresetAllDesktops(QWidget& window);
 
 // For a mapped window: asks the window manager to add the state now.
 void RequestWmState(QWidget& window, WmState state);

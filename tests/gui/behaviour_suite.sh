@@ -209,6 +209,20 @@ if open_options; then
   read -r fx fy fw fh <<<"$(frame_of "$DLG")"
   docs_shot options "$fx" "$fy" "$fw" "$fh"
   # English is shown by a C locale; step 13 compares it with Japanese.
+  if [ "$PROGRAM" = linux ]; then
+    # An iconified dialog has no taskbar entry: the command brings it back.
+    xdotool windowminimize --sync "$DLG" 2>/dev/null || true
+    sleep 0.3
+    menu_command o
+    back=
+    for i in $(seq 1 30); do
+      if xwininfo -id "$DLG" 2>/dev/null | grep -q IsViewable && [ "$(active_window)" = "$(printf '0x%x' "$DLG")" ]; then back=1; break; fi
+      sleep 0.1
+    done
+    if [ -n "$back" ]; then ok "a second \"Option(&O)\" shows and activates the open dialog"; else fail "a second \"Option(&O)\" left the dialog $(map_state "$DLG"), active $(active_window)"; fi
+    sleep 0.5
+    read -r DX DY _ _ <<<"$(geometry_of "$DLG")"
+  fi
 
   step "4. interval 2seq, Kbps, send scale up three steps, colour dialog cancelled, OK"
   # Open the interval list: one line down is "2seq".

@@ -305,6 +305,19 @@ if settled_strip 20; then
     else
       fail "the tray tooltip is only ${tw} pixels wide: no readings in it"
     fi
+    if [ "$PROGRAM" = linux ]; then
+      # End from the icon's own menu: the program leaves as from the grip's.
+      xdotool mousemove "$px" "$py"
+      sleep 0.2
+      if menu_from_click; then
+        xdotool key x
+        rc=gone
+        for i in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || { wait "$PID"; rc=$?; break; }; sleep 0.1; done
+        if [ "$rc" = 0 ]; then ok "End from the tray icon's menu exits 0"; else fail "End from the tray icon's menu: exit status $rc"; fi
+        [ "$rc" != gone ] && PID=
+        if [ -e "$XDG_RUNTIME_DIR/hemu.sock" ]; then fail "End from the tray left $XDG_RUNTIME_DIR/hemu.sock"; else ok "no socket left behind"; fi
+      fi
+    fi
   fi
   park_pointer
 else

@@ -245,6 +245,20 @@ if start_strip "$START_LIMIT"; then
   STATE=$(wm_state "$STRIP")
   case "$STATE" in *_NET_WM_STATE_ABOVE*) ok "the window manager keeps it above" ;; *) fail "strip is not top-most: $STATE" ;; esac
   case "$STATE" in *_NET_WM_STATE_SKIP_TASKBAR*) ok "no taskbar entry" ;; *) fail "strip has a taskbar entry: $STATE" ;; esac
+  if [ "$PROGRAM" = linux ]; then
+    case "$STATE" in *_NET_WM_STATE_SKIP_PAGER*) ok "no pager entry" ;; *) fail "strip shows in pagers: $STATE" ;; esac
+    # Window managers keep "on every workspace" as desktop 0xFFFFFFFF; some
+    # also list the sticky state.
+    DESK=$(xprop -id "$STRIP" _NET_WM_DESKTOP 2>/dev/null || true)
+    case "$DESK" in *4294967295*) ok "on every workspace" ;; *) fail "strip is on one workspace: $DESK" ;; esac
+    # The user switches to the second workspace and back: the strip stays in view.
+    xdotool set_num_desktops 2 2>/dev/null || true
+    xdotool set_desktop 1 && sleep 0.5
+    [ "$(xdotool get_desktop 2>/dev/null)" = 1 ] || fail "the workspace switch did not happen"
+    if xwininfo -id "$STRIP" 2>/dev/null | grep -q 'IsViewable'; then ok "still shown on the second workspace"
+    else fail "strip vanished on the second workspace"; fi
+    xdotool set_desktop 0 && sleep 0.3
+  fi
   strip_shot first 45 4 "$BLUE"
   for look in "${FIRST_LOOK[@]}"; do expect_pixels "$look"; done
   if [ "$PROGRAM" = linux ]; then
