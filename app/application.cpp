@@ -227,7 +227,7 @@ void Application::OnStripDragged() { dragging_ = true; }
 void Application::OnStripMoved(double leftTw, double topTw) {
     // The parking spot is the screen saver's, not the user's: a save while
     // parked keeps the place the strip returns to.
-    if (topTw == kParkedTw) return;
+    if (IsParked(topTw)) return;
     settings_.leftTw = leftTw;
     settings_.topTw = topTw;
     // A window manager may finish a drag a moment after its end was told:
@@ -244,7 +244,7 @@ void Application::OnStripDragEnded() {
 }
 
 void Application::KeepStripPlace() {
-    if (strip_->TopTw() == kParkedTw) return;
+    if (IsParked(strip_->TopTw())) return;
     settings_.leftTw = strip_->LeftTw();
     settings_.topTw = strip_->TopTw();
 }
@@ -353,7 +353,7 @@ void Application::PlacementTick() {
 void Application::BringStripIntoView() {
     if (!Running()) return;
     auto& window = strip_->Window();
-    if (strip_->TopTw() == kParkedTw) window.Move(placement_.savedLeft, placement_.savedTop);
+    if (IsParked(strip_->TopTw())) window.Move(placement_.savedLeft, placement_.savedTop);
     placement_.monitors = services_.desktop.Monitors();
     placement_.monitorsSeen = true;
     auto& toolkit = services_.toolkit;

@@ -134,7 +134,7 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     const std::int32_t savedLeft = state.savedLeft;
     const std::int32_t savedTop = state.savedTop;
     bool acted = false;
-    if (ctx.stripDesc.topTw == kParkedTw) {
+    if (IsParked(ctx.stripDesc.topTw)) {
         ctx.strip.Move(state.savedLeft, state.savedTop);
         acted = true;
     }

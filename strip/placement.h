@@ -42,6 +42,7 @@ struct PlacementContext {
 
 // Where a parked strip stands, and the Top that marks a strip as parked.
 inline constexpr double kParkedTw = -300;
+constexpr bool IsParked(double topTw) { return topTw == kParkedTw; }
 
 // Nearest whole twip, ties to even, held within the 32-bit range.
 std::int32_t RoundTwips(double twips);
