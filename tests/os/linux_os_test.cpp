@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -139,32 +140,43 @@ TEST_F(PosixFilesTest, ReplaceKeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The seventeen keys of the shutdown save.
+constexpr const char* kSavedKeys[] = {"TaskDisp", "SoeAve", "bps",     "cd-x",    "cd-y", "xx",   "yy",   "Time1", "Time2",
+                                      "sendVol",  "receVol", "base",   "send",    "rece", "cpu",  "text", "mem"};
+
+// Runs `saveForEver` in a child, kills it with SIGKILL after `delayUs` and
+// reaps it.
+void KillSavingChildAfter(long delayUs, const std::function<void(hemu::Ini&)>& saveForEver) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PosixFiles files;
+        hemu::Ini writer(files);
+        saveForEver(writer);
+        ::_exit(0);
+    }
+    const timespec pause{0, delayUs * 1000};
+    ::nanosleep(&pause, nullptr);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 // A save killed at any moment leaves a file in which every key reads back
 // whole, either as it was or as the save meant it to be.
 TEST_F(PosixFilesTest, SaveKilledAnywhereLeavesEveryKeyOldOrNew) {
-    const char* const keys[] = {"TaskDisp", "SoeAve", "bps", "cd-x", "cd-y", "xx", "yy", "Time1", "Time2",
-                                "sendVol", "receVol", "base", "send", "rece", "cpu", "text", "mem"};
     hemu::Ini ini(files_);
-    for (const char* key : keys) ASSERT_NE(ini.WriteSetting("Check", key, " 1111111111"), 0);
+    for (const char* key : kSavedKeys) ASSERT_NE(ini.WriteSetting("Check", key, " 1111111111"), 0);
     // Reads give the value without its leading blank.
     for (long delayUs = 100; delayUs <= 12800; delayUs *= 2) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Two generations in turn, so a kill can land in either.
-            PosixFiles files;
-            hemu::Ini writer(files);
+        // Two generations in turn, so a kill can land in either.
+        KillSavingChildAfter(delayUs, [](hemu::Ini& writer) {
             for (int generation = 0;; generation ^= 1)
-                for (const char* key : keys)
+                for (const char* key : kSavedKeys)
                     writer.WriteSetting("Check", key, generation ? " 1111111111" : " 2222222222");
-        }
-        const timespec pause{0, delayUs * 1000};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        for (const char* key : keys) {
+        });
+        for (const char* key : kSavedKeys) {
             const std::string value = ini.ReadSetting("Check", key);
             EXPECT_TRUE(value == "1111111111" || value == "2222222222")
                 << key << " = '" << value << "' after a kill at " << delayUs << " us";
@@ -176,13 +188,11 @@ TEST_F(PosixFilesTest, SaveKilledAnywhereLeavesEveryKeyOldOrNew) {
 // random moments, many times over, a save leaves every key of one generation,
 // never some of each.
 TEST_F(PosixFilesTest, SaveOfEveryKeyKilledAtRandomLeavesNoTornKeySet) {
-    const char* const keys[] = {"TaskDisp", "SoeAve", "bps", "cd-x", "cd-y", "xx", "yy", "Time1", "Time2",
-                                "sendVol", "receVol", "base", "send", "rece", "cpu", "text", "mem"};
-    auto generation = [&](int g) {
+    auto generation = [](int g) {
         std::vector<hemu::IniEntry> entries;
         std::string value(11, g ? '1' : '2');
         value[0] = ' ';
-        for (const char* key : keys) entries.push_back({"Check", key, value});
+        for (const char* key : kSavedKeys) entries.push_back({"Check", key, value});
         return entries;
     };
     hemu::Ini ini(files_);
@@ -191,23 +201,13 @@ TEST_F(PosixFilesTest, SaveOfEveryKeyKilledAtRandomLeavesNoTornKeySet) {
     std::uniform_int_distribution<long> delayUs(50, 20000);
     constexpr int kKills = 64;
     for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            PosixFiles files;
-            hemu::Ini writer(files);
-            for (int g = 0;; g ^= 1) writer.WriteSettings(generation(g));
-        }
         const long delay = delayUs(random);
-        const timespec pause{0, delay * 1000};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        const std::string first = ini.ReadSetting("Check", keys[0]);
+        KillSavingChildAfter(delay, [&](hemu::Ini& writer) {
+            for (int g = 0;; g ^= 1) writer.WriteSettings(generation(g));
+        });
+        const std::string first = ini.ReadSetting("Check", kSavedKeys[0]);
         ASSERT_TRUE(first == "1111111111" || first == "2222222222") << "after a kill at " << delay << " us";
-        for (const char* key : keys)
+        for (const char* key : kSavedKeys)
             EXPECT_EQ(ini.ReadSetting("Check", key), first) << key << " torn by a kill at " << delay << " us";
     }
 }
