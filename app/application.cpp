@@ -13,7 +13,6 @@
 namespace hemu {
 
 namespace {
-// The placement timer's interval whenever it runs at the program's own pace.
 // How soon after a user's change its save comes when none came lately:
 // long enough for a menu to close and a drag to be under way.
 constexpr std::int32_t kUserSaveSoonMs = 500;
