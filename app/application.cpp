@@ -45,7 +45,7 @@ platform::MenuDesc Application::PopupMenu() const {
     // No flag of ours: the entry may have been made or removed by the user,
     // another tool or another copy since the last look.
     return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()},
-                         services_.dialogs.UserInterfaceIsJapanese());
+                         services_.dialogs.UserInterfaceIsJapanese(), services_.desktop.ChaseUnavailable());
 }
 
 void Application::ShowPopupMenu() {
@@ -104,7 +104,7 @@ void Application::RunMenuCommand(MenuCommand command) {
             if (AboutBox* open = OpenAboutBox()) {
                 open->BringToFront();
             } else {
-                about_ = std::make_unique<AboutBox>(services_.toolkit, ini_.SettingsFile(),
+                about_ = std::make_unique<AboutBox>(services_.toolkit, ini_.SettingsFile(), services_.desktop.Note(),
                                                     [this] { QuitWhenNothingLoaded(); });
                 about_->Show();
             }

@@ -14,6 +14,16 @@ enum class CommandAction {
     Misuse,   // print the problem and the usage, status 2
 };
 
+// Which window system the Linux program's strip speaks to. Auto takes the
+// Wayland desktop where the session offers its layer shell, else X11.
+enum class DesktopChoice { Auto, X11, Wayland };
+
+// What a program's command line accepts beyond the options every program has.
+struct CommandLineDialect {
+    // --desktop=auto|x11|wayland (the Linux program).
+    bool desktopChoice = false;
+};
+
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     // Misuse: what was wrong, for the first line of the message.
@@ -21,14 +31,15 @@ struct CommandLine {
     // Run: the settings file given with --settings, as typed; empty for the
     // usual place.
     std::string settingsFile;
+    DesktopChoice desktop = DesktopChoice::Auto;
 };
 
 // `args` without the program's own name.
-CommandLine ParseCommandLine(std::span<const std::string_view> args);
+CommandLine ParseCommandLine(std::span<const std::string_view> args, CommandLineDialect dialect = {});
 
 // "hemu 1.66", the version the build was made from.
 std::string VersionText();
 // The options, one per line, ending in a newline.
-std::string UsageText();
+std::string UsageText(CommandLineDialect dialect = {});
 
 }  // namespace hemu

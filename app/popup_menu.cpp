@@ -41,14 +41,19 @@ bool MarkOf(std::optional<MenuCommand> command, const MenuMarks& marks) {
 
 }  // namespace
 
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese) {
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese, const std::string& chaseUnavailable) {
     platform::MenuDesc m;
     m.name = "popup";
     m.caption = "File(&F)";
     m.entries.reserve(kEntries.size());
     for (const EntryRow& row : kEntries) {
         const std::string_view caption = japanese && !row.japaneseCaption.empty() ? row.japaneseCaption : row.caption;
-        m.entries.push_back({std::string(row.name), std::string(caption), row.kind, MarkOf(row.command, marks)});
+        m.entries.push_back(
+            {std::string(row.name), std::string(caption), row.kind, MarkOf(row.command, marks), true, {}});
+        if (row.command == MenuCommand::ToggleChase && !chaseUnavailable.empty()) {
+            m.entries.back().enabled = false;
+            m.entries.back().toolTip = chaseUnavailable;
+        }
     }
     return m;
 }

@@ -2,6 +2,7 @@
 // The popup menu of the grip and the tray icon: its commands, and the menu
 // as the backends show it, drawn from the program's state each time.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui.h"
@@ -28,7 +29,10 @@ struct MenuMarks {
 };
 
 // The menu with the check marks as given, in the interface's language.
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false);
+// `chaseUnavailable`: why chase mode cannot follow any window on this
+// desktop, empty where it can; the entry is then greyed, its mark kept.
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false,
+                                 const std::string& chaseUnavailable = {});
 
 // The command of a chosen entry; nullopt for "" (closed without a choice)
 // and for separators.

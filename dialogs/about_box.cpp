@@ -23,12 +23,12 @@ Control Make(const char* name, ControlKind kind, double left, double top, double
 
 }  // namespace
 
-platform::WindowDesc MakeAboutBoxDesc(const std::string& address) {
+platform::WindowDesc MakeAboutBoxDesc(const std::string& address, const std::string& note) {
     platform::WindowDesc d = platform::DialogDesc("about", "Hemuについて", 4905, 2100);
     d.systemPlaced = true;
     d.toolFrame = true;
     d.defaultButton = "okButton";
-    d.controls.reserve(5);
+    d.controls.reserve(6);
     d.controls.push_back(Make("icon", ControlKind::Picture, 240, 360, 540, 540, "", -1));
     d.controls.push_back(Make("title", ControlKind::Label, 840, 480, 2055, 375, "Hemu  ver 1.66", -1));
     d.controls.back().font = {"ＭＳ Ｐゴシック", 12, true};
@@ -40,11 +40,13 @@ platform::WindowDesc MakeAboutBoxDesc(const std::string& address) {
     d.controls.push_back(Make("settingsPath", ControlKind::ReadOnlyText, 840, 1200, 3375, 255, address, 0));
     d.controls.back().colour = platform::kMenuBarColour;
     d.controls.push_back(Make("okButton", ControlKind::Button, 3000, 1560, 1095, 375, "OK", 1));
+    if (!note.empty()) d.controls.push_back(Make("desktopNote", ControlKind::Label, 240, 1620, 2700, 255, note, -1));
     return d;
 }
 
-AboutBox::AboutBox(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload)
-    : desc_(MakeAboutBoxDesc(address)), onUnload_(std::move(onUnload)) {
+AboutBox::AboutBox(platform::Toolkit& toolkit, const std::string& address, const std::string& note,
+                   std::function<void()> onUnload)
+    : desc_(MakeAboutBoxDesc(address, note)), onUnload_(std::move(onUnload)) {
     window_ = toolkit.CreateWindow(desc_, *this);
 }
 

@@ -9,13 +9,16 @@
 
 namespace hemu {
 
-platform::WindowDesc MakeAboutBoxDesc(const std::string& address);
+// `note`: a line about the desktop the program runs on, left of OK; none
+// when empty.
+platform::WindowDesc MakeAboutBoxDesc(const std::string& address, const std::string& note = {});
 
 class AboutBox : public platform::WindowEvents {
 public:
     // `address` goes into the copyable text line; `onUnload` runs once the
     // box has gone.
-    AboutBox(platform::Toolkit& toolkit, const std::string& address, std::function<void()> onUnload);
+    AboutBox(platform::Toolkit& toolkit, const std::string& address, const std::string& note,
+             std::function<void()> onUnload);
     ~AboutBox() override;
     AboutBox(const AboutBox&) = delete;
     AboutBox& operator=(const AboutBox&) = delete;

@@ -4,6 +4,7 @@
 // in screen pixels. Window handles are opaque; 0 means none.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -72,6 +73,13 @@ public:
     virtual double CaptionHeight() = 0;
     // The handle of one of our own realised windows.
     virtual WindowHandle HandleOf(Window& window) = 0;
+    // Why ForegroundWindow can never name a window on this desktop, for the
+    // chase entry's tool tip; empty where it can. A stored chase mode stays
+    // as it is either way.
+    virtual std::string ChaseUnavailable() { return {}; }
+    // A line for the about box on the desktop the program runs on; empty
+    // for none.
+    virtual std::string Note() { return {}; }
 };
 
 }  // namespace hemu::platform

@@ -169,6 +169,10 @@ struct MenuEntry {
     std::string caption;
     MenuKind kind = MenuKind::Command;
     bool checked = false;
+    // A greyed entry shows, keeps its mark and cannot be chosen; its tool
+    // tip says why.
+    bool enabled = true;
+    std::string toolTip;
 };
 
 struct MenuDesc {

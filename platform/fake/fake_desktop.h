@@ -24,6 +24,10 @@ public:
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
+    // Not recorded: asked when a menu or the about box is made, not by the
+    // placement tick the record is for.
+    std::string ChaseUnavailable() override { return chaseUnavailable; }
+    std::string Note() override { return note; }
 
     // Script.
     bool screenSaver = false;
@@ -42,6 +46,8 @@ public:
     std::map<platform::WindowHandle, platform::WindowPlacement> placements;
     double captionHeight = 19;
     std::map<const platform::Window*, platform::WindowHandle> handles;
+    std::string chaseUnavailable;
+    std::string note;
 
     // Record.
     std::vector<std::string> calls;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -26,6 +27,19 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
 #include "platform/linux/xdg_autostart.h"
+#ifdef HEMU_WAYLAND
+#include "platform/linux/wayland/wl_desktop.h"
+#include "platform/linux/wayland/wl_session.h"
+#else
+namespace hemu::wl {
+// Built without the Wayland desktop: never made, there to be held.
+class WaylandSession {
+public:
+    bool Connected() const { return false; }
+    bool OffersLayerShell() const { return false; }
+};
+}  // namespace hemu::wl
+#endif
 
 namespace hemu::qt {
 namespace {
@@ -125,14 +139,92 @@ std::unique_ptr<QSocketNotifier> WatchDesktop(X11Desktop& desktop, QtToolkit& to
     return events;
 }
 
+
+// Start-up is the strip's Load event, so it runs as the first event: an
+// error in it reaches the same message box as any other. `started` runs
+// once the strip is up.
+void StartOnFirstEvent(QApplication& app, Application& hemuApp, posix::PosixProcess& process,
+                       std::unique_ptr<QSocketNotifier>& showRequests, QtToolkit& toolkit,
+                       std::function<void()> started) {
+    QTimer::singleShot(0, &app, [&hemuApp, &process, &showRequests, &toolkit, started = std::move(started)] {
+        // Another copy runs: leave at once, having shown and written nothing.
+        if (!hemuApp.Start()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        // A later copy's request to show the strip comes over the lock's socket.
+        if (process.ShowRequestFd() >= 0) {
+            showRequests = std::make_unique<QSocketNotifier>(process.ShowRequestFd(), QSocketNotifier::Read);
+            QObject::connect(showRequests.get(), &QSocketNotifier::activated, showRequests.get(),
+                             [&process, &toolkit] {
+                                 process.TakeShowRequests();
+                                 toolkit.WakeTimers();
+                             });
+        }
+        if (hemuApp.Running() && started) started();
+    });
+}
+
+void SetUpApplication() {
+    HemuApplication::setApplicationName(
+        QString::fromUtf8(kProgramName.data(), static_cast<qsizetype>(kProgramName.size())));
+    HemuApplication::setWindowIcon(ProgramIcon());
+    // The program ends when the strip says so, not when its last window
+    // happens to close (the strip is hidden at times while a dialog is open).
+    HemuApplication::setQuitOnLastWindowClosed(false);
+}
+
+posix::XdgAutostart MakeAutostart(posix::LinuxMachine& machine) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    return posix::XdgAutostart(machine.files, posix::AutostartFolder(configHome ? configHome : "", home ? home : ""),
+                               posix::RunningExecutable());
+}
+
 }  // namespace
 
-LinuxProgram::LinuxProgram(std::string settingsFile)
-    : settingsFile_(WholePath(settingsFile)), desktop_(HandleOfQtWindow, QtScreens) {}
+LinuxProgram::LinuxProgram(std::string settingsFile, DesktopChoice desktop)
+    : settingsFile_(WholePath(settingsFile)), choice_(desktop) {
+#ifdef HEMU_WAYLAND
+    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (desktop == DesktopChoice::Wayland || (desktop == DesktopChoice::Auto && waylandSession)) {
+        wayland_ = std::make_unique<wl::WaylandSession>();
+        // Auto falls back to X11 (XWayland) where the compositor has no
+        // layer shell: GNOME, weston.
+        if (desktop == DesktopChoice::Auto && !wayland_->OffersLayerShell()) wayland_.reset();
+    }
+#endif
+    if (!wayland_) desktop_ = std::make_unique<X11Desktop>(HandleOfQtWindow, QtScreens);
+}
 
-bool LinuxProgram::DisplayOpens() const { return !NeedsDisplay() || desktop_.Connected(); }
+LinuxProgram::~LinuxProgram() = default;
+
+bool LinuxProgram::DisplayOpens() const {
+    if (wayland_) return wayland_->OffersLayerShell();
+    if (choice_ == DesktopChoice::Wayland) return false;
+    return !NeedsDisplay() || desktop_->Connected();
+}
+
+std::string LinuxProgram::Problem() const {
+    if (choice_ == DesktopChoice::Wayland) {
+        if (!wayland_) return "this program was built without the Wayland desktop";
+        if (!wayland_->Connected()) {
+            const char* name = std::getenv("WAYLAND_DISPLAY");
+            return std::string("cannot connect to the Wayland session \"") + (name ? name : "") + "\"";
+        }
+        return "the Wayland session offers no layer shell for the strip";
+    }
+    const char* name = std::getenv("DISPLAY");
+    return std::string("cannot open display \"") + (name ? name : "") + "\"";
+}
 
 int LinuxProgram::Run(int& argc, char** argv) {
+    if (wayland_) return RunOnWayland(argc, argv);
+    return RunOnX11(argc, argv);
+}
+
+int LinuxProgram::RunOnX11(int& argc, char** argv) {
+    X11Desktop& desktop = *desktop_;
     // The strip places itself in screen coordinates, which Wayland does not
     // allow a client to do; under Wayland it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -145,12 +237,7 @@ int LinuxProgram::Run(int& argc, char** argv) {
     // Read by the connection just made; programs started from here choose
     // for themselves.
     if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
-    HemuApplication::setApplicationName(
-        QString::fromUtf8(kProgramName.data(), static_cast<qsizetype>(kProgramName.size())));
-    HemuApplication::setWindowIcon(ProgramIcon());
-    // The program ends when the strip says so, not when its last window
-    // happens to close (the strip is hidden at times while a dialog is open).
-    HemuApplication::setQuitOnLastWindowClosed(false);
+    SetUpApplication();
 
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);
@@ -160,44 +247,61 @@ int LinuxProgram::Run(int& argc, char** argv) {
     toolkit.CatchEndOfSession();
     QtShell shell;
     QtDialogs dialogs;
-    const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop_, toolkit);
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    posix::XdgAutostart autostart(machine.files,
-                                  posix::AutostartFolder(configHome ? configHome : "", home ? home : ""),
-                                  posix::RunningExecutable());
+    const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop, toolkit);
+    posix::XdgAutostart autostart = MakeAutostart(machine);
     Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
-                         desktop_, dialogs, autostart},
+                         desktop, dialogs, autostart},
                         settingsFile_);
     // A display that goes away ends the process from inside Qt or Xlib,
     // past every event of ours: the settings are saved on the way out.
     LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
-
-    // A later copy's request to show the strip comes over the lock's socket.
     std::unique_ptr<QSocketNotifier> showRequests;
 
-    // Start-up is the strip's Load event, so it runs as the first event: an
-    // error in it reaches the same message box as any other.
-    QTimer::singleShot(0, &app, [this, &hemuApp, &process, &showRequests, &toolkit] {
-        // Another copy runs: leave at once, having shown and written nothing.
-        if (!hemuApp.Start()) {
-            QCoreApplication::exit(0);
-            return;
-        }
-        if (process.ShowRequestFd() >= 0) {
-            showRequests = std::make_unique<QSocketNotifier>(process.ShowRequestFd(), QSocketNotifier::Read);
-            QObject::connect(showRequests.get(), &QSocketNotifier::activated, showRequests.get(),
-                             [&process, &toolkit] {
-                                 process.TakeShowRequests();
-                                 toolkit.WakeTimers();
-                             });
-        }
+    StartOnFirstEvent(app, hemuApp, process, showRequests, toolkit, [&desktop, &hemuApp] {
         // The desktop looks at the pointer only on and next to windows it
         // knows as ours. Only the chase step names the strip to it, and it
         // does not run with chase mode off or without an active window.
-        if (hemuApp.Running()) desktop_.HandleOf(hemuApp.Strip().Window());
+        desktop.HandleOf(hemuApp.Strip().Window());
     });
     return HemuApplication::exec();
+}
+
+int LinuxProgram::RunOnWayland(int& argc, char** argv) {
+#ifdef HEMU_WAYLAND
+    wl::WaylandSession& session = *wayland_;
+    // The dialogs are ordinary windows, placed by the compositor: Qt's own
+    // Wayland connection serves them beside the strip's.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "wayland");
+    HemuApplication app(argc, argv);
+    SetUpApplication();
+
+    posix::LinuxMachine machine(UserDecimalMark());
+    posix::PosixProcess process(machine.files);
+    QtToolkit qtToolkit;
+    qtToolkit.CatchEndOfSession();
+    wl::WaylandDesktop desktop(session);
+    wl::WaylandToolkit toolkit(session, desktop, qtToolkit);
+    QtShell shell;
+    QtDialogs dialogs;
+    posix::XdgAutostart autostart = MakeAutostart(machine);
+    Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
+                         desktop, dialogs, autostart},
+                        settingsFile_);
+    session.WatchIdle(wl::IdleSecondsFrom(std::getenv("HEMU_IDLE_SECONDS")));
+    // Every change the placement tick looks at (the pointer on the strip,
+    // idleness, the outputs) comes in on the strip's connection, so a tick
+    // that changed nothing waits for the next batch of its events.
+    session.AttachToEventLoop([&qtToolkit] { qtToolkit.WakeTimers(); },
+                              [&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
+    qtToolkit.HoldSettledTimers([] { return true; });
+    std::unique_ptr<QSocketNotifier> showRequests;
+    StartOnFirstEvent(app, hemuApp, process, showRequests, qtToolkit, {});
+    return HemuApplication::exec();
+#else
+    (void)argc;
+    (void)argv;
+    return 1;
+#endif
 }
 
 }  // namespace hemu::qt

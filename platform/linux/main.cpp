@@ -1,4 +1,4 @@
-// The Linux program: Qt 6 Widgets on X11.
+// The Linux program: Qt 6 Widgets on X11, or its strip on the Wayland desktop.
 #include <sched.h>
 
 #include <cstdio>
@@ -12,17 +12,19 @@
 
 namespace {
 
+constexpr hemu::CommandLineDialect kDialect{.desktopChoice = true};
+
 // The command line's answer when it does not start the strip; -1 otherwise.
 int AnswerCommandLine(const hemu::CommandLine& line) {
     switch (line.action) {
         case hemu::CommandAction::Help:
-            std::fputs(hemu::UsageText().c_str(), stdout);
+            std::fputs(hemu::UsageText(kDialect).c_str(), stdout);
             return 0;
         case hemu::CommandAction::Version:
             std::printf("%s\n", hemu::VersionText().c_str());
             return 0;
         case hemu::CommandAction::Misuse:
-            std::fprintf(stderr, "hemu: %s\n%s", line.problem.c_str(), hemu::UsageText().c_str());
+            std::fprintf(stderr, "hemu: %s\n%s", line.problem.c_str(), hemu::UsageText(kDialect).c_str());
             return 2;
         case hemu::CommandAction::Run:
             break;
@@ -51,13 +53,12 @@ void KeepToOneCpu() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    const hemu::CommandLine line = hemu::ParseCommandLine(args, kDialect);
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
     KeepToOneCpu();
-    hemu::qt::LinuxProgram program(line.settingsFile);
+    hemu::qt::LinuxProgram program(line.settingsFile, line.desktop);
     if (!program.DisplayOpens()) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "hemu: cannot open display \"%s\"\n", name ? name : "");
+        std::fprintf(stderr, "hemu: %s\n", program.Problem().c_str());
         return 1;
     }
     return program.Run(argc, argv);

@@ -18,6 +18,7 @@
 
 #include "platform/linux/qt_convert.h"
 #include "platform/linux/qt_fonts.h"
+#include "platform/linux/qt_paint.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/x11_state.h"
 
@@ -86,30 +87,8 @@ void DescWidget::UpdatePointer() {
         unsetCursor();
 }
 
-bool DescWidget::Picture::operator==(const Picture& other) const {
-    if (background != other.background || size != other.size || ops.size() != other.ops.size()) return false;
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        const DrawOp& a = ops[i].op;
-        const DrawOp& b = other.ops[i].op;
-        if (a.kind != b.kind || a.rect.x != b.rect.x || a.rect.y != b.rect.y || a.rect.w != b.rect.w ||
-            a.rect.h != b.rect.h || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 ||
-            a.penWidth != b.penWidth || a.colour != b.colour || ops[i].text != other.ops[i].text)
-            return false;
-    }
-    return true;
-}
-
-DescWidget::Picture DescWidget::CurrentPicture() const {
-    Picture picture;
-    picture.background = desc_.background;
-    picture.size = size();
-    for (const DrawOp& op : BuildDrawList(desc_, Scale()))
-        picture.ops.push_back({op, op.kind == DrawKind::Text && op.element ? op.element->text : std::string()});
-    return picture;
-}
-
 void DescWidget::Repaint() {
-    Picture picture = CurrentPicture();
+    StripPicture picture = PictureOf(desc_, Scale(), size());
     if (requested_ && *requested_ == picture) return;
     requested_ = std::move(picture);
     update();
@@ -118,34 +97,7 @@ void DescWidget::Repaint() {
 void DescWidget::paintEvent(QPaintEvent*) {
     if (disposed_) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(rect(), ToQColor(desc_.background));
-    p.setFont(font_);
-    for (const DrawOp& op : BuildDrawList(desc_, Scale())) {
-        const QColor c = ToQColor(op.colour);
-        const QRect r = ToQRect(op.rect);
-        switch (op.kind) {
-            case DrawKind::Fill:
-                p.fillRect(r, c);
-                break;
-            case DrawKind::Outline:
-                // Four one-pixel sides inside the rectangle, as a 1-pixel pen
-                // draws a rectangle's outline.
-                p.fillRect(QRect(r.x(), r.y(), r.width(), 1), c);
-                p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), c);
-                p.fillRect(QRect(r.x(), r.y(), 1, r.height()), c);
-                p.fillRect(QRect(r.right(), r.y(), 1, r.height()), c);
-                break;
-            case DrawKind::Text:
-                p.setPen(c);
-                p.drawText(r, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, Q(op.element->text));
-                break;
-            case DrawKind::Line:
-                p.setPen(QPen(c, op.penWidth, Qt::SolidLine, Qt::FlatCap));
-                p.drawLine(op.x1, op.y1, op.x2, op.y2);
-                break;
-        }
-    }
+    PaintDescription(p, desc_, Scale(), font_, size());
 }
 
 bool DescWidget::SecondLeftPress(const QMouseEvent& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/pixels.h"
+#include "platform/linux/qt_paint.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -58,24 +59,11 @@ private:
     bool SecondLeftPress(const QMouseEvent& e);
     void UpdatePointer();
 
-    // What one paint draws, down to the texts, to tell a repeat.
-    struct Picture {
-        struct Op {
-            DrawOp op;
-            std::string text;
-        };
-        std::vector<Op> ops;
-        platform::Colour background = 0;
-        QSize size;
-        bool operator==(const Picture& other) const;
-    };
-    Picture CurrentPicture() const;
-
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
     platform::WindowEvents& events_;
     QFont font_;
-    std::optional<Picture> requested_;
+    std::optional<StripPicture> requested_;
     // Where the pointer is while it is over the window, so that a changed
     // description can update the pointer shape without asking the server.
     std::optional<QPoint> pointerPos_;

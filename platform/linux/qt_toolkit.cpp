@@ -58,6 +58,11 @@ std::string QtToolkit::PopupMenu(const platform::MenuDesc& menu, platform::Windo
             action->setCheckable(true);
             action->setChecked(entry.checked);
         }
+        action->setEnabled(entry.enabled);
+        if (!entry.toolTip.empty()) {
+            action->setToolTip(Q(entry.toolTip));
+            popup.setToolTipsVisible(true);
+        }
         names.emplace_back(action, entry.name);
     }
     const QAction* chosen = popup.exec(QCursor::pos());

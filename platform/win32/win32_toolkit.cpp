@@ -140,7 +140,7 @@ std::string Win32Toolkit::PopupMenu(const platform::MenuDesc& menu, platform::Wi
             ::AppendMenuW(popup.Get(), MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        const UINT flags = MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED);
+        const UINT flags = MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED) | (e.enabled ? 0u : MF_GRAYED);
         ::AppendMenuW(popup.Get(), flags, static_cast<UINT_PTR>(i + 1), Widen(e.caption).c_str());
     }
     POINT p{};

@@ -46,6 +46,37 @@ TEST(CommandLine, ChoosesWhatToDo) {
     }
 }
 
+TEST(CommandLine, LinuxChoosesItsDesktop) {
+    struct Case {
+        std::vector<std::string_view> args;
+        CommandAction action;
+        std::string_view problem;
+        DesktopChoice desktop = DesktopChoice::Auto;
+    };
+    const Case cases[] = {
+        {{}, CommandAction::Run, ""},
+        {{"--desktop=wayland"}, CommandAction::Run, "", DesktopChoice::Wayland},
+        {{"--desktop", "x11"}, CommandAction::Run, "", DesktopChoice::X11},
+        {{"--desktop=auto", "--settings", "a.ini"}, CommandAction::Run, "", DesktopChoice::Auto},
+        {{"--desktop=mir"}, CommandAction::Misuse, "unknown desktop: mir"},
+        {{"--desktop="}, CommandAction::Misuse, "--desktop needs auto, x11 or wayland"},
+        {{"--desktop", "--version"}, CommandAction::Misuse, "--desktop needs auto, x11 or wayland"},
+        {{"--desktop=x11", "--desktop=x11"}, CommandAction::Misuse, "--desktop given twice"},
+        {{"--desktopx11"}, CommandAction::Misuse, "unknown option: --desktopx11"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args, {.desktopChoice = true});
+        EXPECT_EQ(line.action, c.action) << (c.args.empty() ? "(none)" : c.args.front());
+        EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.desktop, c.desktop);
+    }
+    // The Windows program has no such option.
+    const std::vector<std::string_view> asked{"--desktop=x11"};
+    EXPECT_EQ(ParseCommandLine(asked).problem, "unknown option: --desktop=x11");
+    EXPECT_EQ(UsageText().find("--desktop"), std::string::npos);
+    EXPECT_NE(UsageText({.desktopChoice = true}).find("--desktop=auto|x11|wayland"), std::string::npos);
+}
+
 TEST(CommandLine, VersionAndUsageTexts) {
     EXPECT_TRUE(VersionText().starts_with("hemu "));
     EXPECT_GT(VersionText().size(), 5u);

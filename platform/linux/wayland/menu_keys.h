@@ -1,0 +1,40 @@
+#pragma once
+// The popup menu's keyboard, as the other programs' menus have it: arrows
+// move over the entries that can be chosen (round at either end), Enter
+// chooses the marked one, Escape closes, and a letter chooses the entry it
+// is the mnemonic of ("&X" in the caption), or, where several share it,
+// marks the next of them.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace hemu::wl {
+
+// Lower-case letter or digit after the caption's "&", if any.
+std::optional<char> MnemonicOf(std::string_view caption);
+
+// The letter or digit a US keyboard's evdev key code types, lower case.
+// Other layouts' letters are not known to the menu.
+std::optional<char> CharacterOfKey(std::uint32_t evdevCode);
+
+enum class MenuKey { Up, Down, Enter, Escape, Other };
+MenuKey MenuKeyOf(std::uint32_t evdevCode);
+
+struct MenuAnswer {
+    // The marked entry after the key; none for none.
+    std::optional<std::size_t> marked;
+    // The chosen entry: the menu closes with it.
+    std::optional<std::size_t> chosen;
+    bool closed = false;
+};
+
+// Whether the entry can be marked and chosen.
+bool Choosable(const platform::MenuEntry& entry);
+
+MenuAnswer AnswerKey(const std::vector<platform::MenuEntry>& entries, std::optional<std::size_t> marked,
+                     std::uint32_t evdevCode);
+
+}  // namespace hemu::wl

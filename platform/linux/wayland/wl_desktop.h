@@ -1,0 +1,77 @@
+#pragma once
+// The Wayland desktop as the core asks about it, and the toolkit that puts
+// the strip and its menu on it while the dialogs stay Qt's. A client sees
+// no other client's windows and the pointer only on its own surfaces, so
+// the answers come from the outputs, the idle notices and the strip's own
+// pointer events; there is no active window to chase unless the
+// compositor is asked in a way of its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/linux/qt_toolkit.h"
+#include "platform/linux/wayland/wl_session.h"
+
+namespace hemu::wl {
+
+class WaylandStrip;
+
+// How long the session is idle before the strip is parked, unless
+// HEMU_IDLE_SECONDS says otherwise: no compositor tells its own blank time.
+inline constexpr std::int32_t kDefaultIdleSeconds = 300;
+std::int32_t IdleSecondsFrom(const char* environment);
+
+class WaylandDesktop : public platform::Desktop {
+public:
+    explicit WaylandDesktop(WaylandSession& session) : session_(session) {}
+
+    bool ScreenSaverRunning() override { return session_.Idle(); }
+    platform::PixelRect WorkArea() override;
+    std::vector<platform::Monitor> Monitors() override;
+    platform::Monitor MonitorOf(platform::WindowHandle window) override;
+    platform::PixelPoint CursorPos() override;
+    platform::WindowHandle ForegroundWindow() override { return 0; }
+    platform::WindowHandle Parent(platform::WindowHandle) override { return 0; }
+    platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle) override { return std::nullopt; }
+    double CaptionHeight() override { return 0; }
+    platform::WindowHandle HandleOf(platform::Window& window) override;
+    std::string ChaseUnavailable() override;
+    std::string Note() override;
+
+    void SetStrip(WaylandStrip* strip) { strip_ = strip; }
+
+private:
+    WaylandSession& session_;
+    WaylandStrip* strip_ = nullptr;
+};
+
+class WaylandToolkit : public platform::Toolkit {
+public:
+    WaylandToolkit(WaylandSession& session, WaylandDesktop& desktop, qt::QtToolkit& qt)
+        : session_(session), desktop_(desktop), qt_(qt) {}
+
+    std::unique_ptr<platform::Window> CreateWindow(platform::WindowDesc& desc,
+                                                   platform::WindowEvents& events) override;
+    std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> onTick) override {
+        return qt_.CreateTimer(std::move(onTick));
+    }
+    std::string PopupMenu(const platform::MenuDesc& menu, platform::Window& owner) override;
+    void ProcessPendingEvents() override { qt_.ProcessPendingEvents(); }
+    void ShowError(std::string_view caption, std::string_view text) override { qt_.ShowError(caption, text); }
+    void ReportAtExit(std::string_view caption, std::string_view text, bool sessionEnding) override {
+        qt_.ReportAtExit(caption, text, sessionEnding);
+    }
+    double TwipsPerPixelX() const override { return qt_.TwipsPerPixelX(); }
+    double TwipsPerPixelY() const override { return qt_.TwipsPerPixelY(); }
+    void Quit(int status) override { qt_.Quit(status); }
+    void SetEndSessionHandler(std::function<void()> handler) override { qt_.SetEndSessionHandler(std::move(handler)); }
+
+private:
+    WaylandSession& session_;
+    WaylandDesktop& desktop_;
+    qt::QtToolkit& qt_;
+};
+
+}  // namespace hemu::wl

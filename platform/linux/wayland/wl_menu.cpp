@@ -1,0 +1,222 @@
+#include "platform/linux/wayland/wl_menu.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <linux/input-event-codes.h>
+#include <optional>
+#include <vector>
+
+#include "platform/linux/qt_convert.h"
+#include "platform/linux/wayland/menu_keys.h"
+#include "platform/linux/wayland/wl_buffers.h"
+#include "platform/linux/wayland/wl_protocols.h"
+#include "platform/linux/wayland/wl_session.h"
+#include "platform/linux/wayland/wl_strip.h"
+
+namespace hemu::wl {
+namespace {
+
+constexpr int kCheckColumn = 22;
+constexpr int kRightPadding = 18;
+constexpr int kSeparatorHeight = 7;
+
+class LayerMenu : public PointerTarget, public KeyTarget {
+public:
+    LayerMenu(WaylandSession& session, WaylandStrip& strip, const platform::MenuDesc& menu)
+        : session_(session), strip_(strip), entries_(menu.entries) {
+        font_ = QApplication::font("QMenu");
+        palette_ = QApplication::palette("QMenu");
+        Layout();
+    }
+
+    ~LayerMenu() override {
+        session_.SetKeyTarget(nullptr);
+        if (popup_) xdg_popup_destroy(popup_);
+        if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
+        if (surface_) {
+            session_.Unroute(surface_);
+            wl_surface_destroy(surface_);
+        }
+        strip_.SetMenuOpen(false);
+        session_.Flush();
+    }
+
+    std::optional<std::size_t> Run() {
+        if (!strip_.LayerSurface() || !session_.WmBase() || !session_.Seat()) return std::nullopt;
+        strip_.SetMenuOpen(true, [this] { Close(std::nullopt); });
+        session_.SetKeyTarget(this);
+        scale_ = std::max(1, strip_.OutputScale());
+        surface_ = wl_compositor_create_surface(session_.Compositor());
+        session_.Route(surface_, this);
+        xdgSurface_ = xdg_wm_base_get_xdg_surface(session_.WmBase(), surface_);
+        xdg_surface_add_listener(xdgSurface_, &kXdgSurface, this);
+        xdg_positioner* positioner = xdg_wm_base_create_positioner(session_.WmBase());
+        xdg_positioner_set_size(positioner, width_, height_);
+        // Just below and right of the press, so that the press's own release
+        // does not land on an entry; flipped or slid to stay on the output.
+        const StripPoint at = strip_.PressAt();
+        xdg_positioner_set_anchor_rect(positioner, at.x, at.y, 1, 1);
+        xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
+        xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+        xdg_positioner_set_constraint_adjustment(
+            positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
+                            XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+        popup_ = xdg_surface_get_popup(xdgSurface_, nullptr, positioner);
+        xdg_positioner_destroy(positioner);
+        xdg_popup_add_listener(popup_, &kPopup, this);
+        zwlr_layer_surface_v1_get_popup(strip_.LayerSurface(), popup_);
+        xdg_popup_grab(popup_, session_.Seat(), strip_.PressSerial());
+        wl_surface_commit(surface_);
+        session_.Flush();
+        if (!closed_) loop_.exec();
+        return chosen_;
+    }
+
+    void PointerEnter(std::uint32_t serial, double x, double y) override {
+        session_.SetCursor(serial, false);
+        PointerMotion(x, y);
+    }
+    void PointerLeave() override { Mark(std::nullopt); }
+    void PointerMotion(double, double y) override { Mark(RowAt(y)); }
+    void PointerButton(std::uint32_t, std::uint32_t, std::uint32_t button, bool pressed) override {
+        if (pressed || (button != BTN_LEFT && button != BTN_RIGHT)) return;
+        if (marked_) Close(marked_);
+    }
+    void KeyPressed(std::uint32_t code) override {
+        const MenuAnswer answer = AnswerKey(entries_, marked_, code);
+        Mark(answer.marked);
+        if (answer.closed) Close(answer.chosen);
+    }
+
+private:
+    void Layout() {
+        const QFontMetrics fm(font_);
+        rowHeight_ = std::max(fm.height() + 6, 20);
+        int textWidth = 0;
+        int y = 2;
+        for (const auto& e : entries_) {
+            const int h = e.kind == platform::MenuKind::Separator ? kSeparatorHeight : rowHeight_;
+            rows_.push_back({y, h});
+            y += h;
+            if (e.kind != platform::MenuKind::Separator)
+                textWidth = std::max(textWidth, fm.size(Qt::TextShowMnemonic, qt::Q(e.caption)).width());
+        }
+        width_ = kCheckColumn + textWidth + kRightPadding;
+        height_ = y + 2;
+    }
+
+    std::optional<std::size_t> RowAt(double y) const {
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (y >= rows_[i].top && y < rows_[i].top + rows_[i].height && Choosable(entries_[i])) return i;
+        return std::nullopt;
+    }
+
+    void Mark(std::optional<std::size_t> row) {
+        if (row == marked_) return;
+        marked_ = row;
+        Paint();
+    }
+
+    void Close(std::optional<std::size_t> chosen) {
+        if (closed_) return;
+        closed_ = true;
+        chosen_ = chosen;
+        loop_.quit();
+    }
+
+    void Paint() {
+        if (!configured_ || closed_) return;
+        ShmBuffer* buffer = buffers_.Free(session_.Shm(), width_ * scale_, height_ * scale_);
+        if (!buffer) return;
+        QImage& image = buffer->Image();
+        image.setDevicePixelRatio(scale_);
+        QPainter p(&image);
+        p.fillRect(QRect(0, 0, width_, height_), palette_.color(QPalette::Window));
+        p.setPen(palette_.color(QPalette::Mid));
+        p.drawRect(QRect(0, 0, width_ - 1, height_ - 1));
+        p.setFont(font_);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const auto& e = entries_[i];
+            const QRect row(1, rows_[i].top, width_ - 2, rows_[i].height);
+            if (e.kind == platform::MenuKind::Separator) {
+                p.setPen(palette_.color(QPalette::Mid));
+                p.drawLine(row.left() + 2, row.center().y(), row.right() - 2, row.center().y());
+                continue;
+            }
+            const bool marked = marked_ == i;
+            if (marked) p.fillRect(row, palette_.color(QPalette::Highlight));
+            const QColor ink = !e.enabled ? palette_.color(QPalette::Disabled, QPalette::WindowText)
+                               : marked   ? palette_.color(QPalette::HighlightedText)
+                                          : palette_.color(QPalette::WindowText);
+            p.setPen(ink);
+            if (e.checked) {
+                const int cy = row.center().y();
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(QPen(ink, 1.6));
+                p.drawPolyline(QPolygonF({QPointF(7, cy), QPointF(10, cy + 3), QPointF(16, cy - 4)}));
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setPen(ink);
+            }
+            p.drawText(row.adjusted(kCheckColumn - 1, 0, 0, 0), Qt::AlignVCenter | Qt::TextShowMnemonic,
+                       qt::Q(e.caption));
+        }
+        p.end();
+        wl_surface_set_buffer_scale(surface_, scale_);
+        wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
+        wl_surface_damage(surface_, 0, 0, width_, height_);
+        wl_surface_commit(surface_);
+        buffer->busy = true;
+        session_.Flush();
+    }
+
+    static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+        auto* menu = static_cast<LayerMenu*>(data);
+        xdg_surface_ack_configure(surface, serial);
+        menu->configured_ = true;
+        menu->Paint();
+    }
+    static constexpr xdg_surface_listener kXdgSurface{.configure = SurfaceConfigure};
+    static void PopupConfigure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+    // Dismissed: a press elsewhere, or the grab refused.
+    static void PopupDone(void* data, xdg_popup*) { static_cast<LayerMenu*>(data)->Close(std::nullopt); }
+    static void Repositioned(void*, xdg_popup*, std::uint32_t) {}
+    static constexpr xdg_popup_listener kPopup{
+        .configure = PopupConfigure, .popup_done = PopupDone, .repositioned = Repositioned};
+
+    struct Row {
+        int top = 0, height = 0;
+    };
+
+    WaylandSession& session_;
+    WaylandStrip& strip_;
+    std::vector<platform::MenuEntry> entries_;
+    QFont font_;
+    QPalette palette_;
+    std::vector<Row> rows_;
+    int rowHeight_ = 20, width_ = 0, height_ = 0;
+    std::int32_t scale_ = 1;
+    wl_surface* surface_ = nullptr;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_popup* popup_ = nullptr;
+    BufferPair buffers_;
+    bool configured_ = false;
+    bool closed_ = false;
+    std::optional<std::size_t> marked_;
+    std::optional<std::size_t> chosen_;
+    QEventLoop loop_;
+};
+
+}  // namespace
+
+std::string RunStripMenu(WaylandSession& session, WaylandStrip& strip, const platform::MenuDesc& menu) {
+    LayerMenu popup(session, strip, menu);
+    const std::optional<std::size_t> chosen = popup.Run();
+    return chosen && *chosen < menu.entries.size() ? menu.entries[*chosen].name : std::string();
+}
+
+}  // namespace hemu::wl
