@@ -3,10 +3,12 @@
 # starts headless with Xwayland, a native window opens where sway is told to
 # put it and shows its colour on the screenshot, the tree reads its frame,
 # state and focus, and the virtual pointer moves and clicks.
-#   sway_session_test.sh TOOLS_DIR
+#   sway_session_test.sh TOOLS_DIR ACTIVE_PROBE X11_TEST_WINDOW
 source "$(dirname "$0")/lib/report.sh"
 source "$(dirname "$0")/swaysession.sh"
 
+probe=$2
+x11_window=$3
 started=$(date +%s%N)
 sway_session_start "$1"
 ok "sway up in $((($(date +%s%N) - started) / 1000000)) ms (WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY)"
@@ -48,6 +50,39 @@ if sway_wait_tree 3 float-red focused; then ok "a move, a relative move and a cl
 
 step "Xwayland"
 if xdpyinfo >/dev/null 2>&1; then ok "X clients reach $DISPLAY"; else fail "no X server at $DISPLAY"; fi
+
+# The probe prints a line for each change of the active window, from sway's
+# events, and asks again while the window floats: sway tells of no floating
+# move.
+step "the active window from sway's IPC"
+"$probe" >"$SWAY_DIR/active.log" 2>&1 &
+probe_pid=$!
+active_is() {
+  local i
+  for i in $(seq 1 30); do
+    [ "$(tail -n 1 "$SWAY_DIR/active.log" | cut -d' ' -f2-)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+if active_is "100 120 400 320 floating native"; then ok "the focused floating native window"; else fail "active: $(tail -n 1 "$SWAY_DIR/active.log")"; fi
+swaymsg '[app_id="float-red"] move position 150 160' >/dev/null
+if active_is "150 160 450 360 floating native"; then ok "its move, which sway tells of only when asked"; else fail "after the move: $(tail -n 1 "$SWAY_DIR/active.log")"; fi
+swaymsg '[app_id="tiled-green"] focus, floating disable' >/dev/null
+if active_is "0 0 1024 768 tiled native"; then ok "a tiled window with a title bar, focused"; else fail "tiled: $(tail -n 1 "$SWAY_DIR/active.log")"; fi
+swaymsg '[app_id="tiled-green"] fullscreen enable' >/dev/null
+if active_is "0 0 1024 768 fullscreen native"; then ok "full screen"; else fail "full screen: $(tail -n 1 "$SWAY_DIR/active.log")"; fi
+swaymsg '[app_id="tiled-green"] fullscreen disable' >/dev/null
+"$x11_window" window 10 10 200 150 "X11 window" >/dev/null 2>&1 &
+x11_pid=$!
+if sway_wait_tree 5 yes mapped HemuTestWindow; then
+  swaymsg '[class="HemuTestWindow"] focus, floating enable, move position 300 200' >/dev/null
+  if active_is "300 200 500 350 floating x11"; then ok "an Xwayland window"; else fail "X11: $(tail -n 1 "$SWAY_DIR/active.log")"; fi
+else
+  fail "the X11 window never showed"
+fi
+kill "$x11_pid" "$WINDOW_PID" 2>/dev/null || true
+kill "$probe_pid" 2>/dev/null || true
 
 ok "the session took $((($(date +%s%N) - started) / 1000000)) ms"
 report_summary sway_session
