@@ -94,7 +94,13 @@ struct WaylandSession::Listeners {
         if ((caps & WL_SEAT_CAPABILITY_POINTER) && !s->pointer_) {
             s->pointer_ = wl_seat_get_pointer(seat);
             wl_pointer_add_listener(s->pointer_, &kPointer, s);
+            if (s->relativeManager_) {
+                s->relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(s->relativeManager_, s->pointer_);
+                zwp_relative_pointer_v1_add_listener(s->relativePointer_, &kRelative, s);
+            }
         } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && s->pointer_) {
+            if (s->relativePointer_) zwp_relative_pointer_v1_destroy(s->relativePointer_);
+            s->relativePointer_ = nullptr;
             wl_pointer_release(s->pointer_);
             s->pointer_ = nullptr;
             s->pointerFocus_ = nullptr;
@@ -134,6 +140,12 @@ struct WaylandSession::Listeners {
         if (PointerTarget* t = Focus(static_cast<WaylandSession*>(data)))
             t->PointerButton(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     }
+    static void Relative(void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx,
+                         wl_fixed_t dy, wl_fixed_t, wl_fixed_t) {
+        if (PointerTarget* t = Focus(static_cast<WaylandSession*>(data)))
+            t->PointerMovedBy(wl_fixed_to_double(dx), wl_fixed_to_double(dy));
+    }
+    static constexpr zwp_relative_pointer_v1_listener kRelative{.relative_motion = Relative};
     static void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
     static void Frame(void*, wl_pointer*) {}
     static void AxisSource(void*, wl_pointer*, std::uint32_t) {}
@@ -226,6 +238,9 @@ void WaylandSession::Bind(wl_registry* registry, std::uint32_t name, const char*
     } else if (is(ext_idle_notifier_v1_interface)) {
         idleNotifier_ =
             static_cast<ext_idle_notifier_v1*>(wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+    } else if (is(zwp_relative_pointer_manager_v1_interface)) {
+        relativeManager_ = static_cast<zwp_relative_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_relative_pointer_manager_v1_interface, 1));
     } else if (is(org_kde_kwin_idle_interface)) {
         kdeIdle_ = static_cast<org_kde_kwin_idle*>(wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
     }

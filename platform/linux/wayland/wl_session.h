@@ -27,6 +27,8 @@ struct ext_idle_notifier_v1;
 struct ext_idle_notification_v1;
 struct org_kde_kwin_idle;
 struct org_kde_kwin_idle_timeout;
+struct zwp_relative_pointer_manager_v1;
+struct zwp_relative_pointer_v1;
 class QSocketNotifier;
 
 namespace hemu::wl {
@@ -40,6 +42,9 @@ public:
     virtual void PointerMotion(double x, double y) = 0;
     // `button` is the evdev code (BTN_LEFT...).
     virtual void PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed) = 0;
+    // How far the pointer moved, whatever the surface did meanwhile; only
+    // where the compositor tells (relative pointer).
+    virtual void PointerMovedBy(double /*dx*/, double /*dy*/) {}
 };
 
 class KeyTarget {
@@ -62,6 +67,9 @@ public:
     bool Connected() const { return display_ != nullptr; }
     // The strip can sit on the desktop here.
     bool OffersLayerShell() const { return layerShell_ && compositor_ && shm_; }
+    // Pointer motion by its distance, which a drag of a surface that moves
+    // under the pointer needs.
+    bool TellsRelativeMotion() const { return relativePointer_ != nullptr; }
 
     // Reads the connection from Qt's event loop and sends what is queued
     // before the loop sleeps. `changed` hears of every batch of events: the
@@ -109,6 +117,8 @@ private:
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
+    zwp_relative_pointer_manager_v1* relativeManager_ = nullptr;
+    zwp_relative_pointer_v1* relativePointer_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     ext_idle_notifier_v1* idleNotifier_ = nullptr;

@@ -200,6 +200,27 @@ void WaylandStrip::Destroy() {
 
 void WaylandStrip::BeginDrag() {
     if (const auto p = tracker_.Position()) drag_ = p;
+    dragFrom_ = Place();
+    dragX_ = dragY_ = 0;
+}
+
+void WaylandStrip::DragTo(std::int32_t left, std::int32_t top) {
+    const LogicalRect from = Place();
+    if (left == from.x && top == from.y) return;
+    const PixelScale s = Scale();
+    const StripPoint held = *drag_;
+    events_.OnMoved(left * s.twipsPerPixelX, top * s.twipsPerPixelY);
+    // Placed as the core now has it.
+    Move(desc_.leftTw, desc_.topTw);
+    drag_ = held;
+}
+
+void WaylandStrip::PointerMovedBy(double dx, double dy) {
+    if (!drag_) return;
+    dragX_ += dx;
+    dragY_ += dy;
+    DragTo(dragFrom_.x + static_cast<std::int32_t>(std::lround(dragX_)),
+           dragFrom_.y + static_cast<std::int32_t>(std::lround(dragY_)));
 }
 
 void WaylandStrip::SetMenuOpen(bool open, std::function<void()> closeMenu) {
@@ -249,17 +270,13 @@ void WaylandStrip::PointerEnter(std::uint32_t serial, double x, double y) {
 
 void WaylandStrip::PointerMotion(double x, double y) {
     if (drag_) {
+        // The distances, where told, are the surer guide: a position on a
+        // surface that has just been moved may be from before its move.
+        if (session_.TellsRelativeMotion()) return;
         const StripPoint at{static_cast<std::int32_t>(std::floor(x)) - kRingPx,
                             static_cast<std::int32_t>(std::floor(y)) - kRingPx};
-        const std::int32_t dx = at.x - drag_->x, dy = at.y - drag_->y;
-        if (dx == 0 && dy == 0) return;
         const LogicalRect from = Place();
-        const PixelScale s = Scale();
-        const StripPoint held = *drag_;
-        events_.OnMoved((from.x + dx) * s.twipsPerPixelX, (from.y + dy) * s.twipsPerPixelY);
-        // Placed as the core now has it; the grip stays under the pointer.
-        Move(desc_.leftTw, desc_.topTw);
-        drag_ = held;
+        DragTo(from.x + at.x - drag_->x, from.y + at.y - drag_->y);
         return;
     }
     tracker_.Motion(x, y);

@@ -52,6 +52,7 @@ public:
     void PointerLeave() override;
     void PointerMotion(double x, double y) override;
     void PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed) override;
+    void PointerMovedBy(double dx, double dy) override;
 
     // The pointer relative to the strip's stored top-left, in the core's
     // pixels; none when it is not on or next to the strip.
@@ -112,8 +113,13 @@ private:
     HoverTracker tracker_;
     QTimer watchdog_;
     bool wholeInput_ = true;
-    // A drag by the grip: the press's place on the surface.
+    // A drag by the grip: the press's place on the surface, and with the
+    // pointer's motion told by distance, the place it started from and how
+    // far the pointer has gone since.
     std::optional<StripPoint> drag_;
+    LogicalRect dragFrom_;
+    double dragX_ = 0, dragY_ = 0;
+    void DragTo(std::int32_t left, std::int32_t top);
     std::uint32_t pressSerial_ = 0;
     StripPoint pressAt_;
     std::uint32_t enterSerial_ = 0;

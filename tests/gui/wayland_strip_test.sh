@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The strip on the Wayland desktop (headless sway): at its stored place above
+# a focused floating window, out of the pointer's way and back (also after a
+# jump of the pointer), a press passed over while it is out of the way, the
+# menu and a command from it, a drag by the grip, and End by a double-click
+# with the place saved.
+#   wayland_strip_test.sh TOOLS_DIR HEMU [SHOTS_DIR]
+source "$(dirname "$0")/lib/report.sh"
+source "$(dirname "$0")/lib/settings.sh"
+source "$(dirname "$0")/swaysession.sh"
+
+hemu=$2
+shots=${3:-}
+sway_session_start "$1"
+INI=$SWAY_DIR/Hemu.ini
+# The strip at (300, 100): 92 x 17 at 96 dpi, its grip at the right end.
+write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
+x=300 y=100
+red="255 0 0"
+
+shot() { [ -n "$shots" ] && sway_shot "$shots/$1.png"; return 0; }
+# until SECONDS COMMAND...: polls until the command succeeds.
+until_true() {
+  local seconds=$1 i
+  shift
+  for i in $(seq 1 $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# The strip is drawn at (X, Y): its corner pixel is its own, the ones left of
+# and above it the window's under it.
+strip_at() {
+  [ "$(sway_pixel "$1" "$2")" != "$red" ] && [ "$(sway_pixel $(($1 - 1)) "$2")" = "$red" ] &&
+    [ "$(sway_pixel "$1" $(($2 - 1)))" = "$red" ]
+}
+strip_gone() { [ "$(sway_pixel $((x + 20)) $((y + 8)))" = "$red" ]; }
+strip_shown() { [ "$(sway_pixel $((x + 20)) $((y + 8)))" != "$red" ]; }
+
+sway_before_stop() { [ -n "${hemu_pid:-}" ] && kill "$hemu_pid" 2>/dev/null; }
+
+step "place, above a focused floating native window"
+sway_window float-red --colour ff0000 --size 400x300 || fail "the red window never showed"
+swaymsg '[app_id="float-red"] move position 200 50, focus' >/dev/null
+sway_wait_tree 3 "200 50 400 300" frame float-red || fail "red window at $(sway_tree frame float-red)"
+sway_pointer move 900 700
+HEMU_IDLE_SECONDS=600 "$hemu" --desktop=wayland --settings "$INI" >"$SWAY_DIR/hemu.log" 2>&1 &
+hemu_pid=$!
+if until_true 5 strip_at $x $y; then ok "the strip stands at $x,$y over the focused floating window"; else fail "no strip at $x,$y: $(sway_pixel $x $y)"; fi
+[ "$(sway_tree focused)" = float-red ] && ok "the red window keeps the focus" || fail "focused: $(sway_tree focused)"
+[ "$(sway_tree mapped hemu)" = no ] && ok "the strip is no window of sway's tree" || fail "the strip is a window in the tree"
+shot wayland-strip-above-floating
+
+step "out of the pointer's way and back"
+sway_pointer move $((x + 30)) $((y + 8))
+if until_true 3 strip_gone; then ok "gone with the pointer on it"; else fail "still drawn with the pointer on it"; fi
+shot wayland-strip-hidden
+# Resting inside, it stays out of the way past the watchdog's first spell.
+sleep 1.2
+strip_gone && ok "still out of the way with the pointer resting on it" || fail "back under a resting pointer"
+# A press there is meant for what is under it: no menu, no drag.
+sway_pointer click right
+sleep 0.3
+strip_gone && ok "a press on it is passed over" || fail "a press on the hidden strip brought something up"
+# Out through the ring below it, one pixel at a time.
+for i in $(seq 1 14); do sway_pointer by 0 1; done
+if until_true 3 strip_shown; then ok "back once the pointer has left below"; else fail "not back after the pointer left"; fi
+shot wayland-strip-back
+
+step "back after a jump of the pointer"
+sway_pointer move $((x + 30)) $((y + 8))
+until_true 3 strip_gone || fail "not gone with the pointer on it again"
+sway_pointer move 900 700
+started=$(date +%s%N)
+if until_true 5 strip_shown; then
+  ok "back $((($(date +%s%N) - started) / 1000000)) ms after the pointer jumped away"
+else
+  fail "still out of the way after the pointer jumped away"
+fi
+shot wayland-strip-back-after-jump
+
+step "the menu and a command from it"
+grip_x=$((x + 87)) grip_y=$((y + 8))
+sway_pointer move $grip_x $grip_y
+sway_pointer click right
+menu_shown() { [ "$(sway_pixel $((grip_x + 40)) $((grip_y + 12)))" != "$red" ]; }
+if until_true 3 menu_shown; then ok "a right press on the grip opens the menu"; else fail "no menu by the grip"; fi
+shot wayland-menu
+# A press elsewhere closes it without a choice.
+sway_pointer move 700 600
+sway_pointer click left
+if until_true 3 eval '! menu_shown'; then ok "a press elsewhere closes it"; else fail "the menu stayed open"; fi
+sway_pointer move $grip_x $grip_y
+sway_pointer click right
+until_true 3 menu_shown || fail "no menu the second time"
+# The first entry, Option, under the press.
+sway_pointer move $((grip_x + 40)) $((grip_y + 12))
+sway_pointer click left
+if sway_wait_tree 5 yes mapped hemu; then ok "Option opens the options dialog"; else fail "no options dialog: $(sway_tree names | tr '\n' ' ')"; fi
+swaymsg '[app_id="hemu"] kill' >/dev/null
+sway_wait_tree 5 no mapped hemu || fail "the options dialog did not close"
+
+step "drag by the grip, then End with a double-click"
+sway_pointer move $grip_x $grip_y
+sway_pointer press left
+for i in $(seq 1 10); do sway_pointer by 5 5; done
+sway_pointer release left
+x=$((x + 50)) y=$((y + 50))
+# Over the red window still, so the corner shows against it.
+if until_true 3 strip_at $x $y; then ok "dragged to $x,$y"; else fail "not at $x,$y after the drag"; fi
+sway_pointer move $((x + 87)) $((y + 8))
+sway_pointer click left
+sway_pointer click left
+for i in $(seq 1 50); do kill -0 "$hemu_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$hemu_pid" 2>/dev/null; then
+  fail "still running after the double-click"
+else
+  status=0
+  wait "$hemu_pid" || status=$?
+  hemu_pid=
+  [ "$status" -eq 0 ] && ok "ended with status 0" || fail "ended with status $status: $(cat "$SWAY_DIR/hemu.log")"
+fi
+expect_ini "End" "Coord|cd-x| $((x * 15))" "Coord|cd-y| $((y * 15))"
+kill "$WINDOW_PID" 2>/dev/null || true
+report_summary wayland_strip
