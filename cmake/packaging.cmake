@@ -97,6 +97,11 @@ a tray icon, can follow the active window's title bar and can start at
 login.")
   # The runtime dependencies as dpkg-shlibdeps finds them in the program.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Loaded by Qt, not linked: the dialogs beside the strip on the Wayland
+  # desktop run on Qt's Wayland platform.
+  if(TARGET hemu_wayland_protocols)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

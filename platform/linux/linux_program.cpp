@@ -289,11 +289,13 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
                         settingsFile_);
     session.WatchIdle(wl::IdleSecondsFrom(std::getenv("HEMU_IDLE_SECONDS")));
     // Every change the placement tick looks at (the pointer on the strip,
-    // idleness, the outputs) comes in on the strip's connection, so a tick
-    // that changed nothing waits for the next batch of its events.
+    // idleness, the outputs) comes in on the strip's connection, and the
+    // active window on sway's socket, so a tick that changed nothing waits
+    // for the next batch of their events.
     session.AttachToEventLoop([&qtToolkit] { qtToolkit.WakeTimers(); },
                               [&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
-    qtToolkit.HoldSettledTimers([] { return true; });
+    desktop.WatchActiveWindow([&qtToolkit] { qtToolkit.WakeTimers(); });
+    qtToolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
     std::unique_ptr<QSocketNotifier> showRequests;
     StartOnFirstEvent(app, hemuApp, process, showRequests, qtToolkit, {});
     return HemuApplication::exec();

@@ -123,4 +123,30 @@ else
 fi
 expect_ini "End" "Coord|cd-x| $((x * 15))" "Coord|cd-y| $((y * 15))"
 kill "$WINDOW_PID" 2>/dev/null || true
+
+step "chase through sway's IPC: a floating window, then the same window tiled"
+write_ini "$INI" '[TimeInterval]' 'Time1=100' '[Coord]' 'cd-x=4500' 'cd-y=1500'
+sway_window float-green --colour 00ff00 --size 300x200 || fail "the green window never showed"
+swaymsg '[app_id="float-green"] move position 400 300, focus' >/dev/null
+sway_wait_tree 3 "400 300 300 200" frame float-green || fail "green window at $(sway_tree frame float-green)"
+red="0 255 0"
+"$hemu" --desktop=wayland --settings "$INI" >"$SWAY_DIR/hemu.log" 2>&1 &
+hemu_pid=$!
+# Its title bar's right end, less three caption heights and 95 pixels; 5
+# below its top.
+if until_true 5 strip_at 548 305; then ok "on the floating window at 548,305"; else fail "not on the floating window"; fi
+swaymsg '[app_id="float-green"] move position 300 400' >/dev/null
+if until_true 5 strip_at 448 405; then ok "follows its move to 448,405"; else fail "did not follow the move"; fi
+swaymsg '[app_id="float-green"] floating disable' >/dev/null
+# Tiled, it fills the output as a maximised window would: the strip at the
+# top, four caption heights and 1400 twips from the right.
+tiled_strip() { [ "$(sway_pixel 860 3)" != "$red" ] && [ "$(sway_pixel 853 3)" = "$red" ]; }
+if until_true 5 tiled_strip; then ok "at the top right of the tiled window"; else fail "not on the tiled window: $(sway_pixel 860 3)"; fi
+kill -TERM "$hemu_pid"
+status=0
+wait "$hemu_pid" || status=$?
+hemu_pid=
+[ "$status" -eq 0 ] && ok "SIGTERM ends it with status 0" || fail "SIGTERM: status $status"
+expect_ini "chase kept" "TimeInterval|Time1|100"
+kill "$WINDOW_PID" 2>/dev/null || true
 report_summary wayland_strip

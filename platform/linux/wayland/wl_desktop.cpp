@@ -3,6 +3,13 @@
 #include <charconv>
 #include <cstring>
 
+#include <QSocketNotifier>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "platform/linux/sway_ipc.h"
 #include "platform/linux/wayland/wl_menu.h"
 #include "platform/linux/wayland/wl_strip.h"
 
@@ -11,7 +18,10 @@ namespace {
 
 // Far from every output: the pointer is not on or next to the strip.
 constexpr platform::PixelPoint kNowhere{-1000000, -1000000};
-constexpr platform::WindowHandle kStripHandle = 1;
+// Sway's container ids count up from 1; the strip is no container of it.
+constexpr platform::WindowHandle kStripHandle = std::numeric_limits<platform::WindowHandle>::max();
+// A floating window is asked after at most this often while it is chased.
+constexpr std::chrono::milliseconds kFloatingRefresh{250};
 
 platform::PixelRect ToPixelRect(const LogicalRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
@@ -24,6 +34,55 @@ std::int32_t IdleSecondsFrom(const char* environment) {
     const auto [at, failed] = std::from_chars(environment, end, seconds);
     if (failed != std::errc() || at != end || seconds <= 0) return kDefaultIdleSeconds;
     return seconds;
+}
+
+struct WaylandDesktop::ActiveWatch {
+    sway::ActiveWindowWatch watch;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::chrono::steady_clock::time_point asked{};
+};
+
+WaylandDesktop::WaylandDesktop(WaylandSession& session) : session_(session) {}
+WaylandDesktop::~WaylandDesktop() = default;
+
+void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
+    const char* socket = std::getenv("SWAYSOCK");
+    if (!socket || !*socket) return;
+    std::optional<sway::ActiveWindowWatch> watch = sway::ActiveWindowWatch::Connect(socket);
+    if (!watch || !watch->Start()) return;
+    active_ = std::make_unique<ActiveWatch>(ActiveWatch{std::move(*watch), nullptr, {}});
+    active_->notifier = std::make_unique<QSocketNotifier>(active_->watch.Fd(), QSocketNotifier::Read);
+    QObject::connect(active_->notifier.get(), &QSocketNotifier::activated, active_->notifier.get(),
+                     [this, changed = std::move(changed)] {
+                         const bool moved = active_->watch.OnReadable();
+                         if (active_->watch.Lost()) active_->notifier->setEnabled(false);
+                         if (moved || active_->watch.Lost()) changed();
+                     });
+}
+
+bool WaylandDesktop::Quiet() const { return !active_ || active_->watch.Lost() || !active_->watch.NeedsRefresh(); }
+
+platform::WindowHandle WaylandDesktop::ForegroundWindow() {
+    if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (active_->watch.NeedsRefresh() && now - active_->asked >= kFloatingRefresh) {
+        active_->asked = now;
+        active_->watch.Refresh();
+    }
+    return active_->watch.Active()->id;
+}
+
+std::optional<platform::WindowPlacement> WaylandDesktop::PlacementOf(platform::WindowHandle window) {
+    if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return std::nullopt;
+    const sway::ActiveWindow& a = *active_->watch.Active();
+    if (a.id != window) return std::nullopt;
+    // A tile is filled as a maximised window fills the work area; a window
+    // on the whole screen is treated the same.
+    if (a.mode != sway::WindowMode::Floating) return platform::WindowPlacement{platform::WindowState::Maximised, a.frame};
+    const platform::PixelRect wa = WorkArea();
+    return platform::WindowPlacement{platform::WindowState::Normal,
+                                     {a.frame.left - wa.left, a.frame.top - wa.top, a.frame.right - wa.left,
+                                      a.frame.bottom - wa.top}};
 }
 
 // With an exclusive zone of 0 the compositor keeps the strip clear of its
@@ -43,8 +102,13 @@ platform::Monitor WaylandDesktop::MonitorOf(platform::WindowHandle window) {
     const std::vector<OutputArea> outputs = session_.Outputs();
     if (outputs.empty()) return {};
     std::size_t index = 0;
-    if (window == kStripHandle && strip_)
+    if (window == kStripHandle && strip_) {
         if (const auto place = PlaceOnOutputs(outputs, strip_->Place(), 0)) index = place->output;
+    } else if (active_ && active_->watch.Active() && active_->watch.Active()->id == window) {
+        const platform::PixelRect f = active_->watch.Active()->frame;
+        const LogicalRect box{f.left, f.top, f.right - f.left, f.bottom - f.top};
+        if (const auto place = PlaceOnOutputs(outputs, box, 0)) index = place->output;
+    }
     const platform::PixelRect r = ToPixelRect(outputs[index].bounds);
     return {r, r};
 }
@@ -62,6 +126,7 @@ platform::WindowHandle WaylandDesktop::HandleOf(platform::Window& window) {
 }
 
 std::string WaylandDesktop::ChaseUnavailable() {
+    if (active_ && !active_->watch.Lost()) return {};
     return "This Wayland desktop does not tell other programs where the active window is.";
 }
 

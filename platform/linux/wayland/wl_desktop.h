@@ -5,6 +5,7 @@
 // the answers come from the outputs, the idle notices and the strip's own
 // pointer events; there is no active window to chase unless the
 // compositor is asked in a way of its own.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +25,27 @@ std::int32_t IdleSecondsFrom(const char* environment);
 
 class WaylandDesktop : public platform::Desktop {
 public:
-    explicit WaylandDesktop(WaylandSession& session) : session_(session) {}
+    explicit WaylandDesktop(WaylandSession& session);
+    ~WaylandDesktop() override;
+
+    // The active window from sway's IPC where $SWAYSOCK names it; `changed`
+    // hears when it changes. Without it there is no window to chase.
+    void WatchActiveWindow(std::function<void()> changed);
+    // No answer of ours can change without an event telling of it: false
+    // only while a floating window is chased, whose moves sway does not tell.
+    bool Quiet() const;
 
     bool ScreenSaverRunning() override { return session_.Idle(); }
     platform::PixelRect WorkArea() override;
     std::vector<platform::Monitor> Monitors() override;
     platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
-    platform::WindowHandle ForegroundWindow() override { return 0; }
+    platform::WindowHandle ForegroundWindow() override;
     platform::WindowHandle Parent(platform::WindowHandle) override { return 0; }
     platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
-    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle) override { return std::nullopt; }
-    double CaptionHeight() override { return 0; }
+    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
+    // Sway draws its title bars from its own font; this is its default's.
+    double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window& window) override;
     std::string ChaseUnavailable() override;
     std::string Note() override;
@@ -43,8 +53,11 @@ public:
     void SetStrip(WaylandStrip* strip) { strip_ = strip; }
 
 private:
+    struct ActiveWatch;
+
     WaylandSession& session_;
     WaylandStrip* strip_ = nullptr;
+    std::unique_ptr<ActiveWatch> active_;
 };
 
 class WaylandToolkit : public platform::Toolkit {
