@@ -270,8 +270,9 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
 #ifdef HEMU_WAYLAND
     wl::WaylandSession& session = *wayland_;
     // The dialogs are ordinary windows, placed by the compositor: Qt's own
-    // Wayland connection serves them beside the strip's.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "wayland");
+    // Wayland connection serves them beside the strip's, or XWayland where
+    // Qt's Wayland platform is not installed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     HemuApplication app(argc, argv);
     SetUpApplication();
 
@@ -295,7 +296,7 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     session.AttachToEventLoop([&qtToolkit] { qtToolkit.WakeTimers(); },
                               [&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
     desktop.WatchActiveWindow([&qtToolkit] { qtToolkit.WakeTimers(); });
-    qtToolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); });
+    qtToolkit.HoldSettledTimers([] { return true; });
     std::unique_ptr<QSocketNotifier> showRequests;
     StartOnFirstEvent(app, hemuApp, process, showRequests, qtToolkit, {});
     return HemuApplication::exec();

@@ -91,6 +91,8 @@ shot wayland-menu
 sway_pointer move 700 600
 sway_pointer click left
 if until_true 3 eval '! menu_shown'; then ok "a press elsewhere closes it"; else fail "the menu stayed open"; fi
+# The strip had the keyboard for the menu's keys only while it was open.
+if sway_wait_tree 3 float-red focused; then ok "the red window has the keyboard back"; else fail "focused: $(sway_tree focused)"; fi
 sway_pointer move $grip_x $grip_y
 sway_pointer click right
 until_true 3 menu_shown || fail "no menu the second time"
@@ -148,5 +150,21 @@ wait "$hemu_pid" || status=$?
 hemu_pid=
 [ "$status" -eq 0 ] && ok "SIGTERM ends it with status 0" || fail "SIGTERM: status $status"
 expect_ini "chase kept" "TimeInterval|Time1|100"
+
+step "parked while the session is idle"
+write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
+x=300 y=100
+swaymsg '[app_id="float-green"] floating enable, move position 200 50, resize set 400 300' >/dev/null
+HEMU_IDLE_SECONDS=2 "$hemu" --desktop=wayland --settings "$INI" >"$SWAY_DIR/hemu.log" 2>&1 &
+hemu_pid=$!
+until_true 5 strip_at $x $y || fail "the strip did not come up for the idle run"
+if until_true 6 strip_gone; then ok "gone once the session has been idle for 2 s"; else fail "still there when idle"; fi
+sway_pointer by 5 5
+if until_true 3 strip_shown; then ok "back with the first input"; else fail "not back after input"; fi
+kill -TERM "$hemu_pid"
+status=0
+wait "$hemu_pid" || status=$?
+hemu_pid=
+expect_ini "parking leaves the place alone" "Coord|cd-x| 4500" "Coord|cd-y| 1500"
 kill "$WINDOW_PID" 2>/dev/null || true
 report_summary wayland_strip

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
@@ -20,8 +21,11 @@ namespace {
 constexpr platform::PixelPoint kNowhere{-1000000, -1000000};
 // Sway's container ids count up from 1; the strip is no container of it.
 constexpr platform::WindowHandle kStripHandle = std::numeric_limits<platform::WindowHandle>::max();
-// A floating window is asked after at most this often while it is chased.
-constexpr std::chrono::milliseconds kFloatingRefresh{250};
+// Sway tells of no move of a floating window: while one is chased, the tree
+// is asked for this often. A chase is over once the placement tick has not
+// asked for the active window for kChaseOver.
+constexpr int kFloatingRefreshMs = 1000;
+constexpr std::chrono::seconds kChaseOver{2};
 
 platform::PixelRect ToPixelRect(const LogicalRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
@@ -39,7 +43,9 @@ std::int32_t IdleSecondsFrom(const char* environment) {
 struct WaylandDesktop::ActiveWatch {
     sway::ActiveWindowWatch watch;
     std::unique_ptr<QSocketNotifier> notifier;
+    // The placement tick's last question.
     std::chrono::steady_clock::time_point asked{};
+    QTimer refresh;
 };
 
 WaylandDesktop::WaylandDesktop(WaylandSession& session) : session_(session) {}
@@ -50,7 +56,14 @@ void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
     if (!socket || !*socket) return;
     std::optional<sway::ActiveWindowWatch> watch = sway::ActiveWindowWatch::Connect(socket);
     if (!watch || !watch->Start()) return;
-    active_ = std::make_unique<ActiveWatch>(ActiveWatch{std::move(*watch), nullptr, {}});
+    active_ = std::make_unique<ActiveWatch>(std::move(*watch));
+    QObject::connect(&active_->refresh, &QTimer::timeout, &active_->refresh, [this] {
+        const bool chasing = std::chrono::steady_clock::now() - active_->asked < kChaseOver;
+        if (chasing && !active_->watch.Lost() && active_->watch.NeedsRefresh())
+            active_->watch.Refresh();
+        else
+            active_->refresh.stop();
+    });
     active_->notifier = std::make_unique<QSocketNotifier>(active_->watch.Fd(), QSocketNotifier::Read);
     QObject::connect(active_->notifier.get(), &QSocketNotifier::activated, active_->notifier.get(),
                      [this, changed = std::move(changed)] {
@@ -60,15 +73,10 @@ void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
                      });
 }
 
-bool WaylandDesktop::Quiet() const { return !active_ || active_->watch.Lost() || !active_->watch.NeedsRefresh(); }
-
 platform::WindowHandle WaylandDesktop::ForegroundWindow() {
     if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (active_->watch.NeedsRefresh() && now - active_->asked >= kFloatingRefresh) {
-        active_->asked = now;
-        active_->watch.Refresh();
-    }
+    active_->asked = std::chrono::steady_clock::now();
+    if (active_->watch.NeedsRefresh() && !active_->refresh.isActive()) active_->refresh.start(kFloatingRefreshMs);
     return active_->watch.Active()->id;
 }
 

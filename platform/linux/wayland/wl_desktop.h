@@ -29,11 +29,10 @@ public:
     ~WaylandDesktop() override;
 
     // The active window from sway's IPC where $SWAYSOCK names it; `changed`
-    // hears when it changes. Without it there is no window to chase.
+    // hears when it changes, also when a floating window the strip chases
+    // moves (sway is asked now and then, as it tells of no such move).
+    // Without it there is no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
-    // No answer of ours can change without an event telling of it: false
-    // only while a floating window is chased, whose moves sway does not tell.
-    bool Quiet() const;
 
     bool ScreenSaverRunning() override { return session_.Idle(); }
     platform::PixelRect WorkArea() override;
