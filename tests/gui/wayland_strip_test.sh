@@ -87,8 +87,9 @@ sway_pointer click right
 menu_shown() { [ "$(sway_pixel $((grip_x + 40)) $((grip_y + 12)))" != "$red" ]; }
 if until_true 3 menu_shown; then ok "a right press on the grip opens the menu"; else fail "no menu by the grip"; fi
 shot wayland-menu
-# A press elsewhere closes it without a choice.
-sway_pointer move 700 600
+# A press elsewhere (on the red window, left of the menu) closes it without
+# a choice.
+sway_pointer move 250 300
 sway_pointer click left
 if until_true 3 eval '! menu_shown'; then ok "a press elsewhere closes it"; else fail "the menu stayed open"; fi
 # The strip had the keyboard for the menu's keys only while it was open.
