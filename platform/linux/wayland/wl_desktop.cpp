@@ -85,12 +85,15 @@ std::optional<platform::WindowPlacement> WaylandDesktop::PlacementOf(platform::W
     const sway::ActiveWindow& a = *active_->watch.Active();
     if (a.id != window) return std::nullopt;
     // A tile is filled as a maximised window fills the work area; a window
-    // on the whole screen is treated the same.
-    if (a.mode != sway::WindowMode::Floating) return platform::WindowPlacement{platform::WindowState::Maximised, a.frame};
+    // on the whole screen is treated the same, and said to be full screen.
+    const bool fullScreen = a.mode == sway::WindowMode::Fullscreen;
+    if (a.mode != sway::WindowMode::Floating)
+        return platform::WindowPlacement{platform::WindowState::Maximised, a.frame, fullScreen};
     const platform::PixelRect wa = WorkArea();
     return platform::WindowPlacement{platform::WindowState::Normal,
                                      {a.frame.left - wa.left, a.frame.top - wa.top, a.frame.right - wa.left,
-                                      a.frame.bottom - wa.top}};
+                                      a.frame.bottom - wa.top},
+                                     false};
 }
 
 // With an exclusive zone of 0 the compositor keeps the strip clear of its

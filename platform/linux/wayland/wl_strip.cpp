@@ -257,7 +257,9 @@ void WaylandStrip::OnWatchdog() {
         return;
     }
     // Nothing heard: the pointer is elsewhere, and the tick brings the
-    // strip back.
+    // strip back, unless it is out of the way for another reason (a
+    // full-screen window); the ring alone takes input again meanwhile.
+    if (!shown_) SetInputRegion(false);
     toolkit_.WakeTimers();
 }
 

@@ -133,7 +133,7 @@ TEST(MenuKeys, MnemonicsAsTheCaptionsMarkThem) {
 }
 
 TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
-    std::vector<platform::MenuEntry> entries = MakePopupMenu({false, false, false}).entries;
+    std::vector<platform::MenuEntry> entries = MakePopupMenu({false, false, false, false}).entries;
     const auto at = [&](std::string_view name) {
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == name) return i;
@@ -174,7 +174,7 @@ TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
     }
 
     // A greyed chase entry is passed over by arrows and its letter.
-    entries = MakePopupMenu({true, false, false}, false, "no active window here").entries;
+    entries = MakePopupMenu({true, false, false, false}, false, "no active window here").entries;
     ASSERT_FALSE(entries[at("chase")].enabled);
     EXPECT_TRUE(entries[at("chase")].checked);
     EXPECT_EQ(AnswerKey(entries, at("chooseInterface"), KEY_DOWN).marked, at("trayIcon"));
