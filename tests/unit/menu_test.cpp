@@ -381,5 +381,36 @@ TEST_F(MenuTest, GripMenuRunsTheChosenCommand) {
     EXPECT_TRUE(CallsSince(from).empty());
 }
 
+TEST_F(MenuTest, ADesktopWithoutAnActiveWindowGreysChaseKeepsItsMarkAndSaysSoInTheAboutBox) {
+    fake.files.files["C:\\Hemu\\Hemu.ini"] = "[TimeInterval]\r\nTime1=100\r\n";
+    fake.files.folder = "C:\\Hemu";
+    fake.desktop.chaseUnavailable = "no active window here";
+    fake.desktop.note = "Desktop: somewhere";
+    ASSERT_TRUE(StartApp());
+    Strip().OnMouseDown("grip", MouseButton::Right);
+    ASSERT_TRUE(fake.toolkit.shownMenu);
+    const platform::MenuEntry* chase = fake.toolkit.shownMenu->Find("chase");
+    ASSERT_NE(chase, nullptr);
+    EXPECT_FALSE(chase->enabled);
+    EXPECT_TRUE(chase->checked) << "the stored mode is kept";
+    EXPECT_EQ(chase->toolTip, "no active window here");
+    for (const auto& e : fake.toolkit.shownMenu->entries) {
+        if (e.name != "chase") {
+            EXPECT_TRUE(e.enabled) << e.name;
+        }
+    }
+    EXPECT_TRUE(app->CurrentSettings().chase);
+
+    Choose(MenuCommand::About);
+    const platform::Control* note = platform::FindControl(Window("about").Desc(), "desktopNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->caption, "Desktop: somewhere");
+
+    // Where the desktop can tell, nothing is greyed and the box has no note.
+    platform::WindowDesc plain = MakeAboutBoxDesc("x");
+    EXPECT_EQ(platform::FindControl(plain, "desktopNote"), nullptr);
+    for (const auto& e : MakePopupMenu({true, false, false, false}).entries) EXPECT_TRUE(e.enabled) << e.name;
+}
+
 }  // namespace
 }  // namespace hemu
