@@ -57,7 +57,8 @@ StripPicture PictureOf(const platform::WindowDesc& desc, PixelScale scale, QSize
     picture.background = desc.background;
     picture.size = size;
     for (const DrawOp& op : BuildDrawList(desc, scale))
-        picture.ops.push_back({op, op.kind == DrawKind::Text && op.element ? op.element->text : std::string()});
+        picture.ops.push_back(
+            {op, op.kind == DrawKind::Text && op.element ? op.element->text : std::string()});
     return picture;
 }
 

@@ -25,7 +25,8 @@ void HoverTracker::Leave() {
     // hole the ring leaves, which takes no input. Else out of reach.
     const std::int32_t half = ring_ / 2;
     const StripPoint p = *position_;
-    const bool inwards = hidden_ && p.x >= -half && p.x < width_ + half && p.y >= -half && p.y < height_ + half;
+    const bool inwards =
+        hidden_ && p.x >= -half && p.x < width_ + half && p.y >= -half && p.y < height_ + half;
     if (inwards) {
         position_ = StripPoint{std::clamp(p.x, 0, width_ - 1), std::clamp(p.y, 0, height_ - 1)};
         watch_ = Watch::Ring;

@@ -1,7 +1,8 @@
 #include "platform/linux/wayland/menu_keys.h"
 
-#include <array>
 #include <linux/input-event-codes.h>
+
+#include <array>
 
 namespace hemu::wl {
 namespace {
@@ -9,8 +10,8 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool Alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-std::optional<std::size_t> Step(const std::vector<platform::MenuEntry>& entries, std::optional<std::size_t> from,
-                                int direction) {
+std::optional<std::size_t> Step(const std::vector<platform::MenuEntry>& entries,
+                                std::optional<std::size_t> from, int direction) {
     const std::size_t n = entries.size();
     if (n == 0) return std::nullopt;
     // Unmarked, Down starts at the top and Up at the bottom.

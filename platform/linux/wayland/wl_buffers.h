@@ -21,7 +21,9 @@ public:
 
     // False when the memory cannot be had.
     bool Make(wl_shm* shm, std::int32_t width, std::int32_t height);
-    bool Fits(std::int32_t width, std::int32_t height) const { return buffer_ && width == width_ && height == height_; }
+    bool Fits(std::int32_t width, std::int32_t height) const {
+        return buffer_ && width == width_ && height == height_;
+    }
     // Premultiplied ARGB over the shared memory, as wl_shm's ARGB8888 is.
     QImage& Image() { return image_; }
     wl_buffer* Buffer() const { return buffer_; }
@@ -30,7 +32,6 @@ public:
     bool busy = false;
 
 private:
-
     wl_buffer* buffer_ = nullptr;
     void* memory_ = nullptr;
     std::size_t size_ = 0;

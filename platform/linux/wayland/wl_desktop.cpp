@@ -1,12 +1,11 @@
 #include "platform/linux/wayland/wl_desktop.h"
 
-#include <charconv>
-#include <cstring>
-
 #include <QSocketNotifier>
 #include <QTimer>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -76,7 +75,8 @@ void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
 platform::WindowHandle WaylandDesktop::ForegroundWindow() {
     if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return 0;
     active_->asked = std::chrono::steady_clock::now();
-    if (active_->watch.NeedsRefresh() && !active_->refresh.isActive()) active_->refresh.start(kFloatingRefreshMs);
+    if (active_->watch.NeedsRefresh() && !active_->refresh.isActive())
+        active_->refresh.start(kFloatingRefreshMs);
     return active_->watch.Active()->id;
 }
 
@@ -90,17 +90,18 @@ std::optional<platform::WindowPlacement> WaylandDesktop::PlacementOf(platform::W
     if (a.mode != sway::WindowMode::Floating)
         return platform::WindowPlacement{platform::WindowState::Maximised, a.frame, fullScreen};
     const platform::PixelRect wa = WorkArea();
-    return platform::WindowPlacement{platform::WindowState::Normal,
-                                     {a.frame.left - wa.left, a.frame.top - wa.top, a.frame.right - wa.left,
-                                      a.frame.bottom - wa.top},
-                                     false};
+    return platform::WindowPlacement{
+        platform::WindowState::Normal,
+        {a.frame.left - wa.left, a.frame.top - wa.top, a.frame.right - wa.left, a.frame.bottom - wa.top},
+        false};
 }
 
 // With an exclusive zone of 0 the compositor keeps the strip clear of its
 // panels by itself, so each output is all work area to the core.
 std::vector<platform::Monitor> WaylandDesktop::Monitors() {
     std::vector<platform::Monitor> monitors;
-    for (const OutputArea& o : session_.Outputs()) monitors.push_back({ToPixelRect(o.bounds), ToPixelRect(o.bounds)});
+    for (const OutputArea& o : session_.Outputs())
+        monitors.push_back({ToPixelRect(o.bounds), ToPixelRect(o.bounds)});
     return monitors;
 }
 

@@ -78,7 +78,9 @@ public:
     double TwipsPerPixelX() const override { return qt_.TwipsPerPixelX(); }
     double TwipsPerPixelY() const override { return qt_.TwipsPerPixelY(); }
     void Quit(int status) override { qt_.Quit(status); }
-    void SetEndSessionHandler(std::function<void()> handler) override { qt_.SetEndSessionHandler(std::move(handler)); }
+    void SetEndSessionHandler(std::function<void()> handler) override {
+        qt_.SetEndSessionHandler(std::move(handler));
+    }
 
 private:
     WaylandSession& session_;

@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/wl_menu.h"
 
+#include <linux/input-event-codes.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -7,7 +9,6 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
-#include <linux/input-event-codes.h>
 #include <optional>
 #include <vector>
 
@@ -64,8 +65,9 @@ public:
         xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
         xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
         xdg_positioner_set_constraint_adjustment(
-            positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
-                            XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+            positioner,
+            XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
+                XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
         popup_ = xdg_surface_get_popup(xdgSurface_, nullptr, positioner);
         xdg_positioner_destroy(positioner);
         xdg_popup_add_listener(popup_, &kPopup, this);

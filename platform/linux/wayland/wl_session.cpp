@@ -1,13 +1,14 @@
 #include "platform/linux/wayland/wl_session.h"
 
+#include <linux/input-event-codes.h>
+#include <unistd.h>
+#include <wayland-cursor.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstring>
-#include <linux/input-event-codes.h>
-#include <unistd.h>
-#include <wayland-cursor.h>
 
 #include "platform/linux/wayland/wl_protocols.h"
 
@@ -61,8 +62,8 @@ struct WaylandSession::Listeners {
             if (o->proxy == proxy) return o.get();
         return nullptr;
     }
-    static void Geometry(void* data, wl_output* proxy, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t,
-                         std::int32_t, const char*, const char*, std::int32_t transform) {
+    static void Geometry(void* data, wl_output* proxy, std::int32_t x, std::int32_t y, std::int32_t,
+                         std::int32_t, std::int32_t, const char*, const char*, std::int32_t transform) {
         if (Output* o = OutputOf(data, proxy)) {
             o->x = x;
             o->y = y;
@@ -95,7 +96,8 @@ struct WaylandSession::Listeners {
             s->pointer_ = wl_seat_get_pointer(seat);
             wl_pointer_add_listener(s->pointer_, &kPointer, s);
             if (s->relativeManager_) {
-                s->relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(s->relativeManager_, s->pointer_);
+                s->relativePointer_ =
+                    zwp_relative_pointer_manager_v1_get_relative_pointer(s->relativeManager_, s->pointer_);
                 zwp_relative_pointer_v1_add_listener(s->relativePointer_, &kRelative, s);
             }
         } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && s->pointer_) {
@@ -124,7 +126,8 @@ struct WaylandSession::Listeners {
                       wl_fixed_t y) {
         auto* s = static_cast<WaylandSession*>(data);
         s->pointerFocus_ = surface;
-        if (PointerTarget* t = Focus(s)) t->PointerEnter(serial, wl_fixed_to_double(x), wl_fixed_to_double(y));
+        if (PointerTarget* t = Focus(s))
+            t->PointerEnter(serial, wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
     static void Leave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
         auto* s = static_cast<WaylandSession*>(data);
@@ -135,8 +138,8 @@ struct WaylandSession::Listeners {
         if (PointerTarget* t = Focus(static_cast<WaylandSession*>(data)))
             t->PointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
-    static void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time, std::uint32_t button,
-                       std::uint32_t state) {
+    static void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
+                       std::uint32_t button, std::uint32_t state) {
         if (PointerTarget* t = Focus(static_cast<WaylandSession*>(data)))
             t->PointerButton(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     }
@@ -168,7 +171,8 @@ struct WaylandSession::Listeners {
     }
     static void KeyEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
     static void KeyLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
-    static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+    static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+                    std::uint32_t state) {
         auto* s = static_cast<WaylandSession*>(data);
         if (state == WL_KEYBOARD_KEY_STATE_PRESSED && s->keys_) s->keys_->KeyPressed(key);
     }
@@ -182,10 +186,16 @@ struct WaylandSession::Listeners {
                                                     .modifiers = Modifiers,
                                                     .repeat_info = RepeatInfo};
 
-    static void Idled(void* data, ext_idle_notification_v1*) { static_cast<WaylandSession*>(data)->idle_ = true; }
-    static void Resumed(void* data, ext_idle_notification_v1*) { static_cast<WaylandSession*>(data)->idle_ = false; }
+    static void Idled(void* data, ext_idle_notification_v1*) {
+        static_cast<WaylandSession*>(data)->idle_ = true;
+    }
+    static void Resumed(void* data, ext_idle_notification_v1*) {
+        static_cast<WaylandSession*>(data)->idle_ = false;
+    }
     static constexpr ext_idle_notification_v1_listener kIdle{.idled = Idled, .resumed = Resumed};
-    static void KdeIdled(void* data, org_kde_kwin_idle_timeout*) { static_cast<WaylandSession*>(data)->idle_ = true; }
+    static void KdeIdled(void* data, org_kde_kwin_idle_timeout*) {
+        static_cast<WaylandSession*>(data)->idle_ = true;
+    }
     static void KdeResumed(void* data, org_kde_kwin_idle_timeout*) {
         static_cast<WaylandSession*>(data)->idle_ = false;
     }
@@ -213,11 +223,13 @@ WaylandSession::~WaylandSession() {
     wl_display_disconnect(display_);
 }
 
-void WaylandSession::Bind(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+void WaylandSession::Bind(wl_registry* registry, std::uint32_t name, const char* interface,
+                          std::uint32_t version) {
     const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
     const auto upTo = [version](std::uint32_t v) { return std::min(version, v); };
     if (is(wl_compositor_interface)) {
-        compositor_ = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, upTo(4)));
+        compositor_ =
+            static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, upTo(4)));
     } else if (is(wl_shm_interface)) {
         shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (is(wl_seat_interface) && !seat_) {
@@ -236,13 +248,14 @@ void WaylandSession::Bind(wl_registry* registry, std::uint32_t name, const char*
         wmBase_ = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(wmBase_, &Listeners::kWmBase, this);
     } else if (is(ext_idle_notifier_v1_interface)) {
-        idleNotifier_ =
-            static_cast<ext_idle_notifier_v1*>(wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+        idleNotifier_ = static_cast<ext_idle_notifier_v1*>(
+            wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
     } else if (is(zwp_relative_pointer_manager_v1_interface)) {
         relativeManager_ = static_cast<zwp_relative_pointer_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_relative_pointer_manager_v1_interface, 1));
     } else if (is(org_kde_kwin_idle_interface)) {
-        kdeIdle_ = static_cast<org_kde_kwin_idle*>(wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
+        kdeIdle_ = static_cast<org_kde_kwin_idle*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
     }
 }
 

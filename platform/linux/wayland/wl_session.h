@@ -41,7 +41,8 @@ public:
     virtual void PointerLeave() = 0;
     virtual void PointerMotion(double x, double y) = 0;
     // `button` is the evdev code (BTN_LEFT...).
-    virtual void PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed) = 0;
+    virtual void PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+                               bool pressed) = 0;
     // How far the pointer moved, whatever the surface did meanwhile; only
     // where the compositor tells (relative pointer).
     virtual void PointerMovedBy(double /*dx*/, double /*dy*/) {}

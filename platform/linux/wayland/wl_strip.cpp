@@ -1,11 +1,12 @@
 #include "platform/linux/wayland/wl_strip.h"
 
+#include <linux/input-event-codes.h>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleHints>
 #include <cmath>
 #include <cstdlib>
-#include <linux/input-event-codes.h>
 
 #include "platform/linux/qt_fonts.h"
 #include "platform/linux/qt_toolkit.h"
@@ -65,13 +66,15 @@ void WaylandStrip::Realise() {
     scale_ = outputs[place_->output].scale;
     surface_ = wl_compositor_create_surface(session_.Compositor());
     session_.Route(surface_, this);
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(session_.LayerShell(), surface_, session_.OutputAt(place_->output),
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(session_.LayerShell(), surface_,
+                                                   session_.OutputAt(place_->output),
                                                    ZWLR_LAYER_SHELL_V1_LAYER_TOP, "hemu");
     zwlr_layer_surface_v1_add_listener(layer_, &Listeners::kLayer, this);
     const LogicalRect whole = SurfaceRect(width_, height_, kRingPx);
     zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(whole.width),
                                    static_cast<std::uint32_t>(whole.height));
-    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    zwlr_layer_surface_v1_set_anchor(layer_,
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
     // 0: kept clear of panels, so the margins count from the work area.
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, 0);
     zwlr_layer_surface_v1_set_margin(layer_, place_->marginTop, 0, 0, place_->marginLeft);
@@ -104,7 +107,8 @@ void WaylandStrip::SetInputRegion(bool whole) {
         const LogicalRect r = SurfaceRect(width_, height_, kRingPx);
         wl_region_add(region, r.x, r.y, r.width, r.height);
     } else {
-        for (const LogicalRect& r : RingRegion(width_, height_, kRingPx)) wl_region_add(region, r.x, r.y, r.width, r.height);
+        for (const LogicalRect& r : RingRegion(width_, height_, kRingPx))
+            wl_region_add(region, r.x, r.y, r.width, r.height);
     }
     wl_surface_set_input_region(surface_, region);
     wl_region_destroy(region);
@@ -301,7 +305,8 @@ void WaylandStrip::PointerLeave() {
     toolkit_.WakeTimers();
 }
 
-void WaylandStrip::PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed) {
+void WaylandStrip::PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+                                 bool pressed) {
     if (menuOpen_) {
         if (pressed && closeMenu_) closeMenu_();
         return;
@@ -331,10 +336,11 @@ void WaylandStrip::PointerButton(std::uint32_t serial, std::uint32_t time, std::
     bool second = false;
     if (button == BTN_LEFT) {
         const QStyleHints* hints = QGuiApplication::styleHints();
-        second = lastLeftPress_ &&
-                 time - lastLeftPress_->first <= static_cast<std::uint32_t>(hints->mouseDoubleClickInterval()) &&
-                 std::abs(p->x - lastLeftPress_->second.x) + std::abs(p->y - lastLeftPress_->second.y) <=
-                     hints->mouseDoubleClickDistance();
+        second =
+            lastLeftPress_ &&
+            time - lastLeftPress_->first <= static_cast<std::uint32_t>(hints->mouseDoubleClickInterval()) &&
+            std::abs(p->x - lastLeftPress_->second.x) + std::abs(p->y - lastLeftPress_->second.y) <=
+                hints->mouseDoubleClickDistance();
         if (second)
             lastLeftPress_.reset();
         else

@@ -2,7 +2,6 @@
 // margins, the ring that takes input while the strip is out of the way, the
 // pointer as the strip hears of it, and the menu's keys.
 #include <gtest/gtest.h>
-
 #include <linux/input-event-codes.h>
 
 #include "app/popup_menu.h"
