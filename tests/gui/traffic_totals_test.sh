@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Today's traffic totals against bytes really moved: the Linux program
-# monitors the loopback interface while a known number of bytes goes over
-# TCP on 127.0.0.1; after it ends (which writes the totals), the totals file
-# must hold today's bytes sent and received through "lo" within 3 % of them
-# (a loopback byte is both sent and received; headers and ACKs add well
-# under 1 %). Then a second run must go on from the stored totals.
+# Today's traffic totals against bytes really moved: the program monitors
+# the loopback interface while a known number of bytes goes over TCP on
+# 127.0.0.1; after it ends (which writes the totals), the totals file must
+# hold today's bytes sent and received through it within 3 % of them (a
+# loopback byte is both sent and received; headers and ACKs add well under
+# 1 %). Then a second run must go on from the stored totals.
+#
+# The Linux program is told to monitor "lo"; the Windows program under Wine
+# starts for the first time and takes the one interface the namespace has,
+# under whatever name Wine gives it.
 #
 # The test runs in a network namespace of its own, whose loopback carries
 # nothing else: made with "ip netns" as root, else with an unprivileged user
 # namespace. Where neither can be made it is a skip (exit 77): the machine's
 # own loopback carries other programs' traffic.
-# Usage: bash linux_traffic_totals_test.sh path/to/hemu
-HEMU=${1:?usage: linux_traffic_totals_test.sh path/to/hemu}
+# Usage: bash traffic_totals_test.sh linux|win32 path/to/hemu[.exe] [layout tool]
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SELF="$HERE/$(basename "${BASH_SOURCE[0]}")"
 MOVED_BYTES=${MOVED_BYTES:-60000000}
@@ -36,9 +39,26 @@ fi
 
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
+program_arguments "$@"
 xsession_start
 trap 'prog_cleanup; xsession_stop' EXIT
-prog_init linux "$HEMU"
+prog_init "$KIND" "$EXE"
+layout_load "$LAYOUT_TOOL" || exit 1
+
+# end_by_grip: the user's way out, a double-click on the grip, which saves
+# the settings and the totals; waits until the program has gone.
+end_by_grip() {
+  local gx gy i
+  settled_strip
+  read -r gx gy <<<"$(point_in strip.grip "$SX" "$SY")"
+  xdotool mousemove "$gx" "$gy"
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  park_pointer
+  for i in $(seq 1 150); do prog_running || break; sleep 0.1; done
+  prog_running && fail "the program still runs 15 s after the double-click"
+  prog_stop
+}
 
 # move BYTES: sends that many bytes over a TCP connection on 127.0.0.1 and
 # prints how many arrived.
@@ -69,30 +89,35 @@ print(got[0])
 PY
 }
 
-# lo_today FILE: today's "sent received" of lo in the totals file.
+# lo_today FILE: today's "sent received" of the loopback in the totals
+# file (the namespace has no other interface).
 lo_today() {
-  awk -F'\t' -v d="$(date +%F)" '$1 == d && $4 == "lo" {print $2, $3}' "$1"
+  awk -F'\t' -v d="$(date +%F)" '$1 == d {print $2, $3, $4}' "$1"
 }
 
 within_3_percent() {
   awk -v g="$1" -v w="$2" 'BEGIN { d = g - w; if (d < 0) d = -d; exit !(w > 0 && d <= w * 0.03) }'
 }
 
-step "a loopback transfer of $MOVED_BYTES bytes while lo is monitored"
-prog_case totals '[Check]' 'InterFace= 0' 'InterFaceName=lo'
-TOTALS=$XDG_CONFIG_HOME/hemu/Hemu-traffic.txt
-if start_strip 10; then
+step "$KIND: a loopback transfer of $MOVED_BYTES bytes while the loopback is monitored"
+if [ "$KIND" = linux ]; then
+  prog_case totals '[Check]' 'InterFace= 0' 'InterFaceName=lo'
+else
+  prog_case totals
+fi
+TOTALS=$(dirname "$INI")/Hemu-traffic.txt
+if start_strip 30; then
   # The first tick only takes the counters it measures from.
   sleep 2.5
   moved=$(move "$MOVED_BYTES")
   # The tick after the transfer counts its last bytes.
   sleep 2.5
-  prog_stop
+  end_by_grip
   if [ ! -f "$TOTALS" ]; then
     fail "no totals file at $TOTALS after the program ended"
   else
-    read -r sent received <<<"$(lo_today "$TOTALS")"
-    echo "moved $moved bytes; today's totals of lo: sent ${sent:-none}, received ${received:-none}"
+    read -r sent received name <<<"$(lo_today "$TOTALS")"
+    echo "moved $moved bytes; today's totals of ${name:-no interface}: sent ${sent:-none}, received ${received:-none}"
     if within_3_percent "${sent:-0}" "$moved" && within_3_percent "${received:-0}" "$moved"; then
       ok "today's totals within 3 % of the bytes moved (sent $sent, received $received, moved $moved)"
     else
@@ -100,15 +125,15 @@ if start_strip 10; then
     fi
     head -n 1 "$TOTALS" | grep -qx 'Hemu traffic totals' && ok "the file says what it is" || fail "first line: $(head -n 1 "$TOTALS")"
   fi
-  [ -f "$INI" ] && ini_line Check InterFaceName | grep -qx 'InterFaceName=lo' && ok "the settings keep the interface" ||
-    fail "the settings lost the interface"
+  [ -f "$INI" ] && ini_line Check InterFaceName | grep -qxF "InterFaceName=${name:-}" && ok "the settings keep the interface" ||
+    fail "the settings name another interface than the totals ($(ini_line Check InterFaceName))"
 
   step "the next run goes on from the stored totals"
-  if start_strip 10; then
+  if start_strip 30; then
     sleep 2.5
     moved2=$(move 10000000)
     sleep 2.5
-    prog_stop
+    end_by_grip
     read -r sent2 _ <<<"$(lo_today "$TOTALS")"
     if within_3_percent "$((${sent2:-0} - ${sent:-0}))" "$moved2"; then
       ok "the second run added its $moved2 bytes to the stored $sent (now $sent2)"
@@ -118,4 +143,4 @@ if start_strip 10; then
   fi
 fi
 
-report_summary linux_traffic_totals
+report_summary "traffic_totals $KIND"
