@@ -341,14 +341,17 @@ void Application::LoadTotals() {
         case platform::ReadOutcome::Missing:
             return;
         case platform::ReadOutcome::Unreadable:
+        case platform::ReadOutcome::TooLarge: {
+            // Writing over what could not be read whole would lose it.
             totalsSavable_ = false;
+            const std::string why = read.outcome == platform::ReadOutcome::TooLarge
+                                        ? "it is larger than any totals file " + std::string(kProgramName) + " writes"
+                                        : read.reason;
             services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its traffic totals in " +
-                                                          totalsFile_ + ":\n" + read.reason +
+                                                          totalsFile_ + ":\n" + why +
                                                           ".\n\nIt counts afresh and leaves that file as it is.");
             return;
-        case platform::ReadOutcome::TooLarge:
-            problem = "it is larger than any totals file " + std::string(kProgramName) + " writes";
-            break;
+        }
         case platform::ReadOutcome::Read: {
             TotalsFileParse parse = ParseTotalsFile(read.bytes);
             if (parse.problem.empty()) {

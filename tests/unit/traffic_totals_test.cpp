@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,16 +349,39 @@ TEST_F(TotalsTest, ADamagedFileIsToldOnceKeptAsideAndCountingStartsAfresh) {
     EXPECT_EQ(fake.toolkit.exitReports.size(), 0u);
 }
 
-TEST_F(TotalsTest, AFileThatCannotBeReadIsLeftAlone) {
-    fake.files.unreadable[TotalsPath()] = "Permission denied";
-    ASSERT_TRUE(StartApp(kIni));
-    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
-    EXPECT_NE(fake.toolkit.errors[0].find("Permission denied"), std::string::npos);
-    Tick();
-    Tick(5, 5);
-    const auto from = CallsSoFar();
-    app->End();
-    EXPECT_EQ(CallsStartingWith(CallsSince(from), "write " + TotalsPath()), Calls{});
+TEST_F(TotalsTest, AFileThatCannotBeReadWholeIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(fake::FakeFiles&, const std::string&)> make;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"unreadable", [](fake::FakeFiles& f, const std::string& path) { f.unreadable[path] = "Permission denied"; },
+         "Permission denied"},
+        {"too large",
+         [](fake::FakeFiles& f, const std::string& path) {
+             f.files[path] = "Hemu traffic totals\n" + std::string(kTotalsFileMaxBytes, '#');
+         },
+         "larger than any totals file"},
+    };
+    for (const Case& c : cases) {
+        AppOnFake run;
+        run.UseTwoInterfaces();
+        c.make(run.fake.files, TotalsPath());
+        const std::string before = run.fake.files.files[TotalsPath()];
+        ASSERT_TRUE(run.StartApp(kIni));
+        ASSERT_EQ(run.fake.toolkit.errors.size(), 1u) << c.what;
+        EXPECT_NE(run.fake.toolkit.errors[0].find(c.told), std::string::npos) << run.fake.toolkit.errors[0];
+        for (std::int64_t k = 1; k <= 2; ++k) {
+            run.fake.cpu.answers.push_back(platform::CpuTimes{{k * 5'000'000}, k * 10'000'000});
+            run.fake.interfaces.rows[0].outOctets += 5;
+            run.fake.toolkit.Advance(1000);
+        }
+        ASSERT_EQ(run.app->Totals().sentToday, 5u) << c.what << ": counted all the same";
+        run.app->End();
+        EXPECT_EQ(CallsStartingWith(run.fake.toolkit.calls, "write " + TotalsPath()), Calls{}) << c.what;
+        EXPECT_EQ(run.fake.files.files[TotalsPath()], before) << c.what;
+    }
 }
 
 TEST_F(TotalsTest, AFailedWriteIsToldOnceAndTriedAgain) {
