@@ -18,9 +18,11 @@
 
 #include "app/application.h"
 #include "common/program_name.h"
+#include "platform/linux/dbus_screen_saver.h"
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/qt_desc_widget.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
@@ -89,6 +91,13 @@ platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
     return widget ? static_cast<platform::WindowHandle>(widget->winId()) : 0;
 }
 
+std::optional<platform::PixelPoint> DescribedPlaceOf(platform::WindowHandle handle) {
+    const auto* widget = dynamic_cast<const DescWidget*>(QWidget::find(static_cast<WId>(handle)));
+    if (!widget) return std::nullopt;
+    const QPoint place = widget->DescribedPlace();
+    return platform::PixelPoint{place.x(), place.y()};
+}
+
 // Qt keeps each screen's top-left in device pixels and divides within the
 // screen by its device pixel ratio. Asked only once the strip runs, when Qt
 // knows its screens.
@@ -128,7 +137,7 @@ std::unique_ptr<QSocketNotifier> WatchDesktop(X11Desktop& desktop, QtToolkit& to
 }  // namespace
 
 LinuxProgram::LinuxProgram(std::string settingsFile)
-    : settingsFile_(WholePath(settingsFile)), desktop_(HandleOfQtWindow, QtScreens) {}
+    : settingsFile_(WholePath(settingsFile)), desktop_(HandleOfQtWindow, QtScreens, DescribedPlaceOf) {}
 
 bool LinuxProgram::DisplayOpens() const { return !NeedsDisplay() || desktop_.Connected(); }
 
@@ -161,6 +170,19 @@ int LinuxProgram::Run(int& argc, char** argv) {
     QtShell shell;
     QtDialogs dialogs;
     const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop_, toolkit);
+    // XWayland has no MIT-SCREEN-SAVER: there the session bus tells of the
+    // screen saver and the lock. Its signals wake the placement timer as the
+    // X server's events do.
+    std::unique_ptr<DbusScreenSaverWatch> busScreenSaver;
+    if (desktop_.Connected() && !desktop_.HasScreenSaverExtension()) {
+        busScreenSaver = std::make_unique<DbusScreenSaverWatch>([&toolkit](bool) { toolkit.WakeTimers(); });
+        desktop_.SetScreenSaverFallback([watch = busScreenSaver.get()] { return watch->On(); });
+    }
+    // The desktop outlives the watch.
+    struct ForgetFallback {
+        X11Desktop& desktop;
+        ~ForgetFallback() { desktop.SetScreenSaverFallback({}); }
+    } forgetFallback{desktop_};
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     posix::XdgAutostart autostart(machine.files,
