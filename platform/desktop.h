@@ -44,11 +44,20 @@ struct WindowPlacement {
     WindowState state = WindowState::Normal;
     // Workspace coordinates: pixels relative to the work area's top-left.
     PixelRect normal;
+    // The window fills its monitor as a full-screen window does (a video, a
+    // game, a presentation), whatever its state says; the desktop itself
+    // never does.
+    bool fullScreen = false;
 };
 
 class Desktop {
 public:
     virtual ~Desktop() = default;
+    // A placement step begins. A desktop that keeps its answers from the
+    // window system's news takes the news in here, so that the step's answers
+    // all describe one moment; news that arrives while the step asks is kept
+    // for the next step rather than taken for seen.
+    virtual void BeginPlacementStep() {}
     virtual bool ScreenSaverRunning() = 0;
     virtual PixelRect WorkArea() = 0;
     // Every monitor, the primary one first. Empty when the window system
