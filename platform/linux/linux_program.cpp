@@ -19,9 +19,11 @@
 
 #include "app/application.h"
 #include "common/program_name.h"
+#include "platform/linux/dbus_screen_saver.h"
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/qt_desc_widget.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
@@ -101,6 +103,13 @@ platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
     const auto* qtWindow = dynamic_cast<QtWindow*>(&window);
     const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
     return widget ? static_cast<platform::WindowHandle>(widget->winId()) : 0;
+}
+
+std::optional<platform::PixelPoint> DescribedPlaceOf(platform::WindowHandle handle) {
+    const auto* widget = dynamic_cast<const DescWidget*>(QWidget::find(static_cast<WId>(handle)));
+    if (!widget) return std::nullopt;
+    const QPoint place = widget->DescribedPlace();
+    return platform::PixelPoint{place.x(), place.y()};
 }
 
 // Qt keeps each screen's top-left in device pixels and divides within the
@@ -194,7 +203,7 @@ LinuxProgram::LinuxProgram(std::string settingsFile, DesktopChoice desktop)
         if (desktop == DesktopChoice::Auto && !wayland_->OffersLayerShell()) wayland_.reset();
     }
 #endif
-    if (!wayland_) desktop_ = std::make_unique<X11Desktop>(HandleOfQtWindow, QtScreens);
+    if (!wayland_) desktop_ = std::make_unique<X11Desktop>(HandleOfQtWindow, QtScreens, DescribedPlaceOf);
 }
 
 LinuxProgram::~LinuxProgram() = default;
@@ -248,6 +257,19 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     QtShell shell;
     QtDialogs dialogs;
     const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop, toolkit);
+    // XWayland has no MIT-SCREEN-SAVER: there the session bus tells of the
+    // screen saver and the lock. Its signals wake the placement timer as the
+    // X server's events do.
+    std::unique_ptr<DbusScreenSaverWatch> busScreenSaver;
+    if (desktop.Connected() && !desktop.HasScreenSaverExtension()) {
+        busScreenSaver = std::make_unique<DbusScreenSaverWatch>([&toolkit](bool) { toolkit.WakeTimers(); });
+        desktop.SetScreenSaverFallback([watch = busScreenSaver.get()] { return watch->On(); });
+    }
+    // The desktop outlives the watch.
+    struct ForgetFallback {
+        X11Desktop& desktop;
+        ~ForgetFallback() { desktop.SetScreenSaverFallback({}); }
+    } forgetFallback{desktop};
     posix::XdgAutostart autostart = MakeAutostart(machine);
     Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
                          desktop, dialogs, autostart},
@@ -289,6 +311,17 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
                          desktop, dialogs, autostart},
                         settingsFile_);
     session.WatchIdle(wl::IdleSecondsFrom(std::getenv("HEMU_IDLE_SECONDS")));
+    // A compositor with neither idle protocol may still have a screen saver
+    // or a lock that says so on the session bus.
+    std::unique_ptr<DbusScreenSaverWatch> busScreenSaver;
+    if (session.Idleness() == wl::IdleSource::None) {
+        busScreenSaver = std::make_unique<DbusScreenSaverWatch>([&qtToolkit](bool) { qtToolkit.WakeTimers(); });
+        desktop.SetScreenSaverFallback([watch = busScreenSaver.get()] { return watch->On(); });
+    }
+    struct ForgetFallback {
+        wl::WaylandDesktop& desktop;
+        ~ForgetFallback() { desktop.SetScreenSaverFallback({}); }
+    } forgetFallback{desktop};
     // Every change the placement tick looks at (the pointer on the strip,
     // idleness, the outputs) comes in on the strip's connection, and the
     // active window on sway's socket, so a tick that changed nothing waits

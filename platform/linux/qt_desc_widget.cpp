@@ -65,6 +65,12 @@ DescWidget::DescWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform:
 
 PixelScale DescWidget::Scale() const { return toolkit_.Scale(); }
 
+QPoint DescWidget::DescribedPlace() const {
+    const PixelScale s = Scale();
+    return {static_cast<int>(std::lround(desc_.leftTw / s.twipsPerPixelX)),
+            static_cast<int>(std::lround(desc_.topTw / s.twipsPerPixelY))};
+}
+
 void DescWidget::Sync() {
     const PixelScale s = Scale();
     setFixedSize(PixelWidth(desc_, s), PixelHeight(desc_, s));

@@ -36,6 +36,9 @@ public:
     void BeginDrag();
     // The core placed the window: its description holds the position again.
     void EndFollowing() { following_ = false; }
+    // Where the description puts the window, in Qt's pixels; where the
+    // window system put it may differ (a Wayland compositor's own choice).
+    QPoint DescribedPlace() const;
     // Asks for a paint unless the picture would be the one last asked for:
     // most samples of an idle machine draw the same strip again.
     void Repaint();

@@ -6,9 +6,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/linux/x11_connection.h"
@@ -18,6 +20,7 @@
 #include "platform/linux/x11_shell_part.h"
 #include "platform/linux/x11_values.h"
 #include "platform/linux/x11_window_cache.h"
+#include "platform/linux/x11_xwayland_hover.h"
 
 namespace hemu::qt {
 namespace {
@@ -48,6 +51,9 @@ struct X11Desktop::Impl {
     bool activeKnown = false;
     ::Window active = 0;
 
+    bool xwayland = false;
+    x11::XwaylandHover xwaylandHover;
+
     bool workAreaKnown = false;
     PixelRect workArea;
 
@@ -70,7 +76,39 @@ struct X11Desktop::Impl {
 
         saver.Select();
         monitors.Select();
+        xwayland = IsXwayland();
+        pointer.LookWhileOnOwn(xwayland);
         XFlush(x.dpy);
+    }
+
+    // XWayland names its outputs XWAYLAND0, XWAYLAND1 and so on; no other
+    // server does, and it has no extension of its own to ask for.
+    bool IsXwayland() const {
+        int eventBase = 0, errorBase = 0;
+        if (!XRRQueryExtension(x.dpy, &eventBase, &errorBase)) return false;
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(x.dpy, x.root);
+        if (!resources) return false;
+        bool found = false;
+        for (int i = 0; i < resources->noutput && !found; ++i) {
+            if (XRROutputInfo* output = XRRGetOutputInfo(x.dpy, resources, resources->outputs[i])) {
+                found = output->name && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+                XRRFreeOutputInfo(output);
+            }
+        }
+        XRRFreeScreenResources(resources);
+        return found;
+    }
+
+    platform::PixelPoint XwaylandPointer(const PixelSpace& space, PixelPoint pointerAt,
+                                         const DescribedPlaceFn& describedPlace) {
+        std::optional<PixelPoint> real, described;
+        bool hidden = false;
+        if (const auto own = pointer.FirstOwnPlace()) {
+            real = space.ToToolkit(own->corner);
+            if (describedPlace) described = describedPlace(static_cast<WindowHandle>(own->window));
+            hidden = own->hidden;
+        }
+        return xwaylandHover.Answer(pointerAt, real, described, hidden, x11::MonotonicNs());
     }
 
     // --- events -----------------------------------------------------------
@@ -325,8 +363,11 @@ struct X11Desktop::Impl {
     }
 };
 
-X11Desktop::X11Desktop(HandleOfFn handleOf, ScreensFn screens)
-    : impl_(std::make_unique<Impl>()), handleOf_(std::move(handleOf)), screens_(std::move(screens)) {
+X11Desktop::X11Desktop(HandleOfFn handleOf, ScreensFn screens, DescribedPlaceFn describedPlace)
+    : impl_(std::make_unique<Impl>()),
+      handleOf_(std::move(handleOf)),
+      screens_(std::move(screens)),
+      describedPlace_(std::move(describedPlace)) {
     impl_->Open();
 }
 
@@ -362,8 +403,15 @@ std::uint64_t X11Desktop::RequestsSent() const {
     return impl_->x.dpy ? static_cast<std::uint64_t>(XNextRequest(impl_->x.dpy)) : 0;
 }
 
+bool X11Desktop::UnderXwayland() const { return impl_->xwayland; }
+
+bool X11Desktop::HasScreenSaverExtension() const { return impl_->x.dpy && impl_->saver.Present(); }
+
+void X11Desktop::SetScreenSaverFallback(std::function<bool()> running) { saverFallback_ = std::move(running); }
+
 bool X11Desktop::ScreenSaverRunning() {
     if (!impl_->x.dpy) return false;
+    if (!impl_->saver.Present() && saverFallback_) return saverFallback_();
     impl_->Sync();
     return impl_->saver.Running();
 }
@@ -394,7 +442,10 @@ platform::Monitor X11Desktop::MonitorOf(WindowHandle window) {
 PixelPoint X11Desktop::CursorPos() {
     if (!impl_->x.dpy) return PixelPoint{};
     impl_->Sync();
-    return Space().ToToolkit(impl_->pointer.Position());
+    const PixelSpace space = Space();
+    const PixelPoint pointer = space.ToToolkit(impl_->pointer.Position());
+    if (!impl_->xwayland) return pointer;
+    return impl_->XwaylandPointer(space, pointer, describedPlace_);
 }
 
 WindowHandle X11Desktop::ForegroundWindow() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +34,16 @@ class X11Desktop final : public platform::Desktop {
 public:
     using HandleOfFn = std::function<platform::WindowHandle(platform::Window&)>;
     using ScreensFn = std::function<std::vector<ScaledScreen>()>;
+    // Where the description of one of our windows puts it, in the toolkit's
+    // pixels; empty for a window that is not ours.
+    using DescribedPlaceFn = std::function<std::optional<platform::PixelPoint>(platform::WindowHandle)>;
 
-    // Opens its own connection to $DISPLAY; see Connected().
-    explicit X11Desktop(HandleOfFn handleOf = {}, ScreensFn screens = {});
+    // Opens its own connection to $DISPLAY; see Connected(). Under XWayland
+    // the pointer is told relative to where our window really stands (the
+    // compositor may put it elsewhere than asked), at the place
+    // `describedPlace` names, and a hidden window is not kept hidden by a
+    // pointer that the X server no longer follows (see x11_xwayland_hover.h).
+    explicit X11Desktop(HandleOfFn handleOf = {}, ScreensFn screens = {}, DescribedPlaceFn describedPlace = {});
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -71,6 +79,13 @@ public:
     // the pointer is on the strip (see x11_pointer.h).
     void WatchOwnWindow(platform::WindowHandle window);
 
+    // The X server runs as XWayland, the X11 part of a Wayland session.
+    bool UnderXwayland() const;
+    // Whether the X server tells of its screen saver (MIT-SCREEN-SAVER);
+    // XWayland does not. Without it ScreenSaverRunning() asks `running`.
+    bool HasScreenSaverExtension() const;
+    void SetScreenSaverFallback(std::function<bool()> running);
+
     bool ScreenSaverRunning() override;
     platform::PixelRect WorkArea() override;
     // RandR's monitors, each one's work area the part of it inside
@@ -94,6 +109,8 @@ private:
     std::unique_ptr<Impl> impl_;
     HandleOfFn handleOf_;
     ScreensFn screens_;
+    DescribedPlaceFn describedPlace_;
+    std::function<bool()> saverFallback_;
 };
 
 }  // namespace hemu::qt

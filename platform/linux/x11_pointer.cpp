@@ -198,6 +198,7 @@ void PointerTracker::Classify() {
     const int px = pointer_.x, py = pointer_.y;
     for (auto& [w, own] : windows_) RefreshGeometry(w, own);
     bool near = false;
+    bool onOwn = false;
     bool far = !hidden_.empty();
     for (auto& [w, own] : windows_) {
         if (!own.geometryKnown) {
@@ -212,8 +213,10 @@ void PointerTracker::Classify() {
         }
         // On the window itself its motion hint tells of the next move.
         if (z.Contains(px, py) && !own.rect.Contains(px, py)) near = true;
+        if (own.rect.Contains(px, py)) onOwn = true;
     }
     near_ = near;
+    onOwn_ = onOwn;
     farWhileHidden_ = far;
     for (auto& [w, own] : windows_) {
         if (hidden_.count(w) || !own.geometryKnown)
@@ -224,8 +227,14 @@ void PointerTracker::Classify() {
     XFlush(x_.dpy);
 }
 
+std::optional<PointerTracker::OwnPlace> PointerTracker::FirstOwnPlace() const {
+    for (const auto& [w, own] : windows_)
+        if (own.geometryKnown) return OwnPlace{w, {own.rect.x, own.rect.y}, hidden_.count(w) > 0};
+    return std::nullopt;
+}
+
 platform::PixelPoint PointerTracker::Position() {
-    bool look = dirty_ || near_;
+    bool look = dirty_ || near_ || (lookOnOwn_ && onOwn_);
     if (!look && !hidden_.empty())
         look = MonotonicNs() - readNs_ >= (farWhileHidden_ ? kFarHiddenPollNs : kHiddenPollNs);
     if (!look) return pointer_;

@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,8 +56,23 @@ public:
     void OnReparented(const XReparentEvent& ev);
     void OnDestroyed(::Window w);
 
+    // The first of our windows whose place is known: its corner in root
+    // coordinates, and whether it is hidden.
+    struct OwnPlace {
+        ::Window window = 0;
+        platform::PixelPoint corner;
+        bool hidden = false;
+    };
+    std::optional<OwnPlace> FirstOwnPlace() const;
+
+    // XWayland's events over our windows can come before its own idea of
+    // the pointer has caught up with them, and the motion hint then waits
+    // for a look that finds nothing new. With this set, the pointer is
+    // looked at on every tick while it is on one of our windows.
+    void LookWhileOnOwn(bool look) { lookOnOwn_ = look; }
+
     // True when the answer cannot change without an event saying so.
-    bool KeptByEvents() const { return !dirty_ && !near_ && hidden_.empty(); }
+    bool KeptByEvents() const { return !dirty_ && !near_ && hidden_.empty() && !(lookOnOwn_ && onOwn_); }
 
     platform::PixelPoint Position();
 
@@ -100,6 +116,9 @@ private:
     bool dirty_ = true;
     // In a zone's uncovered part: looked at on every tick.
     bool near_ = false;
+    bool lookOnOwn_ = false;
+    // On one of our shown windows at the last look.
+    bool onOwn_ = false;
     // Hidden, and the pointer far from every zone at the last look.
     bool farWhileHidden_ = false;
     platform::PixelPoint pointer_;

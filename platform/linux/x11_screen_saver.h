@@ -18,6 +18,8 @@ public:
     // True when `ev` was the saver's notify event.
     bool Handle(const XEvent& ev);
     bool Running();
+    // The server has the extension (known after Select()).
+    bool Present() const { return have_; }
 
 private:
     const Connection& x_;

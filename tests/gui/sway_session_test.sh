@@ -2,7 +2,9 @@
 # The Wayland test session holds what the Wayland tests stand on: sway
 # starts headless with Xwayland, a native window opens where sway is told to
 # put it and shows its colour on the screenshot, the tree reads its frame,
-# state and focus, and the virtual pointer moves and clicks.
+# state and focus, the virtual pointer moves and clicks, the probe follows
+# sway's active window, and a full-screen window covers the top layer but not
+# the overlay layer.
 #   sway_session_test.sh TOOLS_DIR ACTIVE_PROBE X11_TEST_WINDOW
 source "$(dirname "$0")/lib/report.sh"
 source "$(dirname "$0")/swaysession.sh"
@@ -83,6 +85,42 @@ else
 fi
 kill "$x11_pid" "$WINDOW_PID" 2>/dev/null || true
 kill "$probe_pid" 2>/dev/null || true
+
+# What the Wayland strip's layer choice stands on: sway draws its top layer
+# under a full-screen window and its overlay layer above it. wlroots' own
+# layer-shell client draws the layer surface (anchored to the top edge's
+# middle); the step is left out where it is not installed.
+step "layers and a full-screen window"
+layer_client=/usr/lib/wlroots/layer-shell
+if [ -x "$layer_client" ]; then
+  sway_window full-blue --colour 0000ff --fullscreen || fail "the full-screen window never showed"
+  full_pid=$WINDOW_PID
+  # layer_over_full LAYER TENTHS
+  layer_over_full() {
+    local pid pixel i
+    "$layer_client" -l "$1" -a top -w 200 -h 100 >>"$SWAY_DIR/layer.log" 2>&1 &
+    pid=$!
+    # Over the full-screen window once it has drawn: not its blue.
+    for i in $(seq 1 "$2"); do
+      pixel=$(sway_pixel 512 20)
+      [ "$pixel" != "0 0 255" ] && break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ "$pixel" != "0 0 255" ]
+  }
+  if sway_wait_tree 3 fullscreen state full-blue; then
+    # The overlay first: it shows that the client draws at all.
+    if layer_over_full overlay 30; then ok "the overlay layer lies above a full-screen window"; else fail "the overlay layer is hidden by a full-screen window: $(tail -n 3 "$SWAY_DIR/layer.log")"; fi
+    if layer_over_full top 15; then fail "the top layer shows over a full-screen window"; else ok "the top layer lies under it"; fi
+  else
+    fail "the window did not go full screen"
+  fi
+  kill "$full_pid" 2>/dev/null || true
+else
+  skip "no $layer_client (libwlroots-examples): the layers are not checked"
+fi
 
 ok "the session took $((($(date +%s%N) - started) / 1000000)) ms"
 report_summary sway_session

@@ -34,7 +34,7 @@ public:
     // Without it there is no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
-    bool ScreenSaverRunning() override { return session_.Idle(); }
+    bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }
     platform::PixelRect WorkArea() override;
     std::vector<platform::Monitor> Monitors() override;
     platform::Monitor MonitorOf(platform::WindowHandle window) override;
@@ -50,6 +50,9 @@ public:
     std::string Note() override;
 
     void SetStrip(WaylandStrip* strip) { strip_ = strip; }
+    // Where the compositor tells of no idleness: whether a screen saver or
+    // the lock is on by other means (the session bus).
+    void SetScreenSaverFallback(std::function<bool()> on) { screenSaver_ = std::move(on); }
 
 private:
     struct ActiveWatch;
@@ -57,6 +60,7 @@ private:
     WaylandSession& session_;
     WaylandStrip* strip_ = nullptr;
     std::unique_ptr<ActiveWatch> active_;
+    std::function<bool()> screenSaver_;
 };
 
 class WaylandToolkit : public platform::Toolkit {
