@@ -84,8 +84,8 @@ void Application::RunMenuCommand(MenuCommand command) {
             if (HistoryWindow* open = OpenHistoryWindow()) {
                 open->BringToFront();
             } else {
-                history_ = std::make_unique<HistoryWindow>(services_.toolkit, *this);
-                history_->Show(CurrentHistory(), CurrentHistoryLook());
+                historyWindow_ = std::make_unique<HistoryWindow>(services_.toolkit, *this);
+                historyWindow_->Show(CurrentHistory(), CurrentHistoryLook());
             }
             break;
         case MenuCommand::ToggleChase:

@@ -57,7 +57,7 @@ public:
     OptionsDialog* OpenOptionsDialog();
     AboutBox* OpenAboutBox() { return about_ && about_->Loaded() ? about_.get() : nullptr; }
     // The history window while it is open, else nullptr.
-    HistoryWindow* OpenHistoryWindow() { return history_ && history_->Loaded() ? history_.get() : nullptr; }
+    HistoryWindow* OpenHistoryWindow() { return historyWindow_ && historyWindow_->Loaded() ? historyWindow_.get() : nullptr; }
     HistorySpan ChosenHistorySpan() const { return historySpan_; }
     // What the history window shows now: the chosen span of the record.
     HistoryView CurrentHistory() const;
@@ -162,7 +162,7 @@ private:
     TrayIcon tray_;
     std::unique_ptr<OptionsDialog> options_;
     std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<HistoryWindow> history_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
     // The span the history window shows; the session's choice, not stored.
     HistorySpan historySpan_ = HistorySpan::TenMinutes;
     bool running_ = false;
