@@ -165,13 +165,9 @@ void Application::OnOptionsCancelled() {
 
 void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
 
-HistoryView Application::CurrentHistory() const {
-    // The record of the sampling cycle is not kept yet: the window shows the
-    // monitored interface over an empty span.
-    HistoryView view;
-    view.span = historySpan_;
-    view.interfaceName = settings_.interfaceName;
-    view.totals.interfaceName = settings_.interfaceName;
+HistoryView Application::CurrentHistory() {
+    HistoryView view = HistoryFor(historySpan_);
+    view.utcOffsetSeconds = services_.readings.LocalOffsetSeconds();
     return view;
 }
 

@@ -61,7 +61,7 @@ public:
     HistoryWindow* OpenHistoryWindow() { return historyWindow_ && historyWindow_->Loaded() ? historyWindow_.get() : nullptr; }
     HistorySpan ChosenHistorySpan() const { return historySpan_; }
     // What the history window shows now: the chosen span of the record.
-    HistoryView CurrentHistory() const;
+    HistoryView CurrentHistory();
     // The popup menu as it would show now; the start-at-login mark is what
     // the session holds at this moment.
     platform::MenuDesc PopupMenu() const;

@@ -93,9 +93,9 @@ double InUnit(double value, Series s, bool kilobytes) {
     return value / 1000.0 * (kilobytes ? 1 : 8);
 }
 
-int XOf(std::int64_t unixSeconds, const Placing& at) {
-    const std::int64_t start = at.endSeconds - at.spanSeconds;
-    const double f = static_cast<double>(unixSeconds - start) / static_cast<double>(at.spanSeconds);
+int XOf(std::int64_t unixMillis, const Placing& at) {
+    const std::int64_t start = at.endMillis - at.spanMillis;
+    const double f = static_cast<double>(unixMillis - start) / static_cast<double>(at.spanMillis);
     return at.box.left + static_cast<int>(std::lround(std::clamp(f, 0.0, 1.0) * (at.box.width - 1)));
 }
 
@@ -108,7 +108,7 @@ std::int64_t TypicalStep(const std::vector<HistoryPoint>& points) {
     std::vector<std::int64_t> steps;
     steps.reserve(points.size());
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const std::int64_t d = points[i].unixSeconds - points[i - 1].unixSeconds;
+        const std::int64_t d = points[i].unixMillis - points[i - 1].unixMillis;
         if (d > 0) steps.push_back(d);
     }
     if (steps.empty()) return 1;
@@ -120,18 +120,18 @@ std::int64_t TypicalStep(const std::vector<HistoryPoint>& points) {
 std::vector<Run> Runs(const std::vector<HistoryPoint>& points, Series s, bool kilobytes, const Placing& at) {
     std::vector<Run> runs;
     const std::int64_t longest = 3 * TypicalStep(points);
-    const std::int64_t start = at.endSeconds - at.spanSeconds;
+    const std::int64_t start = at.endMillis - at.spanMillis;
     bool open = false;
     std::int64_t previous = 0;
     for (const HistoryPoint& p : points) {
-        const bool broken = p.gap || !open || p.unixSeconds <= previous || p.unixSeconds - previous > longest;
-        previous = p.unixSeconds;
-        if (p.gap || p.unixSeconds < start || p.unixSeconds > at.endSeconds) {
+        const bool broken = p.gap || !open || p.unixMillis <= previous || p.unixMillis - previous > longest;
+        previous = p.unixMillis;
+        if (p.gap || p.unixMillis < start || p.unixMillis > at.endMillis) {
             open = false;
             continue;
         }
         const HistoryRange& r = RangeOf(p, s);
-        const int x = XOf(p.unixSeconds, at);
+        const int x = XOf(p.unixMillis, at);
         const int y = YOf(InUnit(r.mean, s, kilobytes), at);
         const int high = YOf(InUnit(r.high, s, kilobytes), at);
         const int low = YOf(InUnit(r.low, s, kilobytes), at);
@@ -155,16 +155,16 @@ std::vector<Run> Runs(const std::vector<HistoryPoint>& points, Series s, bool ki
 const HistoryPoint* PointAt(const std::vector<HistoryPoint>& points, int x, const Placing& at) {
     if (points.empty() || at.box.width < 2) return nullptr;
     const double f = static_cast<double>(x - at.box.left) / (at.box.width - 1);
-    const double t = static_cast<double>(at.endSeconds - at.spanSeconds) + f * static_cast<double>(at.spanSeconds);
+    const double t = static_cast<double>(at.endMillis - at.spanMillis) + f * static_cast<double>(at.spanMillis);
     // Points are oldest first.
     auto later = std::lower_bound(points.begin(), points.end(), t, [](const HistoryPoint& p, double when) {
-        return static_cast<double>(p.unixSeconds) < when;
+        return static_cast<double>(p.unixMillis) < when;
     });
     const HistoryPoint* best = nullptr;
     double bestDistance = 0;
     for (auto it : {later, later == points.begin() ? points.end() : later - 1}) {
         if (it == points.end()) continue;
-        const double d = std::abs(static_cast<double>(it->unixSeconds) - t);
+        const double d = std::abs(static_cast<double>(it->unixMillis) - t);
         if (!best || d < bestDistance) {
             best = &*it;
             bestDistance = d;
@@ -172,13 +172,15 @@ const HistoryPoint* PointAt(const std::vector<HistoryPoint>& points, int x, cons
     }
     // Half a pixel's time besides a typical step, so a column between two
     // samples of a wide graph still finds one.
-    const double pixel = static_cast<double>(at.spanSeconds) / (at.box.width - 1);
+    const double pixel = static_cast<double>(at.spanMillis) / (at.box.width - 1);
     if (!best || best->gap || bestDistance > static_cast<double>(TypicalStep(points)) + pixel / 2) return nullptr;
     return best;
 }
 
-std::string ClockText(std::int64_t unixSeconds, std::int32_t utcOffsetSeconds, bool withSeconds) {
-    const std::int64_t local = unixSeconds + utcOffsetSeconds;
+std::string ClockText(std::int64_t unixMillis, std::int32_t utcOffsetSeconds, bool withSeconds) {
+    // Whole seconds towards the past, before 1970 as after.
+    const std::int64_t wholeSeconds = unixMillis >= 0 ? unixMillis / 1000 : -((-unixMillis + 999) / 1000);
+    const std::int64_t local = wholeSeconds + utcOffsetSeconds;
     const std::int64_t inDay = ((local % 86400) + 86400) % 86400;
     char buf[32];
     const auto hours = static_cast<int>(inDay / 3600), minutes = static_cast<int>(inDay / 60 % 60),
@@ -199,7 +201,7 @@ std::string ReadoutText(const HistoryPoint& p, HistorySpan span, std::int32_t ut
         return sampling::RateText(static_cast<float>(InUnit(bytesPerSecond, s, kilobytes)), decimalMark) + unit;
     };
     // A minute reads as the minute it stands for, which ends at its time.
-    std::string text = ClockText(minutes ? p.unixSeconds - 60 : p.unixSeconds, utcOffsetSeconds, !minutes);
+    std::string text = ClockText(minutes ? p.unixMillis - 60'000 : p.unixMillis, utcOffsetSeconds, !minutes);
     if (minutes) text += " (mean of the minute)";
     text += "   Memory " + percent(p.memoryPercent.mean);
     text += "   CPU " + percent(p.cpuPercent.mean);

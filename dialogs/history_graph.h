@@ -51,17 +51,18 @@ using Run = std::vector<Column>;
 
 struct Placing {
     Box box;
-    // The span ends at `endSeconds` (the newest point) and goes back
-    // `spanSeconds`; older points are left out.
-    std::int64_t endSeconds = 0;
-    std::int64_t spanSeconds = 600;
+    // The span ends at `endMillis` (the newest point) and goes back
+    // `spanMillis`; older points are left out. Wall-clock milliseconds, as
+    // the points' unixMillis: samples may come more than once a second.
+    std::int64_t endMillis = 0;
+    std::int64_t spanMillis = 600'000;
     double axisTop = 1;
 };
 
-int XOf(std::int64_t unixSeconds, const Placing& at);
+int XOf(std::int64_t unixMillis, const Placing& at);
 int YOf(double value, const Placing& at);
 
-// The typical time between points: a step more than three of these long is
+// The typical time between points, in milliseconds: a step more than three of these long is
 // a break in the line, as a gap point is.
 std::int64_t TypicalStep(const std::vector<HistoryPoint>& points);
 
@@ -74,7 +75,7 @@ std::vector<Run> Runs(const std::vector<HistoryPoint>& points, Series s, bool ki
 const HistoryPoint* PointAt(const std::vector<HistoryPoint>& points, int x, const Placing& at);
 
 // "hh:mm:ss" (or "hh:mm" for minutes) of local time.
-std::string ClockText(std::int64_t unixSeconds, std::int32_t utcOffsetSeconds, bool withSeconds);
+std::string ClockText(std::int64_t unixMillis, std::int32_t utcOffsetSeconds, bool withSeconds);
 
 // The read-out for the pointer: the time and the four values at it.
 std::string ReadoutText(const HistoryPoint& p, HistorySpan span, std::int32_t utcOffsetSeconds, bool kilobytes,

@@ -223,8 +223,8 @@ void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const History
     const int plotW = std::max(2, w - plotLeft - m.margin);
     const int bottom = h - m.margin - m.lineH;
     const int slot = std::max(4 * m.lineH, (bottom - y) / 4);
-    const std::int64_t end = view.points.empty() ? 0 : view.points.back().unixSeconds;
-    const std::int64_t span = graph::SpanSeconds(view.span);
+    const std::int64_t end = view.points.empty() ? 0 : view.points.back().unixMillis;
+    const std::int64_t span = graph::SpanSeconds(view.span) * 1000;
     const bool minutes = view.span == HistorySpan::OneDay;
     const std::string unit = look.kilobytes ? "KB/s" : "Kbps";
 
@@ -237,13 +237,13 @@ void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const History
                std::string(row.title) + (percent ? " (%)" : " (" + unit + ")"), text, TextAlign::Left);
         graph::Placing at;
         at.box = {plotLeft, top + m.lineH, plotW, std::max(2, slot - m.lineH - m.margin / 2)};
-        at.endSeconds = end;
-        at.spanSeconds = span;
+        at.endMillis = end;
+        at.spanMillis = span;
         graph::Axis axis{100, 25};
         if (!percent) {
             double highest = 0;
             for (const HistoryPoint& pt : view.points)
-                if (!pt.gap && pt.unixSeconds >= end - span)
+                if (!pt.gap && pt.unixMillis >= end - span)
                     highest = std::max(highest, graph::InUnit(minutes ? graph::RangeOf(pt, row.series).high
                                                                       : graph::RangeOf(pt, row.series).mean,
                                                               row.series, look.kilobytes));

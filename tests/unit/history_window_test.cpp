@@ -18,9 +18,16 @@ using graph::Series;
 HistoryPoint At(std::int64_t t, double v, bool gap = false) {
     HistoryPoint p;
     p.unixSeconds = t;
+    p.unixMillis = t * 1000;
     p.gap = gap;
     p.memoryPercent = p.cpuPercent = {v, v, v};
     p.sentPerSecond = p.receivedPerSecond = {v * 1000, v * 1000, v * 1000};
+    return p;
+}
+
+HistoryPoint HalfPast(std::int64_t t, double v) {
+    HistoryPoint p = At(t, v);
+    p.unixMillis += 500;
     return p;
 }
 
@@ -29,8 +36,8 @@ HistoryPoint At(std::int64_t t, double v, bool gap = false) {
 graph::Placing TenMinutesFrom(std::int64_t end, double top = 100) {
     graph::Placing at;
     at.box = {100, 10, 601, 101};
-    at.endSeconds = end;
-    at.spanSeconds = 600;
+    at.endMillis = end * 1000;
+    at.spanMillis = 600'000;
     at.axisTop = top;
     return at;
 }
@@ -110,6 +117,7 @@ TEST(HistoryGraph, GapsBreakTheLineAndAreNeverBridged) {
         {"a long silence unmarked", {At(1001, 5), At(1002, 5), At(1003, 5), At(1300, 5), At(1301, 5)}, {3, 2}},
         {"a clock set back", {At(1001, 5), At(1002, 5), At(1003, 5), At(1002, 5), At(1003, 5)}, {3, 2}},
         {"older than the span", {At(900, 5), At(1001, 5), At(1002, 5)}, {2}},
+        {"two samples a second", {At(1001, 5), HalfPast(1001, 5), At(1002, 5), HalfPast(1002, 5)}, {3}},
     };
     for (const Case& c : cases) {
         // Spread out so that every sample has a column of its own.
@@ -140,7 +148,7 @@ TEST(HistoryGraph, MinutesCarryTheirBand) {
     HistoryPoint p = At(86400, 0);
     p.cpuPercent = {20, 30, 60};
     graph::Placing at = TenMinutesFrom(86400);
-    at.spanSeconds = 86400;
+    at.spanMillis = 86'400'000;
     const auto runs = graph::Runs({p}, Series::Cpu, true, at);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0][0].firstY, 80);
@@ -175,7 +183,7 @@ TEST(HistoryTexts, ReadoutTellsTheTimeAndTheFourValues) {
     EXPECT_EQ(graph::ReadoutText(p, HistorySpan::OneHour, 9 * 3600, false, ','),
               "23:05:32   Memory 45 %   CPU 12 %   Send 12,0 Kbps   Receive 240 Kbps");
     EXPECT_EQ(graph::ReadoutText(p, HistorySpan::OneDay, 0, true, '.').substr(0, 28), "14:04 (mean of the minute)  ");
-    EXPECT_EQ(graph::ClockText(30, -3600, true), "23:00:30") << "the day before in local time";
+    EXPECT_EQ(graph::ClockText(30'000, -3600, true), "23:00:30") << "the day before in local time";
 }
 
 TEST(HistoryTexts, TotalsInThousands) {
