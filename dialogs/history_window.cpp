@@ -181,8 +181,8 @@ platform::WindowDesc MakeHistoryWindowDesc(double twipsPerPixelX, double twipsPe
     return d;
 }
 
-void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look,
-                 const platform::ClientSize& size, std::optional<PointerSpot> pointer) {
+HistoryLayout DrawHistory(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look,
+                          const platform::ClientSize& size, std::optional<PointerSpot> pointer) {
     const Metrics m = MetricsFor(size.dpi);
     const int w = std::max(size.widthPx, 1), h = std::max(size.heightPx, 1);
     Painter p(m.unit);
@@ -228,7 +228,7 @@ void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const History
     const bool minutes = view.span == HistorySpan::OneDay;
     const std::string unit = look.kilobytes ? "KB/s" : "Kbps";
 
-    std::optional<graph::Placing> under;  // the graph the pointer is over
+    HistoryLayout layout;
     for (std::size_t i = 0; i < kGraphs.size(); ++i) {
         const GraphRow& row = kGraphs[i];
         const int top = y + static_cast<int>(i) * slot;
@@ -264,9 +264,7 @@ void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const History
                  Blend(plotBack, lineColour, 0.45));
         p.Frame(std::string(row.name) + ".frame", b.left - 1, b.top - 1, b.width + 2, b.height + 2,
                 platform::kShadowColour);
-        if (pointer && pointer->x >= b.left && pointer->x < b.left + b.width && pointer->y >= top &&
-            pointer->y < b.top + b.height)
-            under = at;
+        layout.graphs.push_back({at, top});
     }
     if (view.points.empty())
         p.Text("empty", plotLeft, y + slot / 2, plotW, m.lineH, "Nothing recorded in this span yet", text,
@@ -285,28 +283,46 @@ void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const History
         }
     }
 
-    // Front-most: the pointer's line across the graphs and the read-out.
-    std::string readout;
-    int pointerX = -1;
-    if (under) {
-        pointerX = std::clamp(pointer->x, under->box.left, under->box.left + under->box.width - 1);
-        if (const HistoryPoint* at = graph::PointAt(view.points, pointerX, *under))
-            readout = graph::ReadoutText(*at, view.span, view.utcOffsetSeconds, look.kilobytes, look.decimalMark);
-        else
-            readout = graph::ClockText(end - span + static_cast<std::int64_t>(std::lround(
-                                                        static_cast<double>(pointerX - under->box.left) /
-                                                        (under->box.width - 1) * static_cast<double>(span))),
-                                       view.utcOffsetSeconds, !minutes) +
-                      "   no reading";
-    }
-    p.Line("pointerLine", pointerX, y + m.lineH, pointerX, y + 3 * slot + slot - m.margin / 2, text, 1);
-    p.Text("readout", m.margin, readoutY + m.textTop, w - 2 * m.margin, m.lineH, readout, text, TextAlign::Left);
+    // Front-most: the read-out and the pointer's line across the graphs, set
+    // by ShowPointer.
+    p.Line("pointerLine", 0, y + m.lineH, 0, y + 4 * slot - m.margin / 2, text, 1);
+    p.Text("readout", m.margin, readoutY + m.textTop, w - 2 * m.margin, m.lineH, "", text, TextAlign::Left);
 
     d.elements = std::move(p).FrontToBack();
-    d.Find("pointerLine")->visible = under.has_value();
     // One unit is one of the client area's pixels.
     d.scaleWidth = w;
     d.scaleHeight = h;
+    ShowPointer(d, view, look, layout, pointer);
+    return layout;
+}
+
+void ShowPointer(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look, const HistoryLayout& layout,
+                 std::optional<PointerSpot> pointer) {
+    const HistoryLayout::Graph* under = nullptr;
+    for (const HistoryLayout::Graph& g : layout.graphs) {
+        const graph::Box& b = g.at.box;
+        if (pointer && pointer->x >= b.left && pointer->x < b.left + b.width && pointer->y >= g.top &&
+            pointer->y < b.top + b.height)
+            under = &g;
+    }
+    std::string readout;
+    Element& line = d.elements[1];
+    line.visible = under != nullptr;
+    if (under) {
+        const graph::Placing& at = under->at;
+        const bool minutes = view.span == HistorySpan::OneDay;
+        const int x = std::clamp(pointer->x, at.box.left, at.box.left + at.box.width - 1);
+        line.x1 = line.x2 = x;
+        if (const HistoryPoint* point = graph::PointAt(view.points, x, at)) {
+            readout = graph::ReadoutText(*point, view.span, view.utcOffsetSeconds, look.kilobytes, look.decimalMark);
+        } else {
+            const double part = static_cast<double>(x - at.box.left) / (at.box.width - 1);
+            const auto when = at.endMillis - at.spanMillis +
+                              static_cast<std::int64_t>(std::lround(part * static_cast<double>(at.spanMillis)));
+            readout = graph::ClockText(when, view.utcOffsetSeconds, !minutes) + "   no reading";
+        }
+    }
+    d.elements[0].text = std::move(readout);
 }
 
 HistoryWindow::HistoryWindow(platform::Toolkit& toolkit, HistoryEvents& events)
@@ -335,7 +351,15 @@ void HistoryWindow::Render(HistoryView view, const HistoryLook& look) {
 
 void HistoryWindow::Redraw() {
     if (!loaded_) return;
-    DrawHistory(desc_, view_, look_, size_, pointer_);
+    layout_ = DrawHistory(desc_, view_, look_, size_, pointer_);
+    window_->Refresh();
+}
+
+void HistoryWindow::MovePointer(std::optional<PointerSpot> pointer) {
+    pointer_ = pointer;
+    if (!loaded_) return;
+    // The graphs stay as they are; only the read-out and its line follow.
+    ShowPointer(desc_, view_, look_, layout_, pointer_);
     window_->Refresh();
 }
 
@@ -369,15 +393,10 @@ void HistoryWindow::OnResized(const platform::ClientSize& size) {
     Redraw();
 }
 
-void HistoryWindow::OnPointerMoved(int xPx, int yPx) {
-    pointer_ = PointerSpot{xPx, yPx};
-    Redraw();
-}
+void HistoryWindow::OnPointerMoved(int xPx, int yPx) { MovePointer(PointerSpot{xPx, yPx}); }
 
 void HistoryWindow::OnPointerLeft() {
-    if (!pointer_) return;
-    pointer_.reset();
-    Redraw();
+    if (pointer_) MovePointer(std::nullopt);
 }
 
 }  // namespace hemu

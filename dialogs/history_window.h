@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/history_graph.h"
 #include "history/history_point.h"
 #include "platform/toolkit.h"
 #include "settings/settings.h"
@@ -29,11 +30,22 @@ struct PointerSpot {
 // The window as it first opens, at the screen's scale.
 platform::WindowDesc MakeHistoryWindowDesc(double twipsPerPixelX, double twipsPerPixelY);
 
+// Where the graphs stand: each one's plot and the top of its title.
+struct HistoryLayout {
+    struct Graph {
+        graph::Placing at;
+        int top = 0;
+    };
+    std::vector<Graph> graphs;
+};
+
 // Lays out the whole picture into `d`'s elements for a client area of
 // `size`. The read-out and the pointer's line are the first two elements,
-// so that a move of the pointer changes only those.
-void DrawHistory(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look,
-                 const platform::ClientSize& size, std::optional<PointerSpot> pointer);
+// so that a move of the pointer changes only those (ShowPointer).
+HistoryLayout DrawHistory(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look,
+                          const platform::ClientSize& size, std::optional<PointerSpot> pointer);
+void ShowPointer(platform::WindowDesc& d, const HistoryView& view, const HistoryLook& look, const HistoryLayout& layout,
+                 std::optional<PointerSpot> pointer);
 
 // The element names of the span selector's buttons.
 const char* SpanButtonName(HistorySpan span);
@@ -72,6 +84,7 @@ public:
 
 private:
     void Redraw();
+    void MovePointer(std::optional<PointerSpot> pointer);
 
     platform::WindowDesc desc_;
     HistoryEvents& events_;
@@ -79,6 +92,7 @@ private:
     HistoryView view_;
     HistoryLook look_;
     platform::ClientSize size_;
+    HistoryLayout layout_;
     std::optional<PointerSpot> pointer_;
     bool loaded_ = true;
 };

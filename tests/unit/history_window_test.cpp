@@ -295,17 +295,19 @@ TEST_F(HistoryWindowTest, ThePointerOverAGraphShowsTheTimeAndTheFourValues) {
     HistoryView v = TenMinutesOfTwoPercent();
     v.utcOffsetSeconds = 3600;
     window->Show(v, {});
-    const auto* plot = Named("graph.receive");
-    const int x = static_cast<int>(plot->left + plot->width - 1);
-    toolkit.FindWindow("history")->PointerAt(x, static_cast<int>(plot->top + 5));
+    const platform::Element plot = *Named("graph.receive");
+    const int x = static_cast<int>(plot.left + plot.width - 1);
+    const auto elements = window->Desc().elements.size();
+    toolkit.FindWindow("history")->PointerAt(x, static_cast<int>(plot.top + 5));
     EXPECT_EQ(window->Readout(), "01:26:40   Memory 2 %   CPU 2 %   Send 2.00 KB/s   Receive 2.00 KB/s");
     EXPECT_TRUE(Named("pointerLine")->visible);
     EXPECT_EQ(Named("pointerLine")->x1, x);
+    EXPECT_EQ(window->Desc().elements.size(), elements) << "the graphs stay as they were";
 
     // Off the graphs (on the span selector), then out of the window.
     toolkit.FindWindow("history")->PointerAt(10, 10);
     EXPECT_EQ(window->Readout(), "");
-    toolkit.FindWindow("history")->PointerAt(x, static_cast<int>(plot->top + 5));
+    toolkit.FindWindow("history")->PointerAt(x, static_cast<int>(plot.top + 5));
     toolkit.FindWindow("history")->PointerOff();
     EXPECT_EQ(window->Readout(), "");
     EXPECT_FALSE(Named("pointerLine")->visible);
