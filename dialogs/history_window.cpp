@@ -352,7 +352,8 @@ void HistoryWindow::Render(HistoryView view, const HistoryLook& look) {
 void HistoryWindow::Redraw() {
     if (!loaded_) return;
     layout_ = DrawHistory(desc_, view_, look_, size_, pointer_);
-    window_->Refresh();
+    // A backend may tell the size while the window is being made.
+    if (window_) window_->Refresh();
 }
 
 void HistoryWindow::MovePointer(std::optional<PointerSpot> pointer) {
@@ -360,7 +361,7 @@ void HistoryWindow::MovePointer(std::optional<PointerSpot> pointer) {
     if (!loaded_) return;
     // The graphs stay as they are; only the read-out and its line follow.
     ShowPointer(desc_, view_, look_, layout_, pointer_);
-    window_->Refresh();
+    if (window_) window_->Refresh();
 }
 
 void HistoryWindow::BringToFront() { window_->BringToFront(); }

@@ -38,6 +38,8 @@ QPoint FramedWidget::DevicePoint(QPointF logical) const {
 
 void FramedWidget::Sync() {
     setWindowTitle(Q(desc_.caption));
+    // A picture of its own: the name is what a screen reader can tell of it.
+    setAccessibleName(Q(desc_.caption));
     update();
 }
 

@@ -356,6 +356,25 @@ TEST_F(HistoryWindowTest, AnEmptyRecordSaysSoAndDrawsNoLine) {
     EXPECT_EQ(Named("interface")->text, "Interface: (none)");
 }
 
+// Windows tells a new window its size from inside its creation.
+class SizeToldAtCreation : public fake::FakeToolkit {
+public:
+    std::unique_ptr<platform::Window> CreateWindow(platform::WindowDesc& desc, platform::WindowEvents& events) override {
+        events.OnResized({800, 700, 96});
+        return FakeToolkit::CreateWindow(desc, events);
+    }
+};
+
+TEST(HistoryWindowSize, ASizeToldWhileTheWindowIsMadeIsLaidOut) {
+    struct : HistoryEvents {
+        void OnHistorySpanChosen(HistorySpan) override {}
+    } events;
+    SizeToldAtCreation toolkit;
+    HistoryWindow window(toolkit, events);
+    EXPECT_EQ(window.Desc().scaleWidth, 800);
+    EXPECT_EQ(window.Desc().scaleHeight, 700);
+}
+
 // ---- From the menu ----------------------------------------------------------
 
 class HistoryMenuTest : public AppTest {
