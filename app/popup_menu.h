@@ -14,6 +14,7 @@ enum class MenuCommand {
     History,
     ToggleChase,
     ToggleTrayIcon,
+    ToggleHideInFullScreen,
     ToggleStartAtLogin,
     About,
     End,
@@ -23,6 +24,7 @@ enum class MenuCommand {
 struct MenuMarks {
     bool chase = false;
     bool trayIcon = false;
+    bool hideInFullScreen = false;
     // Whether the session starts the program at login, as found when the
     // menu is built.
     bool startAtLogin = false;

@@ -13,10 +13,11 @@
 #   menu_row_ink ROLE...: the dark (text) pixels of those entries of the menu
 #     at MX MY MW MH in the last screenshot, on one line; nothing unless the
 #     menu shows every entry of MENU_ROWS.
-#   expect_marks WHAT CHASE TRAY [LOGIN]: reports the open menu's marks.
+#   expect_marks WHAT CHASE TRAY [LOGIN [FULLSCREEN]]: reports the open
+#     menu's marks.
 
 # The one place that lists the entries in their order.
-MENU_ROWS="options interface history chase tray login about end"
+MENU_ROWS="options interface history chase tray fullscreen login about end"
 menu_row() { awk -v r="$1" '{for (i = 1; i <= NF; i++) if ($i == r) {print i; exit}}' <<<"$MENU_ROWS"; }
 menu_row_count() { wc -w <<<"$MENU_ROWS" | tr -d ' '; }
 
@@ -41,7 +42,7 @@ menu_from_click() {
     for w in $(comm -13 <(echo "$before") <(visible_windows)); do
       g=$(geometry_of "$w")
       read -r MX MY MW MH <<<"$g"
-      # Not a tool tip: the menu holds eight entries and four separators.
+      # Not a tool tip: the menu holds nine entries and four separators.
       if [ "${MW:-0}" -ge 100 ] && [ "${MH:-0}" -ge 80 ]; then MENU=$w; return 0; fi
     done
     sleep 0.1
@@ -118,8 +119,9 @@ menu_row_ink() {
       }'
 }
 
-# expect_marks what chase tray [login]: each "on" or "off", as the open menu
-# shows; "Start at login" is off unless given.
+# expect_marks what chase tray [login [fullscreen]]: each "on" or "off", as
+# the open menu shows; "Start at login" is off and "Hide in full screen" on
+# unless given.
 expect_marks() {
   local what=$1 marks entries k want got i role count
   count=$(menu_row_count)
@@ -137,8 +139,8 @@ expect_marks() {
   fi
   read -r -a beside <<<"${marks#* }"
   for k in "Option options off" "Change network interface interface off" "History history off" \
-    "Chase a active window chase $2" "Task tray icon tray $3" "Start at login login ${4:-off}" "About about off" \
-    "End end off"; do
+    "Chase a active window chase $2" "Task tray icon tray $3" "Hide in full screen fullscreen ${5:-on}" \
+    "Start at login login ${4:-off}" "About about off" "End end off"; do
     want=${k##* }
     k=${k% *}
     role=${k##* }
