@@ -1,13 +1,31 @@
 #include "history/byte_count.h"
 
-#include <cstdio>
 #include <iterator>
 
 namespace hemu {
 
+namespace {
+
+void AppendDigits(std::string& text, std::uint64_t value, int digits) {
+    char buffer[20];
+    int n = 0;
+    do {
+        buffer[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || n < digits);
+    while (n > 0) text += buffer[--n];
+}
+
+}  // namespace
+
+// Built by hand: the tray tooltip asks for two of these on every tick.
 std::string ByteCountText(std::uint64_t bytes, char decimalMark) {
-    if (bytes < 1000) return std::to_string(bytes) + " B";
-    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    std::string text;
+    if (bytes < 1000) {
+        AppendDigits(text, bytes, 1);
+        return text + " B";
+    }
+    static constexpr const char* kUnits[] = {" KB", " MB", " GB", " TB", " PB", " EB"};
     // Whole thousandths of the unit, so that the figures are cut, not
     // rounded up into a unit that was not reached.
     std::uint64_t unit = 1000;
@@ -18,16 +36,15 @@ std::string ByteCountText(std::uint64_t bytes, char decimalMark) {
     }
     const std::uint64_t whole = bytes / unit;
     const std::uint64_t thousandths = (bytes % unit) / (unit / 1000);
-    char text[32];
-    if (whole >= 100)
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(whole));
-    else if (whole >= 10)
-        std::snprintf(text, sizeof text, "%llu%c%01llu", static_cast<unsigned long long>(whole), decimalMark,
-                      static_cast<unsigned long long>(thousandths / 100));
-    else
-        std::snprintf(text, sizeof text, "%llu%c%02llu", static_cast<unsigned long long>(whole), decimalMark,
-                      static_cast<unsigned long long>(thousandths / 10));
-    return std::string(text) + " " + kUnits[step];
+    AppendDigits(text, whole, 1);
+    if (whole < 100) {
+        text += decimalMark;
+        if (whole >= 10)
+            AppendDigits(text, thousandths / 100, 1);
+        else
+            AppendDigits(text, thousandths / 10, 2);
+    }
+    return text + kUnits[step];
 }
 
 }  // namespace hemu

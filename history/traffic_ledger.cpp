@@ -48,7 +48,12 @@ TrafficTotals TrafficLedger::Totals(std::string_view interfaceName, std::int32_t
     const auto it = interfaces_.find(interfaceName);
     if (it == interfaces_.end()) return totals;
     const Days& days = it->second;
-    for (auto d = days.lower_bound(FirstDayOfMonth(day)); d != days.end() && d->first <= day; ++d) {
+    CivilDate next = DateOfDay(day);
+    next = next.month == 12 ? CivilDate{next.year + 1, 1, 1} : CivilDate{next.year, next.month + 1, 1};
+    const std::int32_t nextMonth = DayNumber(next);
+    // The whole month, also a day after today that a change of time zone
+    // westwards left behind.
+    for (auto d = days.lower_bound(FirstDayOfMonth(day)); d != days.end() && d->first < nextMonth; ++d) {
         totals.sentThisMonth = Plus(totals.sentThisMonth, d->second.sent);
         totals.receivedThisMonth = Plus(totals.receivedThisMonth, d->second.received);
         if (d->first == day) {
