@@ -12,6 +12,7 @@ namespace hemu {
 enum class MenuCommand {
     Options,
     ChooseInterface,
+    History,
     ToggleChase,
     ToggleTrayIcon,
     ToggleHideInFullScreen,

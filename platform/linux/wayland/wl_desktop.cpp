@@ -150,8 +150,9 @@ std::string WaylandDesktop::Note() {
 
 std::unique_ptr<platform::Window> WaylandToolkit::CreateWindow(platform::WindowDesc& desc,
                                                                platform::WindowEvents& events) {
-    // Dialogs are Qt's, on its own connection.
-    if (desc.dialog) return qt_.CreateWindow(desc, events);
+    // Dialogs and normal windows are Qt's, on its own connection; only the
+    // strip is a layer surface.
+    if (desc.dialog || desc.normalWindow) return qt_.CreateWindow(desc, events);
     auto strip = std::make_unique<WaylandStrip>(session_, qt_, desc, events);
     desktop_.SetStrip(strip.get());
     strip->onGone = [&desktop = desktop_] { desktop.SetStrip(nullptr); };

@@ -176,8 +176,8 @@ TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
     entries = MakePopupMenu({true, false, false, false}, false, "no active window here").entries;
     ASSERT_FALSE(entries[at("chase")].enabled);
     EXPECT_TRUE(entries[at("chase")].checked);
-    EXPECT_EQ(AnswerKey(entries, at("chooseInterface"), KEY_DOWN).marked, at("trayIcon"));
-    EXPECT_EQ(AnswerKey(entries, at("trayIcon"), KEY_UP).marked, at("chooseInterface"));
+    EXPECT_EQ(AnswerKey(entries, at("history"), KEY_DOWN).marked, at("trayIcon"));
+    EXPECT_EQ(AnswerKey(entries, at("trayIcon"), KEY_UP).marked, at("history"));
     EXPECT_EQ(AnswerKey(entries, at("options"), KEY_W).chosen, std::nullopt);
     EXPECT_EQ(AnswerKey(entries, at("chase"), KEY_ENTER).chosen, std::nullopt);
 }
