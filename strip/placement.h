@@ -38,6 +38,9 @@ struct PlacementContext {
     // Screen twips per pixel.
     double tpx = 15;
     double tpy = 15;
+    // The program's other windows that are open now (its dialogs), which
+    // chase mode leaves alone like the strip itself.
+    std::vector<platform::Window*> ownWindows = {};
 };
 
 // Where a parked strip stands, and the Top that marks a strip as parked.
