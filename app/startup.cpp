@@ -42,6 +42,10 @@ bool Application::Start() {
     // and every save leaves it as it is.
     std::string unreadableReason;
     const SettingsFileState fileState = ini_.ProbeSettingsFile(unreadableReason);
+    // Known before the interface choice is stored: that save makes the
+    // settings file, so the user hears of this once.
+    const std::string startedFrom = ini_.SourceFile();
+    const bool startsFromElsewhere = fileState == SettingsFileState::Readable && startedFrom != ini_.SettingsFile();
     const bool firstRun = fileState != SettingsFileState::Readable;
     strip_->ShowNoRates();
     sampling_.busy = false;
@@ -104,6 +108,11 @@ bool Application::Start() {
                                                       " does not use the settings file next to it, which other "
                                                       "users could change:\n" +
                                                       notice + ".");
+    }
+    if (startsFromElsewhere) {
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " has read its settings from " +
+                                                      startedFrom + ", which it cannot change.\n\nIt saves them to " +
+                                                      ini_.SettingsFile() + " from now on.");
     }
     if (fileState == SettingsFileState::Unreadable) {
         services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its settings file " + ini_.SettingsFile() +
