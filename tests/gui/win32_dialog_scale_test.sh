@@ -3,8 +3,9 @@
 # at the ends and the middle of their range: each label's window text is the
 # value, and on the screen its box holds one glyph per character, none of
 # them cut at the box's edge (a box too narrow for "-100" showed "100", and
-# "-99" ran over its caption). The "Memory" caption keeps its last letter.
-# Usage: bash win32_offset_labels_test.sh path/to/hemu.exe path/to/test_window_win32.exe path/to/hemu_layout.exe
+# "-99" ran over its caption). The "Memory" caption keeps its last letter,
+# and the about box's icon grows with the screen's scale.
+# Usage: bash win32_dialog_scale_test.sh path/to/hemu.exe path/to/test_window_win32.exe path/to/hemu_layout.exe
 EXE=$(readlink -f "${1:?usage: $0 hemu.exe test_window_win32.exe hemu_layout.exe}")
 TESTWIN=$(readlink -f "${2:?usage: $0 hemu.exe test_window_win32.exe hemu_layout.exe}")
 LAYOUT_TOOL=$(readlink -f "${3:?usage: $0 hemu.exe test_window_win32.exe hemu_layout.exe}")
@@ -85,9 +86,29 @@ for c in "96 1" "192 2"; do
     screenshot "options$DPI$VX"
     check_label options.offset_x_value "$VX" "$F"
     check_label options.offset_y_value "$VY" "$F"
-    if [ "$VX" = 0 ]; then check_label options.memory_caption Memory "$F" whole; fi
+    if [ "$VX" = 0 ]; then
+      check_label options.memory_caption Memory "$F" whole
+      xdotool key Escape
+      wait_gone '^Option$' 5 || true
+      xdotool mousemove $((SX + SW - 3 * F)) $((SY + SH / 2))
+      sleep 0.3
+      if menu_from_click && xdotool key a && wait_window '^Hemuについて$' 10; then
+        sleep 1
+        read -r AX AY AW AH <<<"$(geometry_of "$WIN")"
+        screenshot "about$DPI"
+        # The icon's yellow bar, the only yellow in the box's left part: its
+        # width follows the icon's size.
+        span=$(convert "$SHOT" -crop "$((80 * F))x$AH+$AX+$AY" +repage -fuzz 10% -fill black +opaque 'rgb(255,255,0)' \
+          -fuzz 0 -trim -format '%w' info: 2>/dev/null)
+        if [ "$DPI" = 96 ]; then ICON_SPAN=$span; ok "about box icon at 96 dpi: its bar $span pixels wide"
+        elif [ "${span:-0}" -ge $((${ICON_SPAN:-1} * 2 - 1)) ]; then ok "about box icon at $DPI dpi: its bar $span pixels wide, ${ICON_SPAN:-?} at 96 dpi"
+        else fail "about box icon at $DPI dpi: its bar ${span:-no} pixels wide, ${ICON_SPAN:-?} at 96 dpi"; fi
+      else
+        fail "no about box at $DPI dpi"
+      fi
+    fi
     prog_stop
   done
 done
 
-report_summary "Windows options dialog: offset labels"
+report_summary "Windows dialogs at 100 and 200 %"
