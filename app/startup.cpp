@@ -52,7 +52,7 @@ bool Application::Start() {
     placement_.busy = false;
 
     // The interface choice is LoadSources' to read.
-    settings_ = LoadSettings(ini_, !firstRun, ShutdownSaveOrder);
+    settings_ = LoadSettings(ini_, !firstRun, ShutdownKeys());
     const Options& o = settings_.options;
     samplingTimer_->SetInterval(o.samplingIntervalMs);
 
@@ -151,12 +151,12 @@ void Application::LoadSources(bool firstRun) {
     } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
                stored && *stored >= 0 && *stored < rows) {
         position = static_cast<std::int16_t>(*stored);
-    } else if (storedName.empty() || position >= 0) {
+    } else if (stored && (storedName.empty() || position >= 0)) {
         // A position that names no line (interfaces gone since, a file from
-        // another machine, none stored) says nothing about this machine's
-        // lines, and the list's preselection may be down: start-up chooses
-        // as on a first run. Only a stored name with no line to fall back to
-        // is left to be looked for.
+        // another machine) says nothing about this machine's lines, and the
+        // list's preselection may be down: start-up chooses as on a first
+        // run. Only a stored name with no line to fall back to is left to be
+        // looked for; a file without a position keeps the preselection.
         position = FirstRunInterface(interfaces, source.DefaultRouteIndex());
     }
     settings_.interfacePosition = position;

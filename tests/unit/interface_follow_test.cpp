@@ -373,9 +373,10 @@ TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
     }
 }
 
-// A file whose choice names no line of this machine takes the first run's
-// choice, not the list's preselection (here a down row); a usable choice is
-// kept, and only then is the default route not asked for.
+// A file whose stored position names no line of this machine takes the
+// first run's choice, not the list's preselection (here a down row); a
+// usable choice is kept, and a file without a position keeps the
+// preselection, as ever: neither asks for the default route.
 TEST(FirstRunInterface, AStoredChoiceThatNamesNoLineTakesTheFirstRunChoice) {
     const struct {
         const char* check;
@@ -385,8 +386,8 @@ TEST(FirstRunInterface, AStoredChoiceThatNamesNoLineTakesTheFirstRunChoice) {
         {"InterFace= 9\r\n", 2, true},
         {"InterFace= 3\r\n", 2, true},
         {"InterFace=-1\r\n", 2, true},
-        {"InterFace=abc\r\n", 2, true},
-        {"bps= 1\r\n", 2, true},
+        {"InterFace=abc\r\n", 1, false},
+        {"bps= 1\r\n", 1, false},
         {"InterFace= 9\r\nInterFaceName=gone0\r\n", 2, true},
         {"InterFace= 0\r\n", 0, false},
         {"InterFace= 1\r\n", 1, false},

@@ -52,7 +52,7 @@ public:
     }
 
     bool Tick() {
-        return PlacementTick(state, {desk, *window, desc, chase, offsetX, offsetY, tpx, tpy, ownWindows});
+        return PlacementTick(state, {desk, *window, desc, chase, offsetX, offsetY, tpx, tpy, false, ownWindows});
     }
     void Clear() {
         tk.calls.clear();
