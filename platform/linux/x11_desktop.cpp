@@ -68,7 +68,7 @@ struct X11Desktop::Impl {
 
         saver.Select();
         monitors.Select();
-        XFlush(x.dpy);
+        x.Flush();
     }
 
     // --- events -----------------------------------------------------------
@@ -76,7 +76,10 @@ struct X11Desktop::Impl {
     // True when an event may change an answer (see ProcessEvents).
     bool Drain() {
         bool news = false;
-        while (XPending(x.dpy) > 0) {
+        // One read of the socket, then only what it brought: XPending reads
+        // again each time the queue runs dry, and that read finds nothing.
+        // Whatever arrives meanwhile makes the socket readable again.
+        for (int queued = XPending(x.dpy); queued > 0; queued = XEventsQueued(x.dpy, QueuedAlready)) {
             XEvent ev;
             XNextEvent(x.dpy, &ev);
             news = Handle(ev) || news;
