@@ -215,6 +215,24 @@ scenario() {
     ask_until_frame "$MAIN" "followed window moved back"
   fi
 
+  if [ -z "$MODE" ]; then
+    # While the placement timer ticks, its own questions read the events. A
+    # change that lands between a step's first answers and a later question
+    # was not seen by that step, which must then not settle on them.
+    echo "== news in the middle of a step"
+    expect_settled "before the change"
+    say late
+    expect quiet 1 "nothing arrived during the step"
+    "$PROBE" request "$MAIN" maximize
+    sleep 0.3
+    say late
+    expect quiet 0 "the window was maximised after the step's answers"
+    ask_until show maximised "the next step sees the maximised window"
+    "$PROBE" request "$MAIN" restore
+    ask_until show normal "restored again"
+    ask_until rn "$NORMAL_RN" "restored again"
+  fi
+
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
   ask_until show maximised "maximised window"
