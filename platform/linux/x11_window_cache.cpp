@@ -51,6 +51,7 @@ Tracked& WindowCache::Track(::Window w) {
     if (it == tracked_.end()) {
         if (tracked_.size() >= kTrackedLimit) Evict();
         it = tracked_.emplace(w, Tracked{}).first;
+        it->second.errorsAtSubscribe = x_.errors;
         // Ask for the events before the first read, so that no change
         // falls between the answer and the subscription.
         XSelectInput(x_.dpy, w, static_cast<long>(MaskFor(w)));
@@ -120,19 +121,22 @@ void WindowCache::RefreshExtents(::Window w, Tracked& t) {
 
 void WindowCache::RefreshState(::Window w, Tracked& t) {
     if (t.stateKnown) return;
-    bool vert = false, horz = false, hidden = false, iconic = false;
+    bool vert = false, horz = false, hidden = false, iconic = false, full = false;
     if (auto states = x_.Read32(w, x_.atoms[kNetWmState], XA_ATOM, 0, 64)) {
         for (unsigned long s : *states) {
             const auto a = static_cast<Atom>(s);
             vert = vert || a == x_.atoms[kNetWmStateMaxVert];
             horz = horz || a == x_.atoms[kNetWmStateMaxHorz];
             hidden = hidden || a == x_.atoms[kNetWmStateHidden];
+            full = full || a == x_.atoms[kNetWmStateFullscreen];
         }
     }
     if (auto wmState = x_.Read32(w, x_.atoms[kWmState], x_.atoms[kWmState], 0, 1); wmState && !wmState->empty())
         iconic = static_cast<long>((*wmState)[0]) == kIconicState;
     using platform::WindowState;
     t.state = (vert && horz) ? WindowState::Maximised : (hidden || iconic) ? WindowState::Minimised : WindowState::Normal;
+    // A full-screen window that is minimised shows nothing to step aside for.
+    t.fullScreen = full && t.state != WindowState::Minimised;
     t.stateKnown = true;
 }
 
@@ -233,6 +237,18 @@ const Tracked* WindowCache::Placed(::Window w) {
     RefreshGeometry(w, t);
     RefreshState(w, t);
     RefreshExtents(w, t);
+    if (!t.subscriptionChecked) {
+        // The reads above waited for replies, so an error of the request
+        // for events has been counted by now. A window that answers after
+        // an error may not be subscribed; it is tracked afresh on the next
+        // question. (A window that is gone stays known as gone: asking again
+        // would only repeat the failure.)
+        t.subscriptionChecked = true;
+        if (t.geometryOk && x_.errors != t.errorsAtSubscribe) {
+            Forget(w);
+            return nullptr;
+        }
+    }
     return t.geometryOk ? &t : nullptr;
 }
 
@@ -313,6 +329,12 @@ void WindowCache::OnDestroyed(::Window w) {
 void WindowCache::OnActivated(::Window w) {
     const auto it = tracked_.find(w);
     if (it == tracked_.end() || !it->second.geometryKnown || it->second.geometryOk) return;
+    Forget(w);
+}
+
+void WindowCache::Forget(::Window w) {
+    const auto it = tracked_.find(w);
+    if (it == tracked_.end()) return;
     const std::vector<::Window> ancestors = std::move(it->second.ancestors);
     tracked_.erase(it);
     for (::Window a : ancestors) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));

@@ -161,6 +161,10 @@ int Watch(bool once, bool loop) {
                 else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             }
             std::cout << "idle_requests=" << desktop.RequestsSent() - before << std::endl;
+        } else if (command == "part") {
+            WindowHandle window = 0;
+            in >> window;
+            std::cout << "shell=" << PartName(desktop.ShellPartOf(window)) << std::endl;
         } else if (command == "late") {
             // A question late in a step, after whatever arrived since its
             // first answers: may the step that asked take itself for settled?

@@ -450,6 +450,28 @@ scenario() {
   ask_until active "$WIN" "the deepest window of the chain active"
   expect root "${chain[20 - 8]}" "the walk stops eight owners up"
   expect_settled "a chain of depth 20"
+
+  # X gives the ids of a client that left to the next one. A window asked
+  # about while its id named nothing must, once a new window has that id, be
+  # looked at afresh, or none of the new window's changes would be told.
+  echo "== a window id that comes into being after it was asked about"
+  open_window "Probe Gone" 200 200 200 100
+  GONE=$WIN
+  kill "${WINDOW_PIDS[-1]}" 2>/dev/null || true
+  wait "${WINDOW_PIDS[-1]}" 2>/dev/null || true
+  sleep 0.2
+  say part "$GONE"
+  open_window "Probe Reborn" 220 210 200 100
+  if [ "$WIN" != "$GONE" ]; then
+    echo "skip: the new window has id $WIN, not the reused $GONE"
+  else
+    sleep 0.3
+    for i in 1 2 3; do say place "$WIN"; [ "$(field show)" = normal ] && break; done
+    # Its frame is watched afresh in any case; its own properties are not.
+    "$PROBE" request "$WIN" maximize
+    for i in $(seq 1 30); do say place "$WIN"; [ "$(field show)" = maximised ] && break; sleep 0.05; done
+    expect show maximised "the window with the reused id maximised"
+  fi
 }
 
 # The probe reads X events in its queries, as a program without an event
