@@ -1,6 +1,4 @@
 // The Linux program: Qt 6 Widgets on X11, or its strip on the Wayland desktop.
-#include <sched.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,30 +30,12 @@ int AnswerCommandLine(const hemu::CommandLine& line) {
     return -1;
 }
 
-// Qt reads its X connection on a thread of its own and hands every event
-// to the main thread, several times for each move of the strip. Between two
-// CPUs each hand-off is an interrupt to the other one, which in a virtual
-// machine costs far more than the work it carries; on one CPU it is a plain
-// switch. The program needs well under a thousandth of one CPU, so all its
-// threads (made after this, they inherit it) stay on the one it started on.
-// The kernel moves them should that CPU leave the allowed set.
-void KeepToOneCpu() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0 || cpu >= CPU_SETSIZE) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    // Best effort: without it the program only costs a little more.
-    (void)sched_setaffinity(0, sizeof one, &one);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const hemu::CommandLine line = hemu::ParseCommandLine(args, kDialect);
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
-    KeepToOneCpu();
     hemu::qt::LinuxProgram program(line.settingsFile, line.desktop);
     if (!program.DisplayOpens()) {
         std::fprintf(stderr, "hemu: %s\n", program.Problem().c_str());

@@ -1,5 +1,6 @@
 #include "platform/linux/x11_connection.h"
 
+#include <X11/Xlibint.h>
 #include <time.h>
 
 #include "platform/linux/x11_error_trap.h"
@@ -52,6 +53,14 @@ void Connection::Open() {
     TrapErrors(dpy, &errors);
     root = DefaultRootWindow(dpy);
     XInternAtoms(dpy, const_cast<char**>(kAtomNames.data()), static_cast<int>(kAtomCount), False, atoms.data());
+}
+
+void Connection::Flush() const {
+    // Xlib's own way to hand its buffer to the connection, without the look
+    // for events that XFlush adds.
+    LockDisplay(dpy);
+    _XSend(dpy, nullptr, 0);
+    UnlockDisplay(dpy);
 }
 
 std::optional<std::vector<unsigned long>> Connection::Read32(::Window w, Atom property, Atom type, long offset,

@@ -61,6 +61,11 @@ struct Connection {
     // Connects to $DISPLAY; dpy stays null without one.
     void Open();
 
+    // Sends the requests made so far. XFlush also reads the socket, which
+    // finds nothing nearly every time; the event loop reads it when it has
+    // something to read.
+    void Flush() const;
+
     // Up to `count` 32-bit items of a property from `offset` on; nullopt when
     // the property is absent, of another type, or the window is gone.
     std::optional<std::vector<unsigned long>> Read32(::Window w, Atom property, Atom type, long offset,

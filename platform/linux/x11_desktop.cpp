@@ -78,7 +78,7 @@ struct X11Desktop::Impl {
         monitors.Select();
         xwayland = IsXwayland();
         pointer.LookWhileOnOwn(xwayland);
-        XFlush(x.dpy);
+        x.Flush();
     }
 
     // XWayland names its outputs XWAYLAND0, XWAYLAND1 and so on; no other
@@ -116,7 +116,10 @@ struct X11Desktop::Impl {
     // True when an event may change an answer (see ProcessEvents).
     bool Drain() {
         bool news = false;
-        while (XPending(x.dpy) > 0) {
+        // One read of the socket, then only what it brought: XPending reads
+        // again each time the queue runs dry, and that read finds nothing.
+        // Whatever arrives meanwhile makes the socket readable again.
+        for (int queued = XPending(x.dpy); queued > 0; queued = XEventsQueued(x.dpy, QueuedAlready)) {
             XEvent ev;
             XNextEvent(x.dpy, &ev);
             news = Handle(ev) || news;

@@ -48,7 +48,7 @@ void PointerTracker::OnCrossing(const XCrossingEvent& ev) {
         // Out of the way at once, so that a click goes to the window below;
         // from here on the pointer is looked at on every tick.
         for (auto& entry : windows_) HideSentinels(entry.second);
-        XFlush(x_.dpy);
+        x_.Flush();
         near_ = true;
         dirty_ = true;
         return;
@@ -66,7 +66,7 @@ void PointerTracker::OnUnmapped(::Window w) {
     if (!own) return;
     hidden_.insert(w);
     HideSentinels(*own);
-    XFlush(x_.dpy);
+    x_.Flush();
 }
 
 void PointerTracker::OnMapped(::Window w) {
@@ -91,7 +91,7 @@ void PointerTracker::OnConfigured(const XConfigureEvent& ev) {
         // window, and so does a sentinel moved there.
         if (!hidden_.count(ev.window)) {
             PlaceSentinels(*own, !near_);
-            XFlush(x_.dpy);
+            x_.Flush();
         }
         return;
     }
@@ -224,7 +224,7 @@ void PointerTracker::Classify() {
         else
             PlaceSentinels(own, !near_);
     }
-    XFlush(x_.dpy);
+    x_.Flush();
 }
 
 std::optional<PointerTracker::OwnPlace> PointerTracker::FirstOwnPlace() const {

@@ -145,6 +145,7 @@ void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
     const std::vector<::Window> previous = std::move(t.ancestors);
     t.ancestors.clear();
     t.ancestorPlaces.clear();
+    t.ancestorsComplete = false;
     for (::Window a : previous) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));
     ::Window current = w;
     // A frame is a handful of windows deep; the bound only guards against
@@ -155,6 +156,7 @@ void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
         unsigned int count = 0;
         if (!XQueryTree(x_.dpy, current, &rootReturn, &parent, &children, &count)) break;
         if (children) XFree(children);
+        if (parent == x_.root) t.ancestorsComplete = true;
         if (parent == 0 || parent == x_.root) break;
         t.ancestors.push_back(parent);
         t.ancestorPlaces.emplace_back();
@@ -166,9 +168,51 @@ void WindowCache::RefreshAncestors(::Window w, Tracked& t) {
     t.geometryKnown = false;
 }
 
+bool WindowCache::ReadPlace(::Window w, Configured& place) {
+    ::Window rootReturn = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    place.serial = NextRequest(x_.dpy);
+    place.known = XGetGeometry(x_.dpy, w, &rootReturn, &x, &y, &width, &height, &border, &depth);
+    if (place.known) {
+        place.x = x;
+        place.y = y;
+        place.width = static_cast<int>(width);
+        place.height = static_cast<int>(height);
+        place.border = static_cast<int>(border);
+    }
+    return place.known;
+}
+
 void WindowCache::RefreshGeometry(::Window w, Tracked& t) {
     if (t.geometryKnown) return;
     const unsigned long errorsBefore = x_.errors;
+    if (t.ancestorsComplete && !t.ancestors.empty()) {
+        // The frame's windows are read as well: each one's place is what
+        // its next event is measured against, so that the first move or
+        // restack of the frame after this read is followed from the event
+        // alone. Each place counts from the inside of its parent's border,
+        // so the client's place on the root is their sum.
+        Configured client;
+        bool ok = ReadPlace(w, client);
+        int left = client.x, top = client.y;
+        for (std::size_t i = 0; ok && i < t.ancestors.size(); ++i) {
+            Configured& place = t.ancestorPlaces[i];
+            ok = ReadPlace(t.ancestors[i], place);
+            left += place.x + place.border;
+            top += place.y + place.border;
+        }
+        t.readSerial = client.serial;
+        t.geometryOk = ok && x_.errors == errorsBefore;
+        if (t.geometryOk) {
+            t.outer = platform::PixelRect{left, top, left + client.width + 2 * client.border,
+                                          top + client.height + 2 * client.border};
+        } else {
+            for (Configured& place : t.ancestorPlaces) place.known = false;
+        }
+        t.geometryKnown = true;
+        return;
+    }
     ::Window rootReturn = 0, child = 0;
     int x = 0, y = 0, rootX = 0, rootY = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
@@ -244,7 +288,9 @@ void WindowCache::OnConfigured(const XConfigureEvent& ev) {
         const auto at = std::find(t.ancestors.begin(), t.ancestors.end(), ev.window);
         if (at == t.ancestors.end()) continue;
         Configured& before = t.ancestorPlaces[static_cast<std::size_t>(at - t.ancestors.begin())];
-        const Configured now{true, ev.x, ev.y, ev.width, ev.height, ev.border_width};
+        const Configured now{true, ev.x, ev.y, ev.width, ev.height, ev.border_width, ev.serial};
+        // What happened before the place was read is in it already.
+        if (before.known && ev.serial < before.serial) continue;
         if (t.geometryKnown && ev.serial >= t.readSerial) {
             // A frame that only moved (or was restacked) carries the client
             // along; one that changed size may have moved it inside too.

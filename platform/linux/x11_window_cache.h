@@ -22,10 +22,13 @@ namespace hemu::qt::x11 {
 
 constexpr unsigned long kWindowEvents = PropertyChangeMask | StructureNotifyMask;
 
-// Where a window stands in its parent, as its last configure event told.
+// Where a window stands in its parent, as its last configure event or a
+// read of its geometry told.
 struct Configured {
     bool known = false;
     int x = 0, y = 0, width = 0, height = 0, border = 0;
+    // The request it holds after: an event of an earlier one is in it.
+    unsigned long serial = 0;
 };
 
 // One client window's answers, each with whether it is current.
@@ -49,6 +52,8 @@ struct Tracked {
     // The windows between the client and the root (the window manager's
     // frame): their moves move the client without telling it.
     bool ancestorsKnown = false;
+    // The last of `ancestors` stands on the root.
+    bool ancestorsComplete = false;
     std::vector<::Window> ancestors;
     // One for each of `ancestors`: a pure move of one of them moves the
     // client by as much, so the answer follows without a request.
@@ -120,6 +125,7 @@ private:
     void RefreshState(::Window w, Tracked& t);
     void RefreshAncestors(::Window w, Tracked& t);
     void RefreshGeometry(::Window w, Tracked& t);
+    bool ReadPlace(::Window w, Configured& place);
 
     // The tracked clients that `window` is, or is an ancestor of.
     template <typename F>

@@ -172,10 +172,13 @@ scenario() {
   expect cap "$(top_extent "$MAIN")" "normal window"
   expect_cached "normal window"
 
-  echo "== moving the window updates its placement"
+  echo "== the first move after the window was read is followed from its frame's event"
+  # The read took the frame's place too, so even its first event is a
+  # known step: no request, as for every move after it.
   xdotool windowmove "$MAIN" 300 260
   sleep 0.2
   ask_until_frame "$MAIN" "moved window"
+  expect req 0 "first move after the read"
   expect_cached "moved window"
 
   echo "== a move of the frame alone is followed from its events, without a request"
