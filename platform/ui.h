@@ -14,8 +14,10 @@ using Colour = std::int32_t;
 constexpr Colour Rgb(int r, int g, int b) {
     return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-// The system's menu-bar colour, which each backend looks up when it paints.
+// System colours, which each backend looks up in the desktop's theme when it
+// paints: the menu bar's, and the face of buttons and dialogs.
 constexpr Colour kMenuBarColour = static_cast<Colour>(0x80000004u);
+constexpr Colour kButtonFaceColour = static_cast<Colour>(0x8000000Fu);
 constexpr bool IsSystemColour(Colour c) { return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0; }
 
 constexpr int RedOf(Colour c) { return c & 0xFF; }
@@ -130,7 +132,8 @@ struct WindowDesc {
 };
 
 // The frame every dialog of the program shares: a caption, no taskbar
-// entry, the dialog grey and the dialog font. Size is the outer size.
+// entry, the theme's dialog colour and the dialog font. Size is the outer
+// size.
 inline WindowDesc DialogDesc(std::string name, std::string caption, double widthTw, double heightTw) {
     WindowDesc d;
     d.name = std::move(name);
@@ -140,7 +143,7 @@ inline WindowDesc DialogDesc(std::string name, std::string caption, double width
     d.dialog = true;
     d.borderless = false;
     d.showInTaskbar = false;
-    d.background = Rgb(212, 208, 200);
+    d.background = kButtonFaceColour;
     d.font = {"MS UI Gothic", 9, false};
     return d;
 }

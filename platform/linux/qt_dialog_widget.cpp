@@ -45,6 +45,11 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
     setFont(DialogFont(desc_));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(desc_.background));
+    // The theme's button face comes with its own text colour, which may
+    // differ from the one it pairs with its window colour; a dark theme's
+    // text on a fixed light face would not be read.
+    if (desc_.background == platform::kButtonFaceColour)
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::ButtonText));
     setPalette(pal);
     setAutoFillBackground(true);
     Build();
@@ -340,6 +345,22 @@ void DialogWidget::showEvent(QShowEvent* e) {
         QWidget::showEvent(e);
     else
         QDialog::showEvent(e);
+}
+
+void DialogWidget::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // A fixed-size dialog without a taskbar entry has nowhere to be
+    // iconified to. Its hints offer no iconify, but some window managers
+    // (openbox among them) keep the button whatever the hints say; the
+    // dialog comes straight back rather than vanish.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !disposed_)
+        QMetaObject::invokeMethod(this, [this] {
+            if (!disposed_ && isMinimized()) {
+                showNormal();
+                raise();
+                activateWindow();
+            }
+        }, Qt::QueuedConnection);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {

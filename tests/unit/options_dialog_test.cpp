@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -613,6 +614,31 @@ TEST_F(OptionsDialogTest, UnloadWhileTheColourDialogIsOpen) {
     EXPECT_EQ(dlg->Control("backgroundColour").colour, Rgb(0, 0, 255));
     dlg->Unload();  // End unloads once more: nothing happens
     EXPECT_EQ(CallCount("destroy options"), 1);
+}
+
+// The strip stands still while its options are edited, and moves again
+// whichever way the dialog goes: hover-hide and chase must not stay off for
+// the rest of the session.
+TEST_F(OptionsDialogTest, PlacementResumesHoweverTheDialogCloses) {
+    ASSERT_TRUE(StartApp());
+    const struct {
+        const char* how;
+        std::function<void(OptionsDialog&)> close;
+    } cases[] = {
+        {"OK", [](OptionsDialog& d) { d.OnClick("okButton"); }},
+        {"Cancel", [](OptionsDialog& d) { d.OnClick("cancelButton"); }},
+        // Escape, the title bar's close button and the window manager's close.
+        {"a close by the user", [](OptionsDialog& d) { d.OnQueryUnload(platform::CloseReason::User); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Open();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 0);
+        c.close(*dlg);
+        EXPECT_FALSE(dlg->Loaded());
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
+    }
 }
 
 }  // namespace
