@@ -17,6 +17,10 @@ namespace {
 // long enough for a menu to close and a drag to be under way.
 constexpr std::int32_t kUserSaveSoonMs = 500;
 
+constexpr const char* kNoTrayAreaText =
+    "This desktop has no notification area, so the tray icon cannot be shown.\n\n"
+    "The setting is kept: the icon appears as soon as a notification area starts.";
+
 constexpr bool EndStoresTheInterfaceThenTheShutdownKeys() {
     if (kEveryStoredKey[0].id != SettingId::Interface) return false;
     for (std::size_t i = 0; i < ShutdownSaveOrder.size(); ++i)
@@ -44,8 +48,7 @@ OptionsDialog* Application::OpenOptionsDialog() { return options_ && options_->L
 platform::MenuDesc Application::PopupMenu() const {
     // No flag of ours: the entry may have been made or removed by the user,
     // another tool or another copy since the last look.
-    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()},
-                         services_.dialogs.UserInterfaceIsJapanese());
+    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()});
 }
 
 void Application::ShowPopupMenu() {
@@ -91,6 +94,12 @@ void Application::RunMenuCommand(MenuCommand command) {
             } else {
                 tray_.Show(strip.Window());
                 settings_.trayIcon = true;
+                // Ticked with no notification area, the mark would be all
+                // the user saw of it.
+                if (!trayAreaMissingTold_ && !services_.shell.HasTrayArea()) {
+                    trayAreaMissingTold_ = true;
+                    services_.toolkit.ShowError(kProgramName, kNoTrayAreaText);
+                }
             }
             SaveSoon();
             break;

@@ -161,6 +161,9 @@ private:
     // The user knows that the settings cannot be saved: told at start-up or
     // at a failed save.
     bool saveFailureTold_ = false;
+    // The user knows that the desktop has no notification area for the
+    // tray icon; told once a session.
+    bool trayAreaMissingTold_ = false;
     // The text of each of kEveryStoredKey as the program last wrote it (or
     // found it at start-up), and when it last wrote for a user's change.
     std::array<std::string, 18> storedTexts_;

@@ -16,7 +16,7 @@ CommandLine Misuse(std::string problem) { return {CommandAction::Misuse, std::mo
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+CommandLine ParseCommandLine(std::span<const std::string_view> args, const ToolkitOptions& toolkit) {
     CommandLine result;
     bool settingsGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -25,6 +25,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         if (arg == "--help" || arg == "-h") return {CommandAction::Help, {}, {}};
         if (arg == "--version") {
             result.action = CommandAction::Version;
+            continue;
+        }
+        if (const std::optional<int> values = toolkit ? toolkit(arg) : std::nullopt) {
+            if (args.size() - i - 1 < static_cast<std::size_t>(*values))
+                return Misuse(std::string(arg) + " needs a value");
+            i += static_cast<std::size_t>(*values);
             continue;
         }
         std::string_view file;

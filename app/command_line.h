@@ -1,6 +1,8 @@
 #pragma once
 // The program's command line, read the same way by both programs before any
 // window exists, so that --help and --version work without a display.
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +25,14 @@ struct CommandLine {
     std::string settingsFile;
 };
 
-// `args` without the program's own name.
-CommandLine ParseCommandLine(std::span<const std::string_view> args);
+// The window toolkit's own options, which the toolkit reads itself: how many
+// arguments an option takes after its own name, or nullopt for one that is
+// not the toolkit's.
+using ToolkitOptions = std::function<std::optional<int>(std::string_view)>;
+
+// `args` without the program's own name. The toolkit's options (and their
+// values) are passed over; a value missing at the end is a misuse.
+CommandLine ParseCommandLine(std::span<const std::string_view> args, const ToolkitOptions& toolkit = {});
 
 // "hemu 1.66", the version the build was made from.
 std::string VersionText();

@@ -27,8 +27,9 @@ struct MenuMarks {
     bool startAtLogin = false;
 };
 
-// The menu with the check marks as given, in the interface's language.
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false);
+// The menu with the check marks as given. Its captions are the same in
+// every interface language, so the menu never reads in two at once.
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks);
 
 // The command of a chosen entry; nullopt for "" (closed without a choice)
 // and for separators.

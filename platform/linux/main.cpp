@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "platform/linux/linux_program.h"
+#include "platform/linux/qt_options.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void KeepToOneCpu() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const hemu::CommandLine line = hemu::ParseCommandLine(args);
+    const hemu::CommandLine line = hemu::ParseCommandLine(args, hemu::qt::QtStandardOption);
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
     KeepToOneCpu();
     hemu::qt::LinuxProgram program(line.settingsFile);

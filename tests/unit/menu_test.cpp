@@ -54,6 +54,27 @@ TEST_F(MenuTest, TrayTooltipIsTheProgramsName) {
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
 }
 
+// Ticked on a desktop without a notification area, the icon has nowhere to
+// show: the user is told once a session, and the setting is kept for a
+// desktop that has one.
+TEST_F(MenuTest, TrayIconWithoutANotificationAreaIsToldOnce) {
+    ASSERT_TRUE(StartApp());
+    fake.shell.trayArea = false;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Choose(MenuCommand::ToggleTrayIcon);
+        EXPECT_TRUE(MenuChecked("trayIcon"));
+        EXPECT_TRUE(fake.shell.trayShown) << "Qt adds it once an area starts";
+        Choose(MenuCommand::ToggleTrayIcon);
+    }
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find("no notification area"), std::string::npos) << fake.toolkit.errors[0];
+    fake.toolkit.errors.clear();
+    fake.shell.trayArea = true;
+    Choose(MenuCommand::ToggleTrayIcon);
+    EXPECT_TRUE(fake.toolkit.errors.empty());
+}
+
 // The rules themselves, on a bare window.
 class TrayRulesTest : public ::testing::Test {
 protected:
