@@ -379,8 +379,12 @@ void Application::SamplingTick() {
     if (watch_.LookNow(source, now, settings_.interfaceName)) ReloadInterfaceList();
     if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
         return;
-    strip_->ShowReadout(sampling_.readout);
-    UpdateTrayTooltip();
+    // The tray icon's tooltip says in words what the strip shows, and so
+    // does the strip to a screen reader.
+    const std::string readings = ReadingsText();
+    strip_->ShowReadout(sampling_.readout, readings);
+    // Only a changed text reaches the notification area.
+    tray_.SetTooltip(strip_->Window(), readings);
     // With no name there is nothing to look for (no interface at all).
     if (!sampling_.interfaceLost)
         watch_.Found(source);
@@ -388,7 +392,7 @@ void Application::SamplingTick() {
         watch_.Lost(source, now);
 }
 
-void Application::UpdateTrayTooltip() {
+std::string Application::ReadingsText() const {
     const StripReadout& shown = sampling_.readout;
     // The strip's texts carry their "%"; the tooltip spaces it off.
     auto number = [](std::string text) {
@@ -403,8 +407,7 @@ void Application::UpdateTrayTooltip() {
     r.kilobytes = settings_.options.ShowsKilobytes();
     // The interface followed by its name, as the chooser lists it.
     r.interfaceName = settings_.interfaceName;
-    // Only a changed text reaches the notification area.
-    tray_.SetTooltip(strip_->Window(), TrayTooltipText(r));
+    return TrayTooltipText(r);
 }
 
 }  // namespace hemu

@@ -112,7 +112,8 @@ private:
     void UnloadStrip();
     void QuitWhenNothingLoaded();
     // The tray icon's tooltip from the readings the strip shows now.
-    void UpdateTrayTooltip();
+    // The readings the strip shows, in words.
+    std::string ReadingsText() const;
     // Saves `order` and remembers what now stands in the file.
     platform::FileWrite Save(std::span<const SettingKey> order);
     // Tells the user that a save failed, once in a session: the settings stay

@@ -95,12 +95,19 @@ struct Control {
     bool visible = true;
     // Label: its own font when `font.face` is set, else the window's.
     Font font{"", 0, false};
+    // For assistive technology: the label or frame whose caption names the
+    // control, and the labels whose captions, joined by spaces, are its
+    // value as the user sees it ("10" and "KByte").
+    std::string labelledBy;
+    std::vector<std::string> valueShownBy;
 };
 
 // A top-level window. Position and size are in twips (screen coordinates).
 struct WindowDesc {
     std::string name;
     std::string caption;
+    // What assistive technology reads of the window besides its caption.
+    std::string description;
     double leftTw = 0, topTw = 0, widthTw = 0, heightTw = 0;
     // User drawing scale across and down the client area; 0 means twips.
     double scaleWidth = 0, scaleHeight = 0;

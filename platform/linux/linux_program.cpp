@@ -21,6 +21,7 @@
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/qt_accessible.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
@@ -151,6 +152,7 @@ int LinuxProgram::Run(int& argc, char** argv) {
     // The program ends when the strip says so, not when its last window
     // happens to close (the strip is hidden at times while a dialog is open).
     HemuApplication::setQuitOnLastWindowClosed(false);
+    InstallDialogAccessibility();
 
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);

@@ -2,6 +2,7 @@
 
 #include "platform/linux/qt_dialog_controls.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -42,7 +43,12 @@ ColourBox::ColourBox(QWidget* parent, std::function<void()> onClick)
 void ColourBox::SetColour(const QColor& c) {
     if (c == colour_) return;
     colour_ = c;
+    setAccessibleDescription(QStringLiteral("red %1, green %2, blue %3").arg(c.red()).arg(c.green()).arg(c.blue()));
     update();
+}
+
+void ColourBox::Press() {
+    if (onClick_) onClick_();
 }
 
 void ColourBox::paintEvent(QPaintEvent* e) {
@@ -79,6 +85,13 @@ void ColourBox::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // ---- UpDownBar ----
+
+void UpDownBar::SetValueText(const QString& text) {
+    if (text == valueText_) return;
+    valueText_ = text;
+    QAccessibleValueChangeEvent changed(this, ShownValue());
+    QAccessible::updateAccessibility(&changed);
+}
 
 void UpDownBar::paintEvent(QPaintEvent* e) {
     QScrollBar::paintEvent(e);
@@ -146,6 +159,7 @@ void WholeTextField::Show() {
 void FrameBox::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
+    setAccessibleName(caption);
     update();
 }
 

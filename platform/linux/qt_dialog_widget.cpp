@@ -181,6 +181,12 @@ void DialogWidget::Build() {
         const auto frame = controls_.find(c.parent);
         if (frame != controls_.end()) controls_[c.name]->setParent(frame->second);
     }
+    // A label tells assistive technology which control it names.
+    for (const auto& c : desc_.controls) {
+        const auto label = controls_.find(c.labelledBy);
+        if (c.labelledBy.empty() || label == controls_.end()) continue;
+        if (auto* l = qobject_cast<QLabel*>(label->second)) l->setBuddy(controls_[c.name]);
+    }
     std::stable_sort(focusOrder.begin(), focusOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < focusOrder.size(); ++i)
@@ -272,6 +278,28 @@ void DialogWidget::Sync() {
             text->SetWholeText(Q(c.caption));
         } else if (auto* box = dynamic_cast<ColourBox*>(w)) {
             box->SetColour(ToQColor(c.colour));
+        }
+    }
+    SyncAccessibleTexts();
+}
+
+void DialogWidget::SyncAccessibleTexts() {
+    const auto captionOf = [&](const std::string& name) {
+        const platform::Control* c = platform::FindControl(desc_, name);
+        return c ? Q(c->caption) : QString();
+    };
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        if (!c.labelledBy.empty()) {
+            const QString name = captionOf(c.labelledBy);
+            if (it->second->accessibleName() != name) it->second->setAccessibleName(name);
+        }
+        if (auto* bar = dynamic_cast<UpDownBar*>(it->second)) {
+            QStringList shown;
+            for (const auto& label : c.valueShownBy)
+                if (const QString text = captionOf(label); !text.isEmpty()) shown << text;
+            bar->SetValueText(shown.join(QLatin1Char(' ')));
         }
     }
 }

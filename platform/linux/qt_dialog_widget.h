@@ -59,6 +59,9 @@ private:
     QWidget* MakePicture();
     QWidget* MakeLabel();
     static bool TakesFocus(platform::ControlKind kind);
+    // The names and shown values assistive technology reads, from the
+    // captions of the labels the description links to each control.
+    void SyncAccessibleTexts();
     void OptionClicked(const std::string& name);
 
     QtToolkit& toolkit_;
