@@ -53,12 +53,21 @@ platform::MenuDesc Application::PopupMenu() const {
 
 void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
+    // The menu takes the keyboard; what the user types once it is done
+    // belongs to the window that had it.
+    const platform::WindowHandle hadKeyboard = services_.desktop.ForegroundWindow();
     services_.shell.BringToFront(strip);
     services_.toolkit.ProcessPendingEvents();
     // The events just run may have ended the program.
     if (!Running()) return;
     const std::string choice = services_.toolkit.PopupMenu(PopupMenu(), strip);
-    if (const auto command = CommandOfEntry(choice)) RunMenuCommand(*command);
+    const auto command = CommandOfEntry(choice);
+    if (command) RunMenuCommand(*command);
+    // A dialog the command opened keeps the keyboard.
+    const bool opensWindow = command == MenuCommand::Options || command == MenuCommand::ChooseInterface ||
+                             command == MenuCommand::About;
+    if (!Running() || opensWindow || hadKeyboard == 0) return;
+    if (hadKeyboard != services_.desktop.HandleOf(strip)) services_.desktop.Activate(hadKeyboard);
 }
 
 void Application::RunMenuCommand(MenuCommand command) {

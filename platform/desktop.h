@@ -72,6 +72,9 @@ public:
     virtual double CaptionHeight() = 0;
     // The handle of one of our own realised windows.
     virtual WindowHandle HandleOf(Window& window) = 0;
+    // Hands the keyboard back to `window` (raised and active), as the
+    // desktop's task list would for the user. Nothing for a window gone.
+    virtual void Activate(WindowHandle /*window*/) {}
 };
 
 }  // namespace hemu::platform

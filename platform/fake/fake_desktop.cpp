@@ -24,6 +24,11 @@ platform::PixelPoint FakeDesktop::CursorPos() {
     calls.emplace_back("CursorPos");
     return cursor;
 }
+void FakeDesktop::Activate(platform::WindowHandle window) {
+    calls.push_back("Activate " + std::to_string(window));
+    foreground = window;
+}
+
 platform::WindowHandle FakeDesktop::ForegroundWindow() {
     calls.emplace_back("ForegroundWindow");
     return foreground;

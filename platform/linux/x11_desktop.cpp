@@ -429,6 +429,23 @@ void X11Desktop::WatchOwnWindow(WindowHandle window) {
     if (const auto w = impl_->ClientOf(window)) impl_->WatchOwn(*w);
 }
 
+void X11Desktop::Activate(WindowHandle window) {
+    if (!impl_->x.dpy) return;
+    const auto w = impl_->ClientOf(window);
+    if (!w) return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = *w;
+    ev.xclient.message_type = impl_->x.atoms[x11::kNetActiveWindow];
+    ev.xclient.format = 32;
+    // Asked as a task list asks, for the user: the window had the keyboard
+    // until the strip's menu took it, so no focus is stolen.
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(impl_->x.dpy, impl_->x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(impl_->x.dpy);
+}
+
 WindowHandle X11Desktop::HandleOf(platform::Window& window) {
     const WindowHandle handle = handleOf_ ? handleOf_(window) : 0;
     if (handle > 0) WatchOwnWindow(handle);

@@ -84,6 +84,7 @@ public:
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
+    void Activate(platform::WindowHandle window) override;
 
 private:
     struct Impl;

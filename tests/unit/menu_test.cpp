@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,43 @@ TEST_F(MenuTest, TrayIconWithoutANotificationAreaIsToldOnce) {
     fake.shell.trayArea = true;
     Choose(MenuCommand::ToggleTrayIcon);
     EXPECT_TRUE(fake.toolkit.errors.empty());
+}
+
+// The menu takes the keyboard from the user's window; a command that opens
+// no window of ours gives it back, so what the user types next is not lost.
+TEST_F(MenuTest, TheKeyboardGoesBackToTheWindowThatHadIt) {
+    ASSERT_TRUE(StartApp());
+    constexpr platform::WindowHandle kUsersWindow = 4242;
+    const struct {
+        const char* choice;
+        bool handedBack;
+    } cases[] = {
+        {"", true},  // closed without a choice
+        {"chase", true},
+        {"trayIcon", true},
+        {"startAtLogin", true},
+        {"options", false},
+        {"chooseInterface", false},
+        {"about", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        fake.desktop.foreground = kUsersWindow;
+        fake.desktop.calls.clear();
+        fake.toolkit.menuChoices.push_back(c.choice);
+        app->ShowPopupMenu();
+        const bool handedBack =
+            std::count(fake.desktop.calls.begin(), fake.desktop.calls.end(), "Activate 4242") == 1;
+        EXPECT_EQ(handedBack, c.handedBack);
+    }
+    // The strip itself had it: nothing to give back.
+    fake.desktop.foreground = fake.desktop.HandleOf(Strip().Window());
+    fake.desktop.calls.clear();
+    fake.toolkit.menuChoices.push_back("chase");
+    app->ShowPopupMenu();
+    EXPECT_EQ(std::count_if(fake.desktop.calls.begin(), fake.desktop.calls.end(),
+                            [](const std::string& call) { return call.starts_with("Activate"); }),
+              0);
 }
 
 // The rules themselves, on a bare window.
