@@ -83,6 +83,13 @@ void Application::RunMenuCommand(MenuCommand command) {
                 // Dropped here, outside its handlers, once it has unloaded.
                 options_ = std::make_unique<OptionsDialog>(services_.toolkit, services_.dialogs,
                                                            services_.readings.DecimalMark(), *this);
+                // On the monitor the user looks at, not across the seam
+                // of two.
+                const platform::Monitor m = services_.desktop.MonitorOf(services_.desktop.HandleOf(strip.Window()));
+                const double tpx = services_.toolkit.TwipsPerPixelX(), tpy = services_.toolkit.TwipsPerPixelY();
+                if (m.bounds.right > m.bounds.left && m.bounds.bottom > m.bounds.top)
+                    options_->CentreWithin(m.bounds.left * tpx, m.bounds.top * tpy,
+                                           (m.bounds.right - m.bounds.left) * tpx, (m.bounds.bottom - m.bounds.top) * tpy);
                 options_->Show(settings_.options);
             }
             break;

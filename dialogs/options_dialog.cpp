@@ -213,6 +213,13 @@ void OptionsDialog::Show(const Options& current) {
     window_->SetFocus("cancelButton");
 }
 
+void OptionsDialog::CentreWithin(double leftTw, double topTw, double widthTw, double heightTw) {
+    desc_.centreLeftTw = leftTw;
+    desc_.centreTopTw = topTw;
+    desc_.centreWidthTw = widthTw;
+    desc_.centreHeightTw = heightTw;
+}
+
 void OptionsDialog::BringToFront() {
     if (loaded_ && opened_) window_->BringToFront();
 }

@@ -123,6 +123,9 @@ struct WindowDesc {
     // Placed at the centre of the screen when first shown; leftTw/topTw
     // then follow.
     bool centred = false;
+    // Where a centred window is centred (twips, screen coordinates): the
+    // monitor the user works on. Empty for the primary screen.
+    double centreLeftTw = 0, centreTopTw = 0, centreWidthTw = 0, centreHeightTw = 0;
     // Placed where the window system puts a new window (cascaded on
     // Windows, the window manager's choice on Linux); leftTw/topTw then
     // follow. Not with `centred`.

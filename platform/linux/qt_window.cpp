@@ -7,7 +7,9 @@
 #include <QRect>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
+#include "platform/linux/qt_convert.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/x11_state.h"
 
@@ -39,13 +41,20 @@ void QtWindow::Show() {
     if (!w || w->isVisible()) return;
     if (dialog_ && !placed_) dialog_->FitText();
     if (desc_.centred && !placed_) {
-        // The outer frame in the middle of the screen, in whole pixels.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const double tx = toolkit_.TwipsPerPixelX(), ty = toolkit_.TwipsPerPixelY();
-            const int outerW = static_cast<int>(std::lround(desc_.widthTw / tx));
-            const int outerH = static_cast<int>(std::lround(desc_.heightTw / ty));
-            Move((area.x() + (area.width() - outerW) / 2) * tx, (area.y() + (area.height() - outerH) / 2) * ty);
+        // The outer frame in the middle of the area asked for, else of the
+        // screen, in whole pixels.
+        const double tx = toolkit_.TwipsPerPixelX(), ty = toolkit_.TwipsPerPixelY();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        std::optional<QRect> area;
+        if (desc_.centreWidthTw > 0 && desc_.centreHeightTw > 0)
+            area = QRect(Px(desc_.centreLeftTw, tx), Px(desc_.centreTopTw, ty), Px(desc_.centreWidthTw, tx),
+                         Px(desc_.centreHeightTw, ty));
+        else if (screen)
+            area = screen->geometry();
+        if (area) {
+            const int outerW = Px(desc_.widthTw, tx);
+            const int outerH = Px(desc_.heightTw, ty);
+            Move((area->x() + (area->width() - outerW) / 2) * tx, (area->y() + (area->height() - outerH) / 2) * ty);
         }
     }
     placed_ = true;

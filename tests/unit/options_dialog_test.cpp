@@ -616,6 +616,22 @@ TEST_F(OptionsDialogTest, UnloadWhileTheColourDialogIsOpen) {
     EXPECT_EQ(CallCount("destroy options"), 1);
 }
 
+// With two monitors the dialog opens in the middle of the strip's, not
+// across the seam.
+TEST_F(OptionsDialogTest, CentredOnTheStripsMonitor) {
+    ASSERT_TRUE(StartApp());
+    constexpr platform::WindowHandle kStrip = 77;
+    fake.desktop.handles[&Strip().Window()] = kStrip;
+    fake.desktop.windowMonitors[kStrip] = {{1024, 0, 2304, 1024}, {1024, 0, 2304, 994}};
+    Open();
+    const auto& d = dlg->Desc();
+    EXPECT_TRUE(d.centred);
+    EXPECT_EQ(d.centreLeftTw, 1024 * 15);
+    EXPECT_EQ(d.centreTopTw, 0);
+    EXPECT_EQ(d.centreWidthTw, 1280 * 15);
+    EXPECT_EQ(d.centreHeightTw, 1024 * 15);
+}
+
 // The strip stands still while its options are edited, and moves again
 // whichever way the dialog goes: hover-hide and chase must not stay off for
 // the rest of the session.
