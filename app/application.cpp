@@ -55,7 +55,7 @@ void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
     // The menu takes the keyboard; what the user types once it is done
     // belongs to the window that had it.
-    const platform::WindowHandle hadKeyboard = services_.desktop.ForegroundWindow();
+    const platform::WindowHandle hadKeyboard = services_.desktop.LastOtherForeground();
     services_.shell.BringToFront(strip);
     services_.toolkit.ProcessPendingEvents();
     // The events just run may have ended the program.
@@ -67,7 +67,11 @@ void Application::ShowPopupMenu() {
     const bool opensWindow = command == MenuCommand::Options || command == MenuCommand::ChooseInterface ||
                              command == MenuCommand::About;
     if (!Running() || opensWindow || hadKeyboard == 0) return;
-    if (hadKeyboard != services_.desktop.HandleOf(strip)) services_.desktop.Activate(hadKeyboard);
+    if (hadKeyboard == services_.desktop.HandleOf(strip)) return;
+    // After the menu's own closing, which would hand the keyboard to the
+    // strip again.
+    services_.toolkit.ProcessPendingEvents();
+    if (Running()) services_.desktop.Activate(hadKeyboard);
 }
 
 void Application::RunMenuCommand(MenuCommand command) {

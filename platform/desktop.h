@@ -59,6 +59,10 @@ public:
     virtual Monitor MonitorOf(WindowHandle window) = 0;
     virtual PixelPoint CursorPos() = 0;
     virtual WindowHandle ForegroundWindow() = 0;
+    // The last window not of this program that held the keyboard (it may
+    // hold it still), or 0. A window manager may make the strip active on
+    // the very click that opens its menu, before the program hears of it.
+    virtual WindowHandle LastOtherForeground() { return ForegroundWindow(); }
     // The parent or owner window, or 0.
     virtual WindowHandle Parent(WindowHandle window) = 0;
     // Which part of the shell `window` is, asked anew each time: the shell

@@ -47,6 +47,8 @@ struct X11Desktop::Impl {
 
     bool activeKnown = false;
     ::Window active = 0;
+    // The last active window that is not one of ours.
+    ::Window lastOther = 0;
 
     bool workAreaKnown = false;
     PixelRect workArea;
@@ -189,6 +191,9 @@ struct X11Desktop::Impl {
         if (window == x.root) {
             if (atom == x.atoms[x11::kNetActiveWindow]) {
                 activeKnown = false;
+                // Read now: the next change may come before anyone asks,
+                // and the window it replaced would be forgotten.
+                if (const ::Window now = Active(); now != 0 && !pointer.Own().count(now)) lastOther = now;
                 return true;
             }
             if (atom == x.atoms[x11::kNetWorkarea] || atom == x.atoms[x11::kNetCurrentDesktop]) {
@@ -427,6 +432,14 @@ double X11Desktop::CaptionHeight() {
 void X11Desktop::WatchOwnWindow(WindowHandle window) {
     if (!impl_->x.dpy) return;
     if (const auto w = impl_->ClientOf(window)) impl_->WatchOwn(*w);
+}
+
+WindowHandle X11Desktop::LastOtherForeground() {
+    if (!impl_->x.dpy) return 0;
+    impl_->Sync();
+    const ::Window now = impl_->Active();
+    if (now != 0 && !impl_->pointer.Own().count(now)) impl_->lastOther = now;
+    return static_cast<WindowHandle>(impl_->lastOther);
 }
 
 void X11Desktop::Activate(WindowHandle window) {

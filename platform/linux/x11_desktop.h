@@ -85,6 +85,7 @@ public:
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
     void Activate(platform::WindowHandle window) override;
+    platform::WindowHandle LastOtherForeground() override;
 
 private:
     struct Impl;

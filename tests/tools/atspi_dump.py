@@ -3,7 +3,9 @@
 AT-SPI: one line per accessible object, indented by depth, with its role,
 name, value, text, description, label relations and actions.
 
-Usage: atspi_dump.py APPLICATION-NAME [WINDOW-NAME]
+Usage: atspi_dump.py APPLICATION-NAME [WINDOW-NAME [--do NAME ACTION]]
+With --do, runs the action (say "Increase") of the first object of that name
+in the window, as a screen reader does, instead of printing.
 """
 import sys
 
@@ -46,9 +48,35 @@ def walk(node, depth):
             walk(child, depth + 1)
 
 
+def find(node, name):
+    if node.name == name and node.getRoleName() != "label":
+        return node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        found = find(child, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def act(top, name, action_name):
+    node = find(top, name)
+    if node is None:
+        print(f"nothing named {name!r}", file=sys.stderr)
+        return 1
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == action_name:
+            action.doAction(i)
+            return 0
+    print(f"{name!r} has no action {action_name!r}", file=sys.stderr)
+    return 1
+
+
 def main():
     app_name = sys.argv[1]
     window = sys.argv[2] if len(sys.argv) > 2 else None
+    todo = sys.argv[4:6] if len(sys.argv) > 5 and sys.argv[3] == "--do" else None
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
@@ -57,6 +85,8 @@ def main():
         for j in range(app.childCount):
             top = app.getChildAtIndex(j)
             if top is not None and (window is None or top.name == window):
+                if todo:
+                    return act(top, *todo)
                 walk(top, 0)
         return 0
     print(f"no application named {app_name!r}", file=sys.stderr)
