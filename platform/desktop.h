@@ -49,6 +49,11 @@ struct WindowPlacement {
 class Desktop {
 public:
     virtual ~Desktop() = default;
+    // A placement step begins. A desktop that keeps its answers from the
+    // window system's news takes the news in here, so that the step's answers
+    // all describe one moment; news that arrives while the step asks is kept
+    // for the next step rather than taken for seen.
+    virtual void BeginPlacementStep() {}
     virtual bool ScreenSaverRunning() = 0;
     virtual PixelRect WorkArea() = 0;
     // Every monitor, the primary one first. Empty when the window system

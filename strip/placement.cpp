@@ -127,6 +127,7 @@ bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stri
 
 bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
+    d.BeginPlacementStep();
     if (d.ScreenSaverRunning()) {
         ctx.strip.Move(kParkedTw, kParkedTw);
         return false;

@@ -57,6 +57,8 @@ struct X11Desktop::Impl {
     bool drainedOnce = false;
     unsigned long requestAtDrain = 0;
     bool loopWatches = false;
+    // A drain in the middle of a placement step found news.
+    bool newsAfterAnswers = false;
 
     void Open() {
         x.Open();
@@ -109,7 +111,19 @@ struct X11Desktop::Impl {
                 return;
             }
         }
-        Drain();
+        // Answers given before this drain were taken from the state before
+        // it; if that changed, the step that asked must not take itself for
+        // settled.
+        if (Drain()) newsAfterAnswers = true;
+    }
+
+    // The first look of a placement step: whatever arrived since the last
+    // one is taken in before any answer, the gap between drains
+    // notwithstanding.
+    void BeginStep() {
+        lastDrainNs = 0;
+        Sync();
+        newsAfterAnswers = false;
     }
 
     // The window being followed: the active window and its owner chain, as
@@ -328,6 +342,10 @@ bool X11Desktop::Connected() const { return impl_->x.dpy != nullptr; }
 
 int X11Desktop::ConnectionFd() const { return impl_->x.dpy ? ConnectionNumber(impl_->x.dpy) : -1; }
 
+void X11Desktop::BeginPlacementStep() {
+    if (impl_->x.dpy) impl_->BeginStep();
+}
+
 bool X11Desktop::ProcessEvents() { return impl_->x.dpy && impl_->Drain(); }
 
 void X11Desktop::SetEventLoopWatches(bool watches) { impl_->loopWatches = watches; }
@@ -338,6 +356,7 @@ bool X11Desktop::Quiet() const {
     // A pointer that nothing reports, or one looked at while the strip is
     // hidden, can change without a word from the server.
     if (!d.pointer.KeptByEvents()) return false;
+    if (d.newsAfterAnswers) return false;
     // Events a reply wait took off the socket sit in Xlib's queue, where no
     // readable socket will announce them.
     return XNextRequest(d.x.dpy) == d.requestAtDrain && XEventsQueued(d.x.dpy, QueuedAlready) == 0;

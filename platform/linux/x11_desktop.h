@@ -40,6 +40,7 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
+    void BeginPlacementStep() override;
     bool Connected() const;
     // The connection's socket, or -1 without a display.
     int ConnectionFd() const;
@@ -57,8 +58,9 @@ public:
     // query went to the server.
     std::uint64_t RequestsSent() const;
     // True when no answer can change before the connection's socket has
-    // something to read: no event waits unread, and no answer is being kept
-    // current by looking at the server from time to time. Makes no request.
+    // something to read: no event waits unread, no answer is being kept
+    // current by looking at the server from time to time, and no news came
+    // in after the current placement step's first answers. Makes no request.
     bool Quiet() const;
 
     // Marks one of our own windows (HandleOf does this for every window it

@@ -51,6 +51,7 @@ Tracked& WindowCache::Track(::Window w) {
     if (it == tracked_.end()) {
         if (tracked_.size() >= kTrackedLimit) Evict();
         it = tracked_.emplace(w, Tracked{}).first;
+        it->second.errorsAtSubscribe = x_.errors;
         // Ask for the events before the first read, so that no change
         // falls between the answer and the subscription.
         XSelectInput(x_.dpy, w, static_cast<long>(MaskFor(w)));
@@ -189,6 +190,18 @@ const Tracked* WindowCache::Placed(::Window w) {
     RefreshGeometry(w, t);
     RefreshState(w, t);
     RefreshExtents(w, t);
+    if (!t.subscriptionChecked) {
+        // The reads above waited for replies, so an error of the request
+        // for events has been counted by now. A window that answers after
+        // an error may not be subscribed; it is tracked afresh on the next
+        // question. (A window that is gone stays known as gone: asking again
+        // would only repeat the failure.)
+        t.subscriptionChecked = true;
+        if (t.geometryOk && x_.errors != t.errorsAtSubscribe) {
+            Forget(w);
+            return nullptr;
+        }
+    }
     return t.geometryOk ? &t : nullptr;
 }
 
@@ -267,6 +280,12 @@ void WindowCache::OnDestroyed(::Window w) {
 void WindowCache::OnActivated(::Window w) {
     const auto it = tracked_.find(w);
     if (it == tracked_.end() || !it->second.geometryKnown || it->second.geometryOk) return;
+    Forget(w);
+}
+
+void WindowCache::Forget(::Window w) {
+    const auto it = tracked_.find(w);
+    if (it == tracked_.end()) return;
     const std::vector<::Window> ancestors = std::move(it->second.ancestors);
     tracked_.erase(it);
     for (::Window a : ancestors) XSelectInput(x_.dpy, a, static_cast<long>(MaskFor(a)));

@@ -53,6 +53,13 @@ struct Tracked {
     // client by as much, so the answer follows without a request.
     std::vector<Configured> ancestorPlaces;
 
+    // Errors counted before the request for this window's events. An id
+    // can come into being between that request and the first read (X
+    // reuses the ids of a client that left): the request then failed, and
+    // nothing would tell of the new window's changes.
+    unsigned long errorsAtSubscribe = 0;
+    bool subscriptionChecked = false;
+
     bool geometryKnown = false;
     bool geometryOk = false;
     platform::PixelRect outer;  // client plus its border, root coordinates
@@ -105,6 +112,8 @@ private:
 
     Tracked& Track(::Window w);
     void Evict();
+    // Drops what is known of `w`; its frame's events go with it.
+    void Forget(::Window w);
     ::Window LeaderOf(::Window w);
     void RefreshExtents(::Window w, Tracked& t);
     void RefreshState(::Window w, Tracked& t);

@@ -71,6 +71,7 @@ std::string Placement(const std::optional<WindowPlacement>& placement) {
 // The questions one placement tick asks, in its order.
 std::string Tick(hemu::qt::X11Desktop& desktop) {
     const std::uint64_t before = desktop.RequestsSent();
+    desktop.BeginPlacementStep();
     const bool saver = desktop.ScreenSaverRunning();
     const auto cursor = desktop.CursorPos();
     const auto wa = desktop.WorkArea();
@@ -160,6 +161,16 @@ int Watch(bool once, bool loop) {
                 else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             }
             std::cout << "idle_requests=" << desktop.RequestsSent() - before << std::endl;
+        } else if (command == "part") {
+            WindowHandle window = 0;
+            in >> window;
+            std::cout << "shell=" << PartName(desktop.ShellPartOf(window)) << std::endl;
+        } else if (command == "late") {
+            // A question late in a step, after whatever arrived since its
+            // first answers: may the step that asked take itself for settled?
+            // The work area is one that news about a window leaves as known.
+            desktop.WorkArea();
+            std::cout << "quiet=" << (desktop.Quiet() ? 1 : 0) << std::endl;
         } else if (command == "news") {
             // Reads since the last "news" that would have woken the timers.
             std::cout << "news=" << news << std::endl;

@@ -212,6 +212,24 @@ scenario() {
     ask_until_frame "$MAIN" "followed window moved back"
   fi
 
+  if [ -z "$MODE" ]; then
+    # While the placement timer ticks, its own questions read the events. A
+    # change that lands between a step's first answers and a later question
+    # was not seen by that step, which must then not settle on them.
+    echo "== news in the middle of a step"
+    expect_settled "before the change"
+    say late
+    expect quiet 1 "nothing arrived during the step"
+    "$PROBE" request "$MAIN" maximize
+    sleep 0.3
+    say late
+    expect quiet 0 "the window was maximised after the step's answers"
+    ask_until show maximised "the next step sees the maximised window"
+    "$PROBE" request "$MAIN" restore
+    ask_until show normal "restored again"
+    ask_until rn "$NORMAL_RN" "restored again"
+  fi
+
   echo "== maximised and restored"
   "$PROBE" request "$MAIN" maximize
   ask_until show maximised "maximised window"
@@ -429,6 +447,28 @@ scenario() {
   ask_until active "$WIN" "the deepest window of the chain active"
   expect root "${chain[20 - 8]}" "the walk stops eight owners up"
   expect_settled "a chain of depth 20"
+
+  # X gives the ids of a client that left to the next one. A window asked
+  # about while its id named nothing must, once a new window has that id, be
+  # looked at afresh, or none of the new window's changes would be told.
+  echo "== a window id that comes into being after it was asked about"
+  open_window "Probe Gone" 200 200 200 100
+  GONE=$WIN
+  kill "${WINDOW_PIDS[-1]}" 2>/dev/null || true
+  wait "${WINDOW_PIDS[-1]}" 2>/dev/null || true
+  sleep 0.2
+  say part "$GONE"
+  open_window "Probe Reborn" 220 210 200 100
+  if [ "$WIN" != "$GONE" ]; then
+    echo "skip: the new window has id $WIN, not the reused $GONE"
+  else
+    sleep 0.3
+    for i in 1 2 3; do say place "$WIN"; [ "$(field show)" = normal ] && break; done
+    # Its frame is watched afresh in any case; its own properties are not.
+    "$PROBE" request "$WIN" maximize
+    for i in $(seq 1 30); do say place "$WIN"; [ "$(field show)" = maximised ] && break; sleep 0.05; done
+    expect show maximised "the window with the reused id maximised"
+  fi
 }
 
 # The probe reads X events in its queries, as a program without an event
