@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,7 +213,7 @@ void DialogWidget::OptionClicked(const std::string& name) {
 void DialogWidget::Sync() {
     if (disposed_) return;
     setWindowTitle(Q(desc_.caption));
-    const PixelScale s = toolkit_.Scale();
+    const PixelScale s = LayoutScale();
     const int outerW = Px(desc_.widthTw, s.twipsPerPixelX);
     const int outerH = Px(desc_.heightTw, s.twipsPerPixelY);
     // The designed size is the outer one, drawn for a thinner frame than
@@ -311,11 +312,40 @@ void DialogWidget::FitText() {
     // fits, one size for all the controls in the window's font.
     if (fitted_ || disposed_) return;
     fitted_ = true;
-    const PixelScale s = toolkit_.Scale();
     const auto boxOf = [&](const platform::Control& c) {
+        const PixelScale s = LayoutScale();
         return QSize(Px(c.width, s.twipsPerPixelX), Px(c.height, s.twipsPerPixelY));
     };
     const auto ownFont = [](const platform::Control& c) { return !c.font.face.empty() || c.font.points > 0; };
+    const auto allFit = [&] {
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            if (it != controls_.end() && !CaptionFits(*it->second, it->second->font(), c, boxOf(c))) return false;
+        }
+        return true;
+    };
+    // A desktop font larger than the design's is the user's choice: it is
+    // kept, and the layout grows with it, and further until every caption
+    // fits, rather than any text shrinking below it.
+    const double desktopPoints = QGuiApplication::font().pointSizeF();
+    if (desc_.font.points > 0 && desktopPoints > desc_.font.points) {
+        const double ratio = desktopPoints / desc_.font.points;
+        QFont larger = font();
+        larger.setPointSizeF(desktopPoints);
+        setFont(larger);
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            if (it == controls_.end() || !ownFont(c) || c.font.points <= 0) continue;
+            QFont own = it->second->font();
+            own.setPointSizeF(c.font.points * ratio);
+            it->second->setFont(own);
+        }
+        constexpr double kStep = 0.05, kLargest = 4;
+        for (grow_ = ratio; grow_ < kLargest && !allFit(); grow_ += kStep) {
+        }
+        Sync();
+        return;
+    }
     const QFont shared = Fitted(font(), [&](const QFont& f) {
         for (const auto& c : desc_.controls) {
             const auto it = controls_.find(c.name);
@@ -331,6 +361,13 @@ void DialogWidget::FitText() {
         const QFont own = Fitted(w.font(), [&](const QFont& f) { return CaptionFits(w, f, c, boxOf(c)); });
         if (own != w.font()) w.setFont(own);
     }
+}
+
+PixelScale DialogWidget::LayoutScale() const {
+    PixelScale s = toolkit_.Scale();
+    s.twipsPerPixelX /= grow_;
+    s.twipsPerPixelY /= grow_;
+    return s;
 }
 
 void DialogWidget::FocusControl(const std::string& name) {

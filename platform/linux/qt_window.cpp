@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -52,8 +53,11 @@ void QtWindow::Show() {
         else if (screen)
             area = screen->geometry();
         if (area) {
-            const int outerW = Px(desc_.widthTw, tx);
-            const int outerH = Px(desc_.heightTw, ty);
+            // A dialog grown for a large desktop font is wider than its
+            // design: its frame of 3-pixel borders and a 19-pixel caption
+            // around what it holds now.
+            const int outerW = std::max(Px(desc_.widthTw, tx), w->width() + 2 * 3);
+            const int outerH = std::max(Px(desc_.heightTw, ty), w->height() + 2 * 3 + 19);
             Move((area->x() + (area->width() - outerW) / 2) * tx, (area->y() + (area->height() - outerH) / 2) * ty);
         }
     }

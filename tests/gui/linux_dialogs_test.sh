@@ -6,7 +6,7 @@
 # theme (contrast read from the screen); every control named, with the value
 # the user sees, over AT-SPI, and Increase raising a value; the strip's
 # readings for the screen reader; the keyboard back with the user's window
-# after a menu command.
+# after a menu command; a larger desktop font growing the dialog.
 # Run inside a D-Bus session of its own:
 #   dbus-run-session -- bash linux_dialogs_test.sh hemu test_window hemu_layout hemu_monitors
 # HEMU_DOCS_SHOTS=dir also saves linux-options-dark.png there.
@@ -161,6 +161,24 @@ if [ -n "$TWIN" ]; then
   done
 else
   fail "the test window printed no id"
+fi
+
+step "a larger desktop font: the dialog grows rather than its captions shrink"
+prog_stop
+stop_windows
+prog_case large-font '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=3000'
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-font-name=Sans 14\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+unset GTK_THEME
+PROG_ARGS=()
+if start_strip 10 && menu_command o && wait_window '^Option$' 10; then
+  sleep 0.5
+  read -r _ _ dw dh <<<"$(geometry_of "$WIN")"
+  # 14 points against the design's 9, on a client area of 273 x 305.
+  if [ "$dw" -ge $((273 * 14 / 9)) ] && [ "$dh" -ge $((305 * 14 / 9)) ]; then ok "the options dialog grew to $dw x $dh"; else fail "the options dialog is $dw x $dh at a 14-point desktop font"; fi
+  xdotool key Escape
+else
+  fail "no options dialog at a 14-point desktop font"
 fi
 
 report_summary "Linux dialogs test"
