@@ -59,7 +59,7 @@ contrast() {
 }
 
 step "Qt's own options are Qt's: -style Fusion starts the strip"
-prog_case dialogs '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=3000'
+prog_case dialogs '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
 PROG_ARGS=(-style Fusion)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # A dark theme through the GTK platform theme, which needs no desktop.
@@ -166,7 +166,7 @@ fi
 step "a larger desktop font: the dialog grows rather than its captions shrink"
 prog_stop
 stop_windows
-prog_case large-font '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=3000'
+prog_case large-font '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-font-name=Sans 14\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 unset GTK_THEME
