@@ -29,8 +29,6 @@ constexpr bool EndStoresTheInterfaceThenTheShutdownKeys() {
 }
 static_assert(EndStoresTheInterfaceThenTheShutdownKeys());
 
-std::span<const SettingKey> ShutdownKeys() { return std::span<const SettingKey>(kEveryStoredKey).subspan(1); }
-
 }  // namespace
 
 Application::Application(platform::Services services, std::string settingsFile)
@@ -48,7 +46,7 @@ OptionsDialog* Application::OpenOptionsDialog() { return options_ && options_->L
 platform::MenuDesc Application::PopupMenu() const {
     // No flag of ours: the entry may have been made or removed by the user,
     // another tool or another copy since the last look.
-    return MakePopupMenu({settings_.chase, settings_.trayIcon, services_.autostart.Enabled()});
+    return MakePopupMenu({settings_.chase, settings_.trayIcon, settings_.hideInFullScreen, services_.autostart.Enabled()});
 }
 
 void Application::ShowPopupMenu() {
@@ -121,6 +119,13 @@ void Application::RunMenuCommand(MenuCommand command) {
                     services_.toolkit.ShowError(kProgramName, kNoTrayAreaText);
                 }
             }
+            SaveSoon();
+            break;
+        case MenuCommand::ToggleHideInFullScreen:
+            settings_.hideInFullScreen = !settings_.hideInFullScreen;
+            // The next tick shows or hides the strip by the new mark, even
+            // where the timer had settled; a stopped one stays stopped.
+            placementTimer_->SetInterval(placementTimer_->Interval());
             SaveSoon();
             break;
         case MenuCommand::ToggleStartAtLogin: {
@@ -373,7 +378,7 @@ void Application::PlacementTick() {
     const bool settled = hemu::PlacementTick(
         placement_, {services_.desktop, strip_->Window(), strip_->Desc(), settings_.chase,
                      settings_.options.offsetX, settings_.options.offsetY, toolkit.TwipsPerPixelX(),
-                     toolkit.TwipsPerPixelY()});
+                     toolkit.TwipsPerPixelY(), settings_.hideInFullScreen});
     KeepStripPlace();
     if (settled) placementTimer_->Settle();
 }

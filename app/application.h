@@ -167,7 +167,7 @@ private:
     bool trayAreaMissingTold_ = false;
     // The text of each of kEveryStoredKey as the program last wrote it (or
     // found it at start-up), and when it last wrote for a user's change.
-    std::array<std::string, 18> storedTexts_;
+    std::array<std::string, 19> storedTexts_;
     std::int64_t lastUserSaveMicros_ = 0;
     // A drag of the strip is under way; when the last one ended.
     bool dragging_ = false;
@@ -180,12 +180,16 @@ private:
     std::unique_ptr<platform::Timer> userSaveTimer_;
 };
 
-// "InterFace" and then the shutdown's seventeen: what End stores.
-inline constexpr std::array<SettingKey, 18> kEveryStoredKey{
+// "InterFace", the shutdown's seventeen, and the keys that came after them:
+// what End stores.
+inline constexpr std::array<SettingKey, 19> kEveryStoredKey{
     keys::Interface,     keys::Left,         keys::Top,          keys::Chase,          keys::SamplingInterval,
     keys::TrayIcon,      keys::SendScale,    keys::ReceiveScale, keys::AverageLastSlot, keys::OffsetX,
     keys::OffsetY,       keys::Unit,         keys::BackgroundColour, keys::SendColour, keys::ReceiveColour,
-    keys::CpuColour,     keys::TextColour,   keys::MemoryColour,
+    keys::CpuColour,     keys::TextColour,   keys::MemoryColour, keys::HideInFullScreen,
 };
+
+// What the shutdown save stores, and start-up reads: every key but "InterFace".
+inline std::span<const SettingKey> ShutdownKeys() { return std::span<const SettingKey>(kEveryStoredKey).subspan(1); }
 
 }  // namespace hemu

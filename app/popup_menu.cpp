@@ -15,13 +15,14 @@ struct EntryRow {
 };
 
 // In display order.
-constexpr std::array<EntryRow, 11> kEntries{{
+constexpr std::array<EntryRow, 12> kEntries{{
     {MenuCommand::Options, "options", "Option(&O)", MenuKind::Command},
     {std::nullopt, "separator1", "-", MenuKind::Separator},
     {MenuCommand::ChooseInterface, "chooseInterface", "Change network interface(&C)", MenuKind::Command},
     {std::nullopt, "separator2", "-", MenuKind::Separator},
     {MenuCommand::ToggleChase, "chase", "Chase a active window(&W)", MenuKind::Check},
     {MenuCommand::ToggleTrayIcon, "trayIcon", "Task tray icon(&T)", MenuKind::Check},
+    {MenuCommand::ToggleHideInFullScreen, "hideInFullScreen", "Hide in full screen(&F)", MenuKind::Check},
     {std::nullopt, "separator3", "-", MenuKind::Separator},
     {MenuCommand::ToggleStartAtLogin, "startAtLogin", "Start at login(&L)", MenuKind::Check},
     {MenuCommand::About, "about", "About(&A)", MenuKind::Command},
@@ -32,6 +33,7 @@ constexpr std::array<EntryRow, 11> kEntries{{
 bool MarkOf(std::optional<MenuCommand> command, const MenuMarks& marks) {
     if (command == MenuCommand::ToggleChase) return marks.chase;
     if (command == MenuCommand::ToggleTrayIcon) return marks.trayIcon;
+    if (command == MenuCommand::ToggleHideInFullScreen) return marks.hideInFullScreen;
     if (command == MenuCommand::ToggleStartAtLogin) return marks.startAtLogin;
     return false;
 }

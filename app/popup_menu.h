@@ -13,6 +13,7 @@ enum class MenuCommand {
     ChooseInterface,
     ToggleChase,
     ToggleTrayIcon,
+    ToggleHideInFullScreen,
     ToggleStartAtLogin,
     About,
     End,
@@ -22,6 +23,7 @@ enum class MenuCommand {
 struct MenuMarks {
     bool chase = false;
     bool trayIcon = false;
+    bool hideInFullScreen = false;
     // Whether the session starts the program at login, as found when the
     // menu is built.
     bool startAtLogin = false;

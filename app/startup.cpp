@@ -48,7 +48,7 @@ bool Application::Start() {
     placement_.busy = false;
 
     // The interface choice is LoadSources' to read.
-    settings_ = LoadSettings(ini_, !firstRun, ShutdownSaveOrder);
+    settings_ = LoadSettings(ini_, !firstRun, ShutdownKeys());
     const Options& o = settings_.options;
     samplingTimer_->SetInterval(o.samplingIntervalMs);
 

@@ -44,6 +44,10 @@ struct WindowPlacement {
     WindowState state = WindowState::Normal;
     // Workspace coordinates: pixels relative to the work area's top-left.
     PixelRect normal;
+    // The window fills its monitor as a full-screen window does (a video, a
+    // game, a presentation), whatever its state says; the desktop itself
+    // never does.
+    bool fullScreen = false;
 };
 
 class Desktop {

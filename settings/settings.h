@@ -67,6 +67,8 @@ struct Settings {
     // itself only writes 100 or 0).
     std::int32_t startPlacementIntervalMs = kPlacementIntervalMs;
     bool trayIcon = false;
+    // Hide the strip while a full-screen window is active on its monitor.
+    bool hideInFullScreen = true;
     // The chooser line (the position in the interface list) whose rates are
     // shown; -1 for none. The one record of the choice: the chooser shows it
     // and reports the user's picks.

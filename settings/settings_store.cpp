@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -30,6 +31,7 @@ std::int64_t StoredNumber(const Settings& s, SettingId id) {
         case SettingId::CpuColour: return o.colours.cpu;
         case SettingId::MemoryColour: return o.colours.memory;
         case SettingId::TextColour: return o.colours.text;
+        case SettingId::HideInFullScreen: return s.hideInFullScreen ? 1 : 0;
         case SettingId::Left:
         case SettingId::Top: break;
     }
@@ -68,9 +70,19 @@ void Assign(Settings& s, SettingId id, std::int64_t value) {
         case SettingId::CpuColour: o.colours.cpu = Narrow<std::int32_t>(value); break;
         case SettingId::MemoryColour: o.colours.memory = Narrow<std::int32_t>(value); break;
         case SettingId::TextColour: o.colours.text = Narrow<std::int32_t>(value); break;
+        case SettingId::HideInFullScreen: s.hideInFullScreen = value != 0; break;
         // The interface code finds its interface by name and position itself.
         case SettingId::Interface: break;
     }
+}
+
+// The keys of "Check" that the saves of every key store before the full-screen
+// mark: a save of the mark alone stores them ahead of it, so that in a file
+// that lacks them the mark still comes after them.
+constexpr std::array<SettingKey, 3> kChecksBeforeTheMark{keys::TrayIcon, keys::AverageLastSlot, keys::Unit};
+
+bool InOrder(std::span<const SettingKey> order, SettingId id) {
+    return std::any_of(order.begin(), order.end(), [id](const SettingKey& k) { return k.id == id; });
 }
 
 bool Counts(Ini& ini, const CountsBeside& beside) {
@@ -120,6 +132,10 @@ platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<c
     // "InterFace", the full scales after everything else.
     bool scalesStored = false;
     for (const SettingKey& key : order) {
+        if (key.id == SettingId::HideInFullScreen) {
+            for (const SettingKey& before : kChecksBeforeTheMark)
+                if (!InOrder(order, before.id)) entries.push_back({before.section, before.key, StoredText(settings, before)});
+        }
         entries.push_back({key.section, key.key, StoredText(settings, key)});
         if (key.id == SettingId::Interface)
             entries.push_back({kChecksSection, keys::kInterfaceName, InterfaceNameText(settings.interfaceName)});

@@ -21,9 +21,10 @@ Settings LoadSettings(Ini& ini, bool fileRead, std::span<const SettingKey> order
 std::string StoredText(const Settings& settings, const SettingKey& key);
 
 // Every key of `order`, in order and in its form, and after them the newer
-// keys that extend any of them ("InterFaceName", "sendMax"/"receMax"),
-// stored with one replacement of the file: all of them or, when that fails,
-// none. The
+// keys that extend any of them ("InterFaceName", "sendMax"/"receMax"), stored
+// with one replacement of the file: all of them or, when that fails, none.
+// The full-screen mark goes after the shutdown's other keys of "Check",
+// which a save of the mark stores with it where `order` lacks them. The
 // caller tells the user; the next save stores everything again.
 platform::FileWrite SaveSettings(Ini& ini, const Settings& settings, std::span<const SettingKey> order);
 

@@ -101,6 +101,7 @@ enum class SettingId : std::uint8_t {
     CpuColour,
     MemoryColour,
     TextColour,
+    HideInFullScreen,
 };
 
 struct SettingKey;
@@ -194,7 +195,16 @@ inline constexpr SettingKey TextColour{kColoursSection, "text", ValueForm::Blank
                                        ReadRule::Range, SettingId::TextColour, {&BackgroundColour}};
 }  // namespace keys
 
-// Every key the program stores.
+// Whether the strip keeps out of the way of full-screen windows: on unless
+// the number is 0, and on while the key is absent. It came after the tables
+// below and is in none of them: the saves that store every key store it
+// after them, so it stands after the other keys of "Check".
+namespace keys {
+inline constexpr SettingKey HideInFullScreen{kChecksSection, "FullScreenHide", ValueForm::Flag, 1, AnyNumberMin,
+                                             AnyNumberMax, ReadRule::Range, SettingId::HideInFullScreen};
+}  // namespace keys
+
+// Every key of the file's first form.
 inline constexpr std::array<SettingKey, 18> AllSettingKeys{
     keys::SendScale,        keys::ReceiveScale, keys::SamplingInterval, keys::Chase,      keys::Left,
     keys::Top,              keys::OffsetX,      keys::OffsetY,          keys::TrayIcon,   keys::AverageLastSlot,

@@ -36,16 +36,48 @@ bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
     return f == strip || part != platform::ShellPart::Other;
 }
 
-// True when it moved the strip.
-bool Chase(PlacementState& state, const PlacementContext& ctx) {
+// The window the user works in: the outermost window of the active one's
+// owner chain, and where it stands.
+struct ActiveWindow {
+    platform::WindowHandle root = 0;
+    std::optional<platform::WindowPlacement> placement;
+};
+
+// nullopt when no window is active, or the active one is the strip or part
+// of the shell, which the strip neither follows nor steps aside for.
+std::optional<ActiveWindow> LookAtActiveWindow(const PlacementContext& ctx) {
     auto& d = ctx.desktop;
-    const platform::PixelRect wa = d.WorkArea();
     const platform::WindowHandle f = d.ForegroundWindow();
     const platform::WindowHandle r = GetRootWindow(d, f);
-    if (r <= 0) return false;
-    if (IsIgnoredWindow(ctx, f)) return false;
+    if (r <= 0) return std::nullopt;
+    if (IsIgnoredWindow(ctx, f)) return std::nullopt;
+    return ActiveWindow{r, d.PlacementOf(r)};
+}
 
-    const std::optional<platform::WindowPlacement> placement = d.PlacementOf(r);
+// Whether `active` is a full-screen window on the monitor that holds the
+// strip's centre: one on another monitor leaves the strip in view. A chase
+// step puts the strip onto the monitor of the window it follows, so there
+// it counts wherever the strip stands before the step.
+bool CoversTheStrip(const PlacementState& state, const PlacementContext& ctx,
+                    const std::optional<ActiveWindow>& active) {
+    if (!active || !active->placement || !active->placement->fullScreen) return false;
+    if (ctx.chase && !state.busy && active->placement->state != platform::WindowState::Minimised) return true;
+    const platform::PixelRect face = ctx.desktop.MonitorOf(active->root).bounds;
+    const double x = (ctx.stripDesc.leftTw + ctx.stripDesc.widthTw / 2) / ctx.tpx;
+    const double y = (ctx.stripDesc.topTw + ctx.stripDesc.heightTw / 2) / ctx.tpy;
+    return x >= face.left && x < face.right && y >= face.top && y < face.bottom;
+}
+
+// True when it moved the strip. `lookedAt`: the active window as this tick
+// already found it, or nullptr to look now.
+bool Chase(PlacementState& state, const PlacementContext& ctx, const std::optional<ActiveWindow>* lookedAt) {
+    auto& d = ctx.desktop;
+    const platform::PixelRect wa = d.WorkArea();
+    const std::optional<ActiveWindow> active = lookedAt ? *lookedAt : LookAtActiveWindow(ctx);
+    if (!active) return false;
+    const platform::WindowHandle r = active->root;
+
+    const std::optional<platform::WindowPlacement>& placement = active->placement;
     const double cap = d.CaptionHeight();
     if (!placement) return false;
     const platform::PixelRect& rn = placement->normal;
@@ -155,11 +187,19 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     }
 
     const bool over = PointerOverStrip(ctx, d.CursorPos());
-    if (over && ctx.strip.IsVisible()) {
+    // Looked at once for both questions, so a chase step after it asks
+    // nothing again.
+    std::optional<ActiveWindow> active;
+    if (ctx.hideInFullScreen) active = LookAtActiveWindow(ctx);
+    // Hiding moves nothing, so the saved place stays the user's. The strip
+    // shows again once neither the pointer nor a full-screen window is in
+    // its way, whichever of the two goes last.
+    const bool hide = over || (ctx.hideInFullScreen && CoversTheStrip(state, ctx, active));
+    if (hide && ctx.strip.IsVisible()) {
         ctx.strip.Hide();
         ctx.strip.MakeTopmost();
         acted = true;
-    } else if (!over && !ctx.strip.IsVisible()) {
+    } else if (!hide && !ctx.strip.IsVisible()) {
         ctx.strip.Show();
         acted = true;
     }
@@ -169,7 +209,7 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
         state.savedTop = RoundTwips(ctx.stripDesc.topTw);
     } else {
         state.busy = true;
-        acted = Chase(state, ctx) || acted;
+        acted = Chase(state, ctx, ctx.hideInFullScreen ? &active : nullptr) || acted;
         state.busy = false;
     }
     return !acted && state.savedLeft == savedLeft && state.savedTop == savedTop;

@@ -1,7 +1,7 @@
 #pragma once
 // The placement timer's tick: parks the strip while a screen saver runs,
-// hides it from under the pointer and, in chase mode, puts it into the title
-// bar of the active window.
+// hides it from under the pointer and from over a full-screen window and, in
+// chase mode, puts it into the title bar of the active window.
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +38,9 @@ struct PlacementContext {
     // Screen twips per pixel.
     double tpx = 15;
     double tpy = 15;
+    // Keep out of the way of a full-screen active window on the strip's
+    // monitor; read afresh by the caller on every tick.
+    bool hideInFullScreen = false;
 };
 
 // Where a parked strip stands, and the Top that marks a strip as parked.

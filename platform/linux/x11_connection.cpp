@@ -15,6 +15,7 @@ constexpr std::array<const char*, kAtomCount> kAtomNames = {
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FULLSCREEN",
     "WM_STATE",
     "_NET_FRAME_EXTENTS",
     "_NET_WM_WINDOW_TYPE",

@@ -21,6 +21,7 @@ enum AtomIndex : std::size_t {
     kNetWmStateMaxVert,
     kNetWmStateMaxHorz,
     kNetWmStateHidden,
+    kNetWmStateFullscreen,
     kWmState,
     kNetFrameExtents,
     kNetWmWindowType,

@@ -308,6 +308,7 @@ struct X11Desktop::Impl {
         const PixelRect wa = WorkArea();
         platform::WindowPlacement placement;
         placement.state = t->state;
+        placement.fullScreen = t->fullScreen;
         placement.normal = PixelRect{
             t->outer.left - static_cast<std::int32_t>(t->extentLeft) - wa.left,
             t->outer.top - static_cast<std::int32_t>(t->extentTop) - wa.top,

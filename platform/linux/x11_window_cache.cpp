@@ -121,19 +121,22 @@ void WindowCache::RefreshExtents(::Window w, Tracked& t) {
 
 void WindowCache::RefreshState(::Window w, Tracked& t) {
     if (t.stateKnown) return;
-    bool vert = false, horz = false, hidden = false, iconic = false;
+    bool vert = false, horz = false, hidden = false, iconic = false, full = false;
     if (auto states = x_.Read32(w, x_.atoms[kNetWmState], XA_ATOM, 0, 64)) {
         for (unsigned long s : *states) {
             const auto a = static_cast<Atom>(s);
             vert = vert || a == x_.atoms[kNetWmStateMaxVert];
             horz = horz || a == x_.atoms[kNetWmStateMaxHorz];
             hidden = hidden || a == x_.atoms[kNetWmStateHidden];
+            full = full || a == x_.atoms[kNetWmStateFullscreen];
         }
     }
     if (auto wmState = x_.Read32(w, x_.atoms[kWmState], x_.atoms[kWmState], 0, 1); wmState && !wmState->empty())
         iconic = static_cast<long>((*wmState)[0]) == kIconicState;
     using platform::WindowState;
     t.state = (vert && horz) ? WindowState::Maximised : (hidden || iconic) ? WindowState::Minimised : WindowState::Normal;
+    // A full-screen window that is minimised shows nothing to step aside for.
+    t.fullScreen = full && t.state != WindowState::Minimised;
     t.stateKnown = true;
 }
 

@@ -40,6 +40,7 @@ struct Tracked {
 
     bool stateKnown = false;
     platform::WindowState state = platform::WindowState::Normal;
+    bool fullScreen = false;
 
     bool extentsKnown = false;
     bool hasExtents = false;

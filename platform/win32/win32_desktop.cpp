@@ -1,5 +1,7 @@
 #include "platform/win32/win32_desktop.h"
 
+#include <shellapi.h>
+
 #include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
@@ -50,6 +52,38 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     else
         out.push_back(m);
     return TRUE;
+}
+
+bool CoversItsMonitor(HWND hwnd) {
+    RECT r{};
+    if (!::GetWindowRect(hwnd, &r)) return false;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL), &info)) return false;
+    const RECT& m = info.rcMonitor;
+    return r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom;
+}
+
+// The shell's own word that the program in front has the screen to itself:
+// Direct3D full screen, a presentation, or a full-screen program it calls
+// busy. Where the shell cannot tell (Wine), only the window's size counts.
+bool ShellSaysFullScreen() {
+    QUERY_USER_NOTIFICATION_STATE state{};
+    if (FAILED(::SHQueryUserNotificationState(&state))) return false;
+    return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN || state == QUNS_PRESENTATION_MODE;
+}
+
+bool IsFullScreen(HWND hwnd, platform::WindowState state) {
+    // The desktop behind everything covers its monitor too, and so does
+    // Wine's desktop window.
+    if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return false;
+    if (state == platform::WindowState::Minimised) return false;
+    if (hwnd == ::GetForegroundWindow() && ShellSaysFullScreen()) return true;
+    // A maximised window with a caption reaches past its monitor by its
+    // frame where the taskbar hides itself; that is no full-screen window.
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE));
+    if (state == platform::WindowState::Maximised && (style & WS_CAPTION) == WS_CAPTION) return false;
+    return CoversItsMonitor(hwnd);
 }
 
 }  // namespace
@@ -119,6 +153,7 @@ std::optional<platform::WindowPlacement> Win32Desktop::PlacementOf(platform::Win
         static_cast<std::int32_t>(wp.rcNormalPosition.left), static_cast<std::int32_t>(wp.rcNormalPosition.top),
         static_cast<std::int32_t>(wp.rcNormalPosition.right),
         static_cast<std::int32_t>(wp.rcNormalPosition.bottom)};
+    placement.fullScreen = IsFullScreen(ToHwnd(window), placement.state);
     return placement;
 }
 

@@ -31,7 +31,10 @@ public:
     // looked up on every call: a restarted shell has new windows.
     platform::ShellPart ShellPartOf(platform::WindowHandle window) override;
     // From GetWindowPlacement: the state from its showCmd, rcNormalPosition
-    // (already in workspace coordinates).
+    // (already in workspace coordinates). Full screen: a window, not the
+    // desktop's, that covers its monitor (unless maximised with a caption),
+    // or the foreground window while SHQueryUserNotificationState says
+    // busy, Direct3D full screen or presentation mode.
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;

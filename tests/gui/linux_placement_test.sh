@@ -345,6 +345,33 @@ prog_stop
 tray_host_stop
 
 # ---------------------------------------------------------------------------
+# A window made full screen (the _NET_WM_STATE request a video player sends)
+# hides the strip, on its monitor, and its end shows it again at its place;
+# with the menu's "Hide in full screen" off the strip stays.
+new_case "full-screen window" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
+xdotool mousemove "$AWAY_X" "$AWAY_Y"
+if start_hemu && open_window window 200 150 400 300 "Test full screen" && wait_active "$TWIN"; then
+  "$TW" fullscreen "$TWIN"
+  wait_map "$WID" IsUnMapped 1500 && echo "   hidden ${ELAPSED} ms after the full-screen request" ||
+    fail "the strip is '$(map_state "$WID")' 1500 ms after a window went full screen, expected hidden"
+  "$TW" windowed "$TWIN"
+  wait_map "$WID" IsViewable 1500 && echo "   shown ${ELAPSED} ms after full screen ended" ||
+    fail "the strip is still hidden 1500 ms after full screen ended"
+  [ "$(position_of "$WID")" = "300 100" ] || fail "after full screen the strip is at $(position_of "$WID"), expected 300 100"
+  menu_command f
+  xdotool windowactivate "$TWIN" 2>/dev/null || true
+  wait_active "$TWIN"
+  "$TW" fullscreen "$TWIN"
+  stays_map "$WID" IsViewable 1000 && echo "   with the mark off the strip stays over the full-screen window" ||
+    fail "with \"Hide in full screen\" off the strip hid"
+  "$TW" windowed "$TWIN"
+  stop_windows
+  # The mark is saved soon after the menu changed it.
+  expect_ini "full-screen window" "Check|FullScreenHide|0"
+fi
+prog_stop
+
+# ---------------------------------------------------------------------------
 # Lists the program's visible windows.
 program_windows() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | sort || true; }
 

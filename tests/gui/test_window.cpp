@@ -3,7 +3,7 @@
 // here cannot make.
 //   test_window window X Y W H TITLE   opens a top-level window; prints its id
 //   test_window dialog OWNER W H TITLE opens a dialog owned by OWNER; prints its id
-//   test_window maximize WID | restore WID
+//   test_window maximize WID | restore WID | fullscreen WID | windowed WID
 //   test_window frame WID              outer frame "left top right bottom caption"
 //   test_window workarea               "left top right bottom" of the current desktop
 //   test_window saver activate|reset   starts or ends the screen saver
@@ -82,15 +82,15 @@ Window NewWindow(int x, int y, unsigned w, unsigned h, const char* title) {
     return win;
 }
 
-void NetWmState(Window w, long action) {
+void NetWmState(Window w, long action, bool fullScreen = false) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = A("_NET_WM_STATE");
     e.xclient.format = 32;
     e.xclient.data.l[0] = action;
-    e.xclient.data.l[1] = static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_VERT"));
-    e.xclient.data.l[2] = static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    e.xclient.data.l[1] = static_cast<long>(A(fullScreen ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_MAXIMIZED_VERT"));
+    e.xclient.data.l[2] = fullScreen ? 0 : static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_HORZ"));
     e.xclient.data.l[3] = 1;  // a normal application asks
     XSendEvent(g_dpy, DefaultRootWindow(g_dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(g_dpy, False);
@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
     }
     if (cmd == "restore" && argc == 3) {
         NetWmState(Id(argv[2]), 0);
+        return 0;
+    }
+    if ((cmd == "fullscreen" || cmd == "windowed") && argc == 3) {
+        NetWmState(Id(argv[2]), cmd == "fullscreen" ? 1 : 0, true);
         return 0;
     }
     if (cmd == "frame" && argc == 3) return Frame(Id(argv[2]));

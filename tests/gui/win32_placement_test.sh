@@ -267,6 +267,36 @@ if start_strip 20; then
 fi
 for pid in "${TW_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
 
+# --- b2: a full-screen window -------------------------------------------------
+# Wine's shell tells no full-screen state, so the window is one that covers
+# its monitor without a frame, as a video player makes itself. It hides the
+# strip; back in its frame, the strip shows at its place; with "Hide in full
+# screen" off the strip stays.
+TW_PIDS=()
+prog_case fullscreen "[TimeInterval]" "Time1=0" "[Coord]" "cd-x=4500" "cd-y=1500"
+F=$CASE_DIR/full.state
+if start_strip 20; then
+    park_pointer
+    open_test_window "Full Screen" 200 150 400 300 "$F"
+    if wait_state "$F" 1 window; then
+        send_test_window "Full Screen" fullscreen
+        if wait_map "$STRIP" IsUnMapped 2000; then ok "full screen: the strip hid after $ELAPSED ms"; else fail "full screen: the strip is $(map_state "$STRIP") after $ELAPSED ms, expected hidden"; fi
+        send_test_window "Full Screen" windowed
+        if wait_map "$STRIP" IsViewable 2000; then ok "full screen ended: the strip shows after $ELAPSED ms"; else fail "full screen ended: the strip is still hidden after $ELAPSED ms"; fi
+        read -r X2 Y2 _ _ <<<"$(geometry_of "$STRIP")"
+        if [ "$X2 $Y2" = "300 100" ]; then ok "full screen: the strip came back at (300, 100)"; else fail "full screen: the strip came back at ($X2, $Y2), expected (300, 100)"; fi
+        menu_command f
+        send_test_window "Full Screen" fullscreen
+        if wait_state "$F" 1 window && stays_map "$STRIP" IsViewable 1500; then ok "full screen with the mark off: the strip stays"; else fail "full screen with the mark off: the strip is $(map_state "$STRIP")"; fi
+        send_test_window "Full Screen" close
+    fi
+    park_pointer
+    "$WINE_RUN" "$TESTWIN" close-hemu || fail "full screen: the close request found no strip"
+    wait_strip_exit "$PID" 100
+    INI=$CASE_DIR/Hemu.ini expect_ini "full screen" "Check|FullScreenHide|0"
+fi
+for pid in "${TW_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+
 # --- c: tray icon and popup menu; d: close request and the saved settings -------
 # Every key is given without its value form's blank: what the file holds
 # afterwards was written by the shutdown.

@@ -88,6 +88,7 @@ TEST_F(MenuTest, TheKeyboardGoesBackToTheWindowThatHadIt) {
         {"", true},  // closed without a choice
         {"chase", true},
         {"trayIcon", true},
+        {"hideInFullScreen", true},
         {"startAtLogin", true},
         {"options", false},
         {"chooseInterface", false},

@@ -120,7 +120,7 @@ public:
 
 // ---- The seventeen writes ---------------------------------------------------
 
-TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameThenTheSeventeenThenTheFullScalesInOneReplacement) {
+TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameThenTheSeventeenThenTheNewerKeysInOneReplacement) {
     Session s;
     ASSERT_TRUE(s.started);
     // A file that has none of the keys: each one is added where its turn in
@@ -139,7 +139,7 @@ TEST(ShutdownSave, EndStoresTheInterfaceAndItsNameThenTheSeventeenThenTheFullSca
         {"Coord", "xx", " 0"},              {"Coord", "yy", " 0"},              {"Check", "bps", " 1"},
         {"Color", "base", " 16711680"},     {"Color", "send", " 16711935"},     {"Color", "rece", " 16776960"},
         {"Color", "cpu", " 65280"},         {"Color", "text", " 16777215"},     {"Color", "mem", " 65535"},
-        {"ComRange", "sendMax", " 10"},     {"ComRange", "receMax", " 10"},
+        {"Check", "FullScreenHide", "1"},   {"ComRange", "sendMax", " 10"},     {"ComRange", "receMax", " 10"},
     };
     // The file as single writes of one key each, in this order, would leave it.
     std::string oneByOne = before;
@@ -161,7 +161,8 @@ TEST(ShutdownSave, EveryKeyChangesInTheSameReplacement) {
     ASSERT_EQ(s.files.snapshots.size(), from + 1);
     EXPECT_EQ(ChangedKey(StaleFile(), s.files.snapshots.back()),
               "Coord/cd-x+Coord/cd-y+Coord/xx+Coord/yy+TimeInterval/Time1+TimeInterval/Time2+Check/InterFace+"
-              "Check/TaskDisp+Check/SoeAve+Check/bps+Check/InterFaceName+ComRange/sendVol+ComRange/receVol+"
+              "Check/TaskDisp+Check/SoeAve+Check/bps+Check/InterFaceName+Check/FullScreenHide+ComRange/sendVol+"
+              "ComRange/receVol+"
               "ComRange/sendMax+ComRange/receMax+Color/base+Color/send+Color/rece+Color/cpu+Color/text+Color/mem");
 }
 

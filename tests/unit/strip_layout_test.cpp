@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,18 +109,20 @@ TEST(StripPixels, OnlyTheGripTakesTheMouse) {
 }
 
 TEST(StripMenu, EntriesInDisplayOrderWithEveryMarkSet) {
-    const auto m = MakePopupMenu({.chase = true, .trayIcon = true, .startAtLogin = true});
+    const auto m = MakePopupMenu({.chase = true, .trayIcon = true, .hideInFullScreen = true, .startAtLogin = true});
     EXPECT_EQ(m.name, "popup");
     EXPECT_EQ(m.caption, "File(&F)");
-    const std::vector<std::string> names{"options",  "separator1", "chooseInterface", "separator2",
-                                         "chase",    "trayIcon",   "separator3",      "startAtLogin",
-                                         "about",    "separator4", "end"};
+    const std::vector<std::string> names{"options",          "separator1", "chooseInterface", "separator2",
+                                         "chase",            "trayIcon",   "hideInFullScreen", "separator3",
+                                         "startAtLogin",     "about",      "separator4",      "end"};
     ASSERT_EQ(m.entries.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(m.entries[i].name, names[i]);
     EXPECT_EQ(m.Find("options")->caption, "Option(&O)");
     EXPECT_EQ(m.Find("chooseInterface")->caption, "Change network interface(&C)");
     EXPECT_EQ(m.Find("chase")->caption, "Chase a active window(&W)");
     EXPECT_EQ(m.Find("trayIcon")->caption, "Task tray icon(&T)");
+    EXPECT_EQ(m.Find("hideInFullScreen")->caption, "Hide in full screen(&F)");
+    EXPECT_EQ(m.Find("hideInFullScreen")->kind, platform::MenuKind::Check);
     EXPECT_EQ(m.Find("startAtLogin")->caption, "Start at login(&L)");
     EXPECT_EQ(m.Find("about")->caption, "About(&A)");
     EXPECT_EQ(m.Find("end")->caption, "End(&X)");
@@ -126,7 +130,20 @@ TEST(StripMenu, EntriesInDisplayOrderWithEveryMarkSet) {
     EXPECT_EQ(m.Find("startAtLogin")->kind, platform::MenuKind::Check);
     EXPECT_TRUE(m.Find("chase")->checked);
     EXPECT_TRUE(m.Find("trayIcon")->checked);
+    EXPECT_TRUE(m.Find("hideInFullScreen")->checked);
     EXPECT_TRUE(m.Find("startAtLogin")->checked);
+}
+
+// A key picks one entry only.
+TEST(StripMenu, AccessKeysAreUnique) {
+    std::set<char> seen;
+    for (const auto& e : MakePopupMenu({}).entries) {
+        if (e.kind == platform::MenuKind::Separator) continue;
+        const auto amp = e.caption.find('&');
+        ASSERT_NE(amp, std::string::npos) << e.name;
+        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(e.caption.at(amp + 1))));
+        EXPECT_TRUE(seen.insert(key).second) << e.name << " repeats " << key;
+    }
 }
 
 // Each mark is its own: setting one checks that entry and no other.
@@ -134,6 +151,7 @@ TEST(StripMenu, EachMarkChecksOnlyItsEntry) {
     const std::pair<MenuMarks, const char*> cases[] = {
         {{.chase = true}, "chase"},
         {{.trayIcon = true}, "trayIcon"},
+        {{.hideInFullScreen = true}, "hideInFullScreen"},
         {{.startAtLogin = true}, "startAtLogin"},
     };
     for (const auto& [marks, entry] : cases) {

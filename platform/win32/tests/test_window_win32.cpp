@@ -3,9 +3,10 @@
 //   test_window_win32 window X Y W H TITLE STATEFILE
 //       opens a top-level window and keeps STATEFILE up to date with its
 //       placement, the caption height and the work area; runs until closed
-//   test_window_win32 send TITLE maximize|restore|dialog|close
+//   test_window_win32 send TITLE maximize|restore|dialog|close|fullscreen|windowed
 //       asks the window TITLE to maximise, restore, open a dialog that it
-//       owns, or close
+//       owns, close, or cover its monitor without a frame (as a video player
+//       does) and come back from that
 //   test_window_win32 close-hemu
 //       a close request to the visible top-level window titled "Hemu"
 //   test_window_win32 move-hemu X Y
@@ -22,12 +23,16 @@ namespace {
 constexpr UINT kMaximize = WM_APP + 1;
 constexpr UINT kRestore = WM_APP + 2;
 constexpr UINT kDialog = WM_APP + 3;
+constexpr UINT kFullScreen = WM_APP + 4;
+constexpr UINT kWindowed = WM_APP + 5;
 constexpr const wchar_t* kClass = L"HemuTestWindow";
 
 std::wstring g_stateFile;
 std::wstring g_title;
 HWND g_main = nullptr;
 HWND g_dialog = nullptr;
+// Where the window stood before it went full screen.
+RECT g_windowed{};
 
 void WriteState() {
     if (!g_main) return;
@@ -65,6 +70,24 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case kRestore:
             ::ShowWindow(hwnd, SW_RESTORE);
             return 0;
+        case kFullScreen: {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
+            ::GetWindowRect(hwnd, &g_windowed);
+            const RECT& m = info.rcMonitor;
+            ::SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+            ::SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_FRAMECHANGED);
+            ::SetForegroundWindow(hwnd);
+            return 0;
+        }
+        case kWindowed: {
+            const RECT& r = g_windowed;
+            ::SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+            ::SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_FRAMECHANGED | SWP_NOZORDER);
+            return 0;
+        }
         case kDialog: {
             if (g_dialog) return 0;
             RECT r{};
@@ -145,6 +168,8 @@ int Send(const wchar_t* title, const std::wstring& what) {
     else if (what == L"restore") msg = kRestore;
     else if (what == L"dialog") msg = kDialog;
     else if (what == L"close") msg = WM_CLOSE;
+    else if (what == L"fullscreen") msg = kFullScreen;
+    else if (what == L"windowed") msg = kWindowed;
     else return 2;
     return ::PostMessageW(target, msg, 0, 0) ? 0 : 1;
 }
@@ -166,7 +191,7 @@ int wmain(int argc, wchar_t** argv) {
                    : 1;
     }
     std::fprintf(stderr,
-                 "usage: test_window_win32 window X Y W H TITLE STATEFILE | send TITLE maximize|restore|dialog|close |"
+                 "usage: test_window_win32 window X Y W H TITLE STATEFILE | send TITLE maximize|restore|dialog|close|fullscreen|windowed |"
                  " close-hemu | move-hemu X Y\n");
     return 2;
 }

@@ -139,6 +139,40 @@ TEST_F(DesktopTest, PlacementGivesStateAndWorkspaceRectangle) {
     }
 }
 
+// Wine's shell says nothing of full-screen programs, so here only a
+// window's cover of its monitor tells.
+TEST_F(DesktopTest, AWindowCoveringItsMonitorIsFullScreen) {
+    const platform::Monitor m = desktop_.Monitors().at(0);
+    const RECT face{m.bounds.left, m.bounds.top, m.bounds.right, m.bounds.bottom};
+    struct Case {
+        const char* what;
+        DWORD style;
+        RECT rect;
+        int show;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"a popup over the whole monitor", WS_POPUP, face, SW_SHOWNORMAL, true},
+        {"a popup larger than the monitor", WS_POPUP, {face.left - 5, face.top - 5, face.right + 5, face.bottom + 5},
+         SW_SHOWNORMAL, true},
+        {"a popup one pixel short", WS_POPUP, {face.left, face.top, face.right - 1, face.bottom}, SW_SHOWNORMAL, false},
+        {"a normal window", WS_OVERLAPPEDWINDOW, {100, 120, 400, 300}, SW_SHOWNORMAL, false},
+        {"a maximised window with a caption", WS_OVERLAPPEDWINDOW, {100, 120, 400, 300}, SW_SHOWMAXIMIZED, false},
+        {"a minimised popup over the monitor", WS_POPUP, face, SW_SHOWMINIMIZED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND h = Make(L"full", c.style, nullptr, c.rect);
+        ::ShowWindow(h, c.show);
+        const auto p = desktop_.PlacementOf(ToWindowHandle(h));
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->fullScreen, c.fullScreen);
+        ::ShowWindow(h, SW_HIDE);
+    }
+    const auto desktop = desktop_.PlacementOf(ToWindowHandle(::GetDesktopWindow()));
+    EXPECT_FALSE(desktop && desktop->fullScreen) << "the desktop window";
+}
+
 TEST_F(DesktopTest, GoneWindowHasNoPlacement) {
     const HWND h = Make(L"gone");
     ::DestroyWindow(h);

@@ -10,8 +10,9 @@
 #   menu_marks: "entries marks1 ... marksN" from the last screenshot.
 #   menu_row_ink N...: the dark (text) pixels of entries N... of the menu at
 #     MX MY MW MH in the last screenshot, on one line; nothing unless the
-#     menu shows seven entries.
-#   expect_marks WHAT CHASE TRAY [LOGIN]: reports the open menu's marks.
+#     menu shows eight entries.
+#   expect_marks WHAT CHASE TRAY [LOGIN [FULLSCREEN]]: reports the open
+#     menu's marks.
 
 park_pointer() { xdotool mousemove "${PARK_X:-1010}" "${PARK_Y:-755}"; }
 
@@ -34,7 +35,7 @@ menu_from_click() {
     for w in $(comm -13 <(echo "$before") <(visible_windows)); do
       g=$(geometry_of "$w")
       read -r MX MY MW MH <<<"$g"
-      # Not a tool tip: the menu holds seven entries and four separators.
+      # Not a tool tip: the menu holds eight entries and four separators.
       if [ "${MW:-0}" -ge 100 ] && [ "${MH:-0}" -ge 80 ]; then MENU=$w; return 0; fi
     done
     sleep 0.1
@@ -101,7 +102,7 @@ menu_row_ink() {
           if (row[y] == 0) inband = 0
           if (inband) ink[n] += row[y]
         }
-        if (n != 7) exit
+        if (n != 8) exit
         k = split(want, rows, " ")
         out = ""
         for (i = 1; i <= k; i++) out = out (i > 1 ? " " : "") ink[rows[i]]
@@ -109,24 +110,26 @@ menu_row_ink() {
       }'
 }
 
-# expect_marks what chase tray [login]: each "on" or "off", as the open menu
-# shows; "Start at login" is off unless given.
+# expect_marks what chase tray [login [fullscreen]]: each "on" or "off", as
+# the open menu shows; "Start at login" is off and "Hide in full screen" on
+# unless given.
 expect_marks() {
   local what=$1 marks entries k want got i
   # A menu just mapped may not have drawn all its rows yet.
   for i in $(seq 1 10); do
     screenshot menu
     marks=$(menu_marks)
-    read -r entries e1 e2 e3 e4 e5 e6 e7 <<<"$marks"
-    [ "$entries" = 7 ] && break
+    read -r entries e1 e2 e3 e4 e5 e6 e7 e8 <<<"$marks"
+    [ "$entries" = 8 ] && break
     sleep 0.1
   done
-  if [ "$entries" != 7 ]; then
-    fail "$what: the menu shows $entries entries, expected 7 (dark pixels beside them: $marks)"
+  if [ "$entries" != 8 ]; then
+    fail "$what: the menu shows $entries entries, expected 8 (dark pixels beside them: $marks)"
     return 1
   fi
   for k in "Option 1 off $e1" "Change network interface 2 off $e2" "Chase a active window 3 $2 $e3" \
-    "Task tray icon 4 $3 $e4" "Start at login 5 ${4:-off} $e5" "About 6 off $e6" "End 7 off $e7"; do
+    "Task tray icon 4 $3 $e4" "Hide in full screen 5 ${5:-on} $e5" "Start at login 6 ${4:-off} $e6" \
+    "About 7 off $e7" "End 8 off $e8"; do
     got=${k##* }
     k=${k% *}
     want=${k##* }
