@@ -6,6 +6,7 @@
 
 #include "common/placement_interval.h"
 #include "common/program_name.h"
+#include "history/byte_count.h"
 #include "settings/extended_keys.h"
 #include "settings/settings_store.h"
 #include "tray/tray_tooltip.h"
@@ -339,6 +340,7 @@ void Application::SaveAtShutdown() {
     savedForGood_ = true;
     const platform::FileWrite saved = Save(order);
     if (!saved) ReportSaveFailedAtExit(saved, sessionEnding_);
+    SaveTotals(true);
 }
 
 void Application::ReportSaveFailedAtExit(const platform::FileWrite& result, bool sessionEnding) {
@@ -354,6 +356,7 @@ void Application::SaveBeforeLosingTheDisplay() {
     savedForGood_ = true;
     const platform::FileWrite saved = Save(kEveryStoredKey);
     if (!saved) ReportSaveFailedAtExit(saved, true);
+    SaveTotals(true);
 }
 
 void Application::UnloadStrip() {
@@ -404,6 +407,11 @@ void Application::SamplingTick() {
     if (watch_.LookNow(source, now, settings_.interfaceName)) ReloadInterfaceList();
     if (!RunSamplingTick(sampling_, {services_.readings, source}, settings_.options, settings_.interfacePosition))
         return;
+    const SamplingState& s = sampling_;
+    // The strip's rates are in kilobytes (of 1,000 bytes) per second.
+    const HistoryTick tick{s.memoryPercent, s.cpuPercent,    s.ratesMeasured, s.sendRate * 1000.0f,
+                           s.receiveRate * 1000.0f, s.sentBytes, s.receivedBytes};
+    if (history_.AddTick(services_.readings, now, tick, settings_.interfaceName)) SaveTotals(false);
     // The tray icon's tooltip says in words what the strip shows, and so
     // does the strip to a screen reader.
     const std::string readings = ReadingsText();
@@ -417,7 +425,7 @@ void Application::SamplingTick() {
         watch_.Lost(source, now);
 }
 
-std::string Application::ReadingsText() const {
+std::string Application::ReadingsText() {
     const StripReadout& shown = sampling_.readout;
     // The strip's texts carry their "%"; the tooltip spaces it off.
     auto number = [](std::string text) {
@@ -432,6 +440,12 @@ std::string Application::ReadingsText() const {
     r.kilobytes = settings_.options.ShowsKilobytes();
     // The interface followed by its name, as the chooser lists it.
     r.interfaceName = settings_.interfaceName;
+    if (!r.interfaceName.empty()) {
+        const DayBytes today = history_.Ledger().Day(r.interfaceName, history_.Today());
+        const char mark = services_.readings.DecimalMark();
+        r.sentToday = ByteCountText(today.sent, mark);
+        r.receivedToday = ByteCountText(today.received, mark);
+    }
     return TrayTooltipText(r);
 }
 

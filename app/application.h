@@ -16,6 +16,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/interface_chooser.h"
 #include "dialogs/options_dialog.h"
+#include "history/history_keeper.h"
 #include "platform/platform.h"
 #include "settings/ini.h"
 #include "settings/settings.h"
@@ -60,6 +61,16 @@ public:
     platform::MenuDesc PopupMenu() const;
     // From the end of a successful start-up until End.
     bool Running() const { return running_; }
+
+    // The record of the last day and the traffic totals, fed by the sampling
+    // ticks.
+    const HistoryKeeper& History() const { return history_; }
+    // The points of `span` up to now, with the monitored interface's totals.
+    HistoryView HistoryFor(HistorySpan span);
+    // Today's and this month's bytes of the monitored interface.
+    TrafficTotals Totals() const { return history_.Totals(settings_.interfaceName); }
+    // Where the totals are kept, beside the settings file.
+    const std::string& TotalsFile() const { return totalsFile_; }
 
     // The popup menu at the pointer, for the grip and the tray icon: the
     // strip comes to the front, pending events run once, and the chosen
@@ -111,9 +122,15 @@ private:
     void RenderChooserWhileShown();
     void UnloadStrip();
     void QuitWhenNothingLoaded();
-    // The tray icon's tooltip from the readings the strip shows now.
-    // The readings the strip shows, in words.
-    std::string ReadingsText() const;
+    // The readings the strip shows now, in words: the tray icon's tooltip
+    // and what a screen reader reads of the strip.
+    std::string ReadingsText();
+    // The totals as the file beside the settings holds them; a damaged file
+    // is told once, kept aside, and the counting starts afresh.
+    void LoadTotals();
+    // Writes the totals when something was counted since they were last
+    // written: once a minute and at exit.
+    void SaveTotals(bool atExit);
     // Saves `order` and remembers what now stands in the file.
     platform::FileWrite Save(std::span<const SettingKey> order);
     // Tells the user that a save failed, once in a session: the settings stay
@@ -178,6 +195,11 @@ private:
     std::unique_ptr<platform::Timer> samplingTimer_;
     std::unique_ptr<platform::Timer> placementTimer_;
     std::unique_ptr<platform::Timer> userSaveTimer_;
+    HistoryKeeper history_;
+    std::string totalsFile_;
+    // False when the file could not be read: writing over it would lose it.
+    bool totalsSavable_ = true;
+    bool totalsFailureTold_ = false;
 };
 
 // "InterFace", the shutdown's seventeen, and the keys that came after them:

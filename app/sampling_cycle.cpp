@@ -12,6 +12,9 @@ namespace hemu {
 void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, std::int16_t position) {
     state.sendRate = 0;
     state.receiveRate = 0;
+    state.ratesMeasured = false;
+    state.sentBytes = 0;
+    state.receivedBytes = 0;
     state.interfaceLost = true;
     auto& base = state.baseline;
     if (position < 0 || static_cast<std::size_t>(position) >= state.interfaces.size()) {
@@ -34,11 +37,17 @@ void ReadInterfaceRates(SamplingState& state, const SamplingSources& sources, st
     if (base.valid && base.ifIndex == ifIndex && base.wrapsAt32Bits == wraps) {
         const double elapsedMs = static_cast<double>(now - base.micros) / 1000.0;
         if (wraps) {
+            state.ratesMeasured = true;
+            state.sentBytes = static_cast<std::uint32_t>(out - base.outOctets);
+            state.receivedBytes = static_cast<std::uint32_t>(in - base.inOctets);
             state.sendRate = sampling::Rate(static_cast<std::uint32_t>(out), static_cast<std::uint32_t>(base.outOctets),
                                             elapsedMs);
             state.receiveRate = sampling::Rate(static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(base.inOctets),
                                                elapsedMs);
         } else if (in >= base.inOctets && out >= base.outOctets) {
+            state.ratesMeasured = true;
+            state.sentBytes = out - base.outOctets;
+            state.receivedBytes = in - base.inOctets;
             state.sendRate = sampling::WideRate(out, base.outOctets, elapsedMs);
             state.receiveRate = sampling::WideRate(in, base.inOctets, elapsedMs);
         }
@@ -63,6 +72,8 @@ bool RunSamplingTick(SamplingState& state, const SamplingSources& sources, const
     ReadInterfaceRates(state, sources, interfacePosition);
     state.cpuMeter->CollectCPUData();
     const auto cpu = static_cast<std::int16_t>(state.cpuMeter->GetMachineUsage());
+    state.memoryPercent = memory;
+    state.cpuPercent = cpu;
 
     StripReadout& out = state.readout;
     const char mark = sources.readings.DecimalMark();

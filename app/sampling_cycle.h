@@ -37,6 +37,14 @@ struct SamplingState {
     // The last rates, in kilobytes per second.
     float sendRate = 0;
     float receiveRate = 0;
+    // The rates came from two readings of the same interface, which moved
+    // its counters by these many bytes in between.
+    bool ratesMeasured = false;
+    std::uint64_t sentBytes = 0;
+    std::uint64_t receivedBytes = 0;
+    // The last memory and CPU loads, in percent.
+    std::int32_t memoryPercent = 0;
+    std::int32_t cpuPercent = 0;
     // What the automatic gauge scales follow.
     PeakWindow sendPeaks, receivePeaks;
     // The last tick found no monitored interface, or could not read it.

@@ -118,6 +118,7 @@ bool Application::Start() {
                                                       ".\n\nChanges stay in effect until Hemu ends.");
         saveFailureTold_ = true;
     }
+    LoadTotals();
     return true;
 }
 

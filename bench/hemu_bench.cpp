@@ -5,6 +5,11 @@
 //   hemu-bench [benchmark flags]
 //   hemu-bench --core-ticks N   runs N core sampling ticks and nothing else
 //                               (for an instruction count under callgrind)
+//   hemu-bench --sampling-ticks off|on|tooltip N
+//                               runs N sampling ticks without the history,
+//                               with it, or with it and the tooltip's line of
+//                               today's totals (callgrind's difference of
+//                               the three is the history's share)
 //   hemu-bench --placement-ticks steady|moving N
 //                               runs N placement ticks in chase mode, the
 //                               active window resting or moving a pixel a tick
@@ -21,6 +26,8 @@
 #include <vector>
 
 #include "common/rounding.h"
+#include "history/byte_count.h"
+#include "history/history_keeper.h"
 #include "platform/fake/fake_platform.h"
 #include "sources/cpu_load.h"
 #include "sources/if_table.h"
@@ -126,6 +133,60 @@ void BM_CoreSamplingTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CoreSamplingTick);
+
+// The sampling cycle's own tick on the fake's clock, a second apart, with
+// the history fed as the application feeds it or not at all. Every 60th
+// tick opens a minute (a minute point, the local offset asked).
+enum class HistoryShare { Off, On, WithTooltipLine };
+
+struct SamplingBench {
+    fake::FakePlatform fake;
+    TimesCpuSource cpu{4};
+    CountingIfSource interfaces{2};
+    SamplingState state;
+    Options options;
+    HistoryKeeper history;
+    HistoryShare share;
+    std::string name = "eth0";
+    std::string tooltipLine;
+
+    explicit SamplingBench(HistoryShare how) : share(how) {
+        LoadInterfaceList(interfaces, state.interfaces);
+        state.cpuMeter = std::make_unique<CPULoad>(cpu);
+        // The first run's averaging ring and unit.
+        options.averageLastSlot = 9;
+        options.unitFactor = 1;
+        state.history.Reset(options.averageLastSlot);
+        history.Start(fake.readings);
+    }
+    void Tick() {
+        fake.toolkit.now += 1000;
+        RunSamplingTick(state, {fake.readings, interfaces}, options, 1);
+        if (share == HistoryShare::Off) return;
+        const HistoryTick tick{state.memoryPercent, state.cpuPercent,    state.ratesMeasured, state.sendRate * 1000.0f,
+                               state.receiveRate * 1000.0f, state.sentBytes, state.receivedBytes};
+        history.AddTick(fake.readings, fake.toolkit.now * 1000, tick, name);
+        if (share == HistoryShare::On) return;
+        const DayBytes today = history.Ledger().Day(name, history.Today());
+        tooltipLine = ByteCountText(today.sent, '.') + ByteCountText(today.received, '.');
+    }
+};
+
+void SamplingTicks(benchmark::State& state, HistoryShare share) {
+    SamplingBench bench(share);
+    for (auto _ : state) {
+        bench.Tick();
+        benchmark::DoNotOptimize(bench.state.sendRate);
+    }
+}
+void BM_SamplingTickHistoryOff(benchmark::State& state) { SamplingTicks(state, HistoryShare::Off); }
+void BM_SamplingTickHistoryOn(benchmark::State& state) { SamplingTicks(state, HistoryShare::On); }
+void BM_SamplingTickHistoryAndTooltipLine(benchmark::State& state) {
+    SamplingTicks(state, HistoryShare::WithTooltipLine);
+}
+BENCHMARK(BM_SamplingTickHistoryOff);
+BENCHMARK(BM_SamplingTickHistoryOn);
+BENCHMARK(BM_SamplingTickHistoryAndTooltipLine);
 
 // The placement tick against a desktop that answers at once, as the X11
 // desktop does from its caches: what the tick costs is the logic's own
@@ -425,6 +486,17 @@ int main(int argc, char** argv) {
         std::printf("%ld core ticks\n", n);
         return 0;
     }
+    if (argc == 4 && std::string_view(argv[1]) == "--sampling-ticks") {
+        const std::string_view how = argv[2];
+        const HistoryShare share = how == "on"        ? HistoryShare::On
+                                   : how == "tooltip" ? HistoryShare::WithTooltipLine
+                                                      : HistoryShare::Off;
+        const long n = std::strtol(argv[3], nullptr, 10);
+        SamplingBench bench(share);
+        for (long k = 0; k < n; ++k) bench.Tick();
+        std::printf("%ld sampling ticks, history %s\n", n, std::string(how).c_str());
+        return 0;
+    }
     if (argc == 4 && std::string_view(argv[1]) == "--placement-ticks") {
         const bool moving = std::string_view(argv[2]) == "moving";
         const long n = std::strtol(argv[3], nullptr, 10);
@@ -451,6 +523,14 @@ int main(int argc, char** argv) {
     if (normal != reporter.cpuNs.end() && noNews != reporter.cpuNs.end() && normal->second > 0)
         std::printf("ratio tick with it missing and no news of changes (looks on the back-off) / present: %.2f\n",
                     noNews->second / normal->second);
+    const auto historyOff = reporter.cpuNs.find("BM_SamplingTickHistoryOff");
+    const auto historyOn = reporter.cpuNs.find("BM_SamplingTickHistoryOn");
+    const auto withLine = reporter.cpuNs.find("BM_SamplingTickHistoryAndTooltipLine");
+    if (historyOff != reporter.cpuNs.end() && historyOn != reporter.cpuNs.end() && historyOff->second > 0)
+        std::printf("ratio sampling tick with the history / without: %.3f\n", historyOn->second / historyOff->second);
+    if (historyOff != reporter.cpuNs.end() && withLine != reporter.cpuNs.end() && historyOff->second > 0)
+        std::printf("ratio sampling tick with the history and the tooltip's totals line / without: %.3f\n",
+                    withLine->second / historyOff->second);
     const auto oneSave = reporter.realNs.find("BM_ShutdownSaveOneReplacement");
     const auto perKey = reporter.realNs.find("BM_ShutdownSaveReplacementPerKey");
     if (oneSave != reporter.realNs.end() && perKey != reporter.realNs.end() && oneSave->second > 0)

@@ -26,6 +26,8 @@ struct HistoryRange {
 struct HistoryPoint {
     // Wall-clock time of the point's end, in seconds since 1970 (UTC).
     std::int64_t unixSeconds = 0;
+    // The same instant in milliseconds: samples may come twice a second.
+    std::int64_t unixMillis = 0;
     // Nothing was measured here (a sleep, a vanished interface, an interface
     // change): the window breaks the line rather than joining across it.
     bool gap = false;

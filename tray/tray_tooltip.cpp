@@ -52,14 +52,16 @@ std::size_t Utf16Units(const std::string& utf8) {
     return units;
 }
 
-std::string TrayTooltipText(const TrayReadings& r) {
+namespace {
+
+std::string ReadingsLine(const TrayReadings& r, std::size_t limit) {
     std::string text = "Hemu \xE2\x80\x94 CPU " + r.cpuPercent + " %, memory " + r.memoryPercent + " %";
-    if (r.interfaceName.empty()) return std::string(Head(text, kTrayTooltipUnits));
+    if (r.interfaceName.empty()) return std::string(Head(text, limit));
     const std::string unit = r.kilobytes ? " KB/s" : " Kbps";
     text += ", send " + r.sendRate + unit + ", receive " + r.receiveRate + unit;
     const std::size_t used = Utf16Units(text) + 3;  // " (" and ")"
-    if (used >= kTrayTooltipUnits) return std::string(Head(text, kTrayTooltipUnits));
-    const std::size_t room = kTrayTooltipUnits - used;
+    if (used >= limit) return std::string(Head(text, limit));
+    const std::size_t room = limit - used;
     std::string name = r.interfaceName;
     if (Utf16Units(name) > room) {
         // Both ends of a name usually tell interfaces apart; at least one
@@ -70,6 +72,15 @@ std::string TrayTooltipText(const TrayReadings& r) {
                std::string(Tail(name, keep / 2));
     }
     return text + " (" + name + ")";
+}
+
+}  // namespace
+
+std::string TrayTooltipText(const TrayReadings& r) {
+    if (r.interfaceName.empty() || (r.sentToday.empty() && r.receivedToday.empty()))
+        return ReadingsLine(r, kTrayTooltipUnits);
+    const std::string today = "\nToday: sent " + r.sentToday + ", received " + r.receivedToday;
+    return ReadingsLine(r, kTrayTooltipUnits - Utf16Units(today)) + today;
 }
 
 }  // namespace hemu

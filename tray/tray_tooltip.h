@@ -14,6 +14,9 @@ struct TrayReadings {
     bool kilobytes = true;
     // The monitored interface's chooser line; empty for none.
     std::string interfaceName;
+    // Today's traffic through it, as amounts with their unit; empty for
+    // none to show.
+    std::string sentToday, receivedToday;
 };
 
 // The longest tooltip in UTF-16 code units that every notification area
@@ -23,7 +26,9 @@ inline constexpr std::size_t kTrayTooltipUnits = 127;
 // "Hemu — CPU 12 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)",
 // within kTrayTooltipUnits: a long interface name is shortened in its middle
 // to make room, and left out when even its ends do not fit. Without an
-// interface the rates are left out.
+// interface the rates are left out. Today's traffic follows on a line of its
+// own, "Today: sent 12.3 MB, received 1.05 GB", and the first line makes room
+// for it within the limit.
 std::string TrayTooltipText(const TrayReadings& readings);
 
 // The length of UTF-8 text in UTF-16 code units.

@@ -193,9 +193,21 @@ public:
     // The toolkit's clock, so timer ticks and elapsed time agree.
     std::int64_t MonotonicMicros() override { return tk_.now * 1000 + clockSkewMicros; }
     char DecimalMark() override { return decimalMark; }
+    // The toolkit's clock from `wallClockAtZeroMillis`, plus any jump the
+    // test makes (a suspension, a clock set by hand).
+    std::int64_t WallClockMillis() override { return wallClockAtZeroMillis + tk_.now + wallClockJumpMillis; }
+    std::int32_t LocalOffsetSeconds() override {
+        ++offsetQuestions;
+        return localOffsetSeconds;
+    }
 
     std::int32_t memoryLoad = 50;
     std::int64_t clockSkewMicros = 0;
+    // 2027-01-02 12:00:00 UTC.
+    std::int64_t wallClockAtZeroMillis = 1'798'891'200'000;
+    std::int64_t wallClockJumpMillis = 0;
+    std::int32_t localOffsetSeconds = 0;
+    int offsetQuestions = 0;
     char decimalMark = '.';
 
 private:

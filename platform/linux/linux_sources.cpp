@@ -24,6 +24,21 @@ std::int64_t LinuxReadings::MonotonicMicros() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
+std::int64_t LinuxReadings::WallClockMillis() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+std::int32_t LinuxReadings::LocalOffsetSeconds() {
+    // tzset first: a TZ changed in the environment takes effect.
+    ::tzset();
+    const time_t now = ::time(nullptr);
+    tm local{};
+    if (!::localtime_r(&now, &local)) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
+}
+
 // ---- LinuxCpuSource
 
 std::int64_t MonotonicNow100ns() {

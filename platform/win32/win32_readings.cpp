@@ -30,5 +30,26 @@ std::int64_t Win32Readings::MonotonicMicros() {
     return whole * 1000000 + rest * 1000000 / frequency_;
 }
 
+std::int64_t Win32Readings::WallClockMillis() {
+    FILETIME ft{};
+    ::GetSystemTimeAsFileTime(&ft);
+    const std::int64_t since1601 =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    // 100-ns units from 1601 to 1970.
+    constexpr std::int64_t kFrom1601To1970 = 116'444'736'000'000'000;
+    return (since1601 - kFrom1601To1970) / 10'000;
+}
+
+std::int32_t Win32Readings::LocalOffsetSeconds() {
+    // Asked afresh each time, so that a change of zone or of daylight saving
+    // counts at once.
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD which = ::GetTimeZoneInformation(&zone);
+    if (which == TIME_ZONE_ID_INVALID) return 0;
+    LONG bias = zone.Bias;
+    if (which == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    else if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    return static_cast<std::int32_t>(-bias * 60);
+}
 
 }  // namespace hemu::win32

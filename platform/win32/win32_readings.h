@@ -16,6 +16,8 @@ public:
     std::int32_t MemoryLoad() override;
     std::int64_t MonotonicMicros() override;
     char DecimalMark() override { return decimalMark_; }
+    std::int64_t WallClockMillis() override;
+    std::int32_t LocalOffsetSeconds() override;
 
 private:
     std::int64_t frequency_ = 1;

@@ -323,9 +323,17 @@ if start_strip "$START_LIMIT"; then
   step "a second copy while the first runs"
   # The state of the settings folder: everything in it for the Linux
   # program; the Windows program's folder also holds its output, which
-  # Wine may add to meanwhile.
+  # Wine may add to meanwhile. The first copy's own save of its traffic
+  # totals, once a minute while it counts, may fall in between: that file
+  # (and its temporary) is left out, and so are the folders' times, which
+  # its replacement moves.
   folder_now() {
-    if [ "$PROGRAM" = linux ]; then folder_state "$XDG_CONFIG_HOME"; else folder_contents "$CASE_DIR" wine.log; fi
+    if [ "$PROGRAM" = linux ]; then
+      (cd "$XDG_CONFIG_HOME" && find . ! -name '*Hemu-traffic.txt*' \( -type d -printf '%p %m\n' -o -printf '%p %s %T@ %m\n' \) | sort &&
+        find . -type f ! -name '*Hemu-traffic.txt*' -exec md5sum {} + | sort)
+    else
+      folder_contents "$CASE_DIR" wine.log | grep -v 'Hemu-traffic\.txt'
+    fi
   }
   BEFORE=$(folder_now)
   # Every window that the server maps meanwhile, the window manager's

@@ -24,6 +24,8 @@
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/unique_fd.h"
+#include "history/calendar.h"
+#include "history/totals_file.h"
 #include "settings/ini.h"
 
 namespace {
@@ -210,6 +212,43 @@ TEST_F(PosixFilesTest, SaveOfEveryKeyKilledAtRandomLeavesNoTornKeySet) {
         for (const char* key : kSavedKeys)
             EXPECT_EQ(ini.ReadSetting("Check", key), first) << key << " torn by a kill at " << delay << " us";
     }
+}
+
+// The traffic totals go through the same replacement: a kill at any moment
+// of a save leaves the totals of one save or the other, whole, and the next
+// start's clean-up takes what the killed save left beside them.
+TEST_F(PosixFilesTest, TotalsReplaceKilledAtRandomLeavesOldOrNewTotals) {
+    auto generation = [](int g) {
+        hemu::TrafficLedger ledger;
+        const std::int32_t today = hemu::DayNumber({2027, 1, 2});
+        for (std::int32_t day = today - 399; day <= today; ++day)
+            for (const char* name : {"eth0", "lo", "wlan0"})
+                ledger.Set(name, day, {static_cast<std::uint64_t>(g + 1) * 111'111'111, static_cast<std::uint64_t>(day)});
+        return ledger;
+    };
+    const hemu::TrafficLedger generations[] = {generation(0), generation(1)};
+    const std::string texts[] = {hemu::FormatTotalsFile(generations[0]), hemu::FormatTotalsFile(generations[1])};
+    const std::string path = root_ + "/hemu/" + std::string(hemu::kTotalsFileName);
+    ASSERT_TRUE(files_.ReplaceFile(path, texts[1]));
+    std::mt19937 random(20270103);
+    std::uniform_int_distribution<long> delayUs(50, 20000);
+    for (int kill = 0; kill < 32; ++kill) {
+        const long delay = delayUs(random);
+        KillSavingChildAfter(delay, [&](hemu::Ini&) {
+            PosixFiles writer;
+            for (int g = 0;; g ^= 1) writer.ReplaceFile(path, texts[g]);
+        });
+        const hemu::TotalsFileParse parse = hemu::ParseTotalsFile(Slurp(path));
+        ASSERT_EQ(parse.problem, "") << "after a kill at " << delay << " us";
+        ASSERT_TRUE(parse.ledger == generations[0] || parse.ledger == generations[1]) << "after a kill at " << delay << " us";
+    }
+    // The next start, a process younger than what the kills left (and more
+    // than a tick of the coarse clock the files' times come from).
+    const timespec pause{0, 50'000'000};
+    ::nanosleep(&pause, nullptr);
+    PosixFiles nextStart;
+    nextStart.RemoveStaleTemporaries(path);
+    EXPECT_EQ(Entries(root_ + "/hemu"), std::vector<std::string>{std::string(hemu::kTotalsFileName)});
 }
 
 TEST_F(PosixFilesTest, FailedReplaceLeavesNothingAndTheOldFileAlone) {

@@ -300,12 +300,13 @@ TEST_F(SamplingCycleTest, TrayTooltipFollowsTheReadingsOnlyWhenItsTextChanges) {
     Row(0).outOctets += 1'200;
     auto from = CallsSoFar();
     Tick();
-    EXPECT_EQ(fake.shell.tooltip, "Hemu \xE2\x80\x94 CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)");
+    EXPECT_EQ(fake.shell.tooltip, "Hemu \xE2\x80\x94 CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)\n"
+                                  "Today: sent 1.20 KB, received 30.0 KB");
     EXPECT_EQ(CallsStartingWith(CallsSince(from), "tray tip").size(), 1u) << "once per sample";
 
-    // The same readings again: the notification area is left alone.
-    Row(0).inOctets += 30'000;
-    Row(0).outOctets += 1'200;
+    // The same readings again (quiet ticks, which add nothing to today's
+    // traffic): the notification area is left alone.
+    Tick();
     from = CallsSoFar();
     Tick();
     EXPECT_EQ(CallsStartingWith(CallsSince(from), "tray tip"), Calls{});
@@ -329,8 +330,10 @@ TEST_F(SamplingCycleTest, StripDescribesItsReadingsInTheTooltipsWords) {
     Row(0).inOctets += 30'000;
     Row(0).outOctets += 1'200;
     Tick();
-    EXPECT_EQ(Strip().Desc().description,
-              "Hemu \xE2\x80\x94 CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s (eth0)");
+    const std::string& readings = Strip().Desc().description;
+    EXPECT_NE(readings.find("CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s"), std::string::npos) << readings;
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    EXPECT_EQ(fake.shell.tooltip, readings);
     fake.readings.memoryLoad = 41;
     Tick();
     EXPECT_NE(Strip().Desc().description.find("memory 41 %"), std::string::npos) << Strip().Desc().description;

@@ -8,7 +8,13 @@ namespace hemu {
 namespace {
 
 TrayReadings Readings(std::string name, bool kilobytes = true) {
-    return {"12", "40", "1.20", "30.0", kilobytes, std::move(name)};
+    return {"12", "40", "1.20", "30.0", kilobytes, std::move(name), {}, {}};
+}
+
+TrayReadings WithToday(TrayReadings readings) {
+    readings.sentToday = "12.3 MB";
+    readings.receivedToday = "1.05 GB";
+    return readings;
 }
 
 TEST(TrayTooltip, Texts) {
@@ -24,6 +30,14 @@ TEST(TrayTooltip, Texts) {
         {"kilobytes", Readings("eth0"), head + ", send 1.20 KB/s, receive 30.0 KB/s (eth0)"},
         {"kilobits", Readings("eth0", false), head + ", send 1.20 Kbps, receive 30.0 Kbps (eth0)"},
         {"no interface", Readings(""), head},
+        {"today's traffic on a line of its own", WithToday(Readings("eth0")),
+         head + ", send 1.20 KB/s, receive 30.0 KB/s (eth0)\nToday: sent 12.3 MB, received 1.05 GB"},
+        {"no traffic line without an interface", WithToday(Readings("")), head},
+        // The second line's 38 units come out of the name's room: 23 left,
+        // 11 each side of the ellipsis.
+        {"a long name makes room for today's line",
+         WithToday(Readings("Intel(R) Ethernet Connection (7) I219-V #2 - Virtual Switch Extension Filter")),
+         head + ", send 1.20 KB/s, receive 30.0 KB/s (Intel(R) Et\xE2\x80\xA6sion Filter)\nToday: sent 12.3 MB, received 1.05 GB"},
         // 63 units of readings and 3 of " (" and ")" leave 61 for the name.
         {"a long name keeps both ends",
          Readings("Intel(R) Ethernet Connection (7) I219-V #2 - Virtual Switch Extension Filter"),
@@ -44,6 +58,9 @@ TEST(TrayTooltip, NeverOverTheLimitNorHalfACharacter) {
         std::string name;
         for (int n = 1; n <= 140; ++n) {
             name += letter;
+            const std::string withToday = TrayTooltipText(WithToday(Readings(name)));
+            ASSERT_LE(Utf16Units(withToday), kTrayTooltipUnits) << n;
+            ASSERT_TRUE(withToday.ends_with("\nToday: sent 12.3 MB, received 1.05 GB")) << n;
             const std::string text = TrayTooltipText(Readings(name));
             ASSERT_LE(Utf16Units(text), kTrayTooltipUnits) << n;
             ASSERT_EQ(text.back(), ')') << n;
