@@ -64,7 +64,7 @@ void Application::ShowPopupMenu() {
     if (command) RunMenuCommand(*command);
     // A dialog the command opened keeps the keyboard.
     const bool opensWindow = command == MenuCommand::Options || command == MenuCommand::ChooseInterface ||
-                             command == MenuCommand::About;
+                             command == MenuCommand::History || command == MenuCommand::About;
     if (!Running() || opensWindow || hadKeyboard == 0) return;
     if (hadKeyboard == services_.desktop.HandleOf(strip)) return;
     // After the menu's own closing, which would hand the keyboard to the
@@ -101,6 +101,14 @@ void Application::RunMenuCommand(MenuCommand command) {
             ReloadInterfaceList();
             Chooser().Render(ChooserListLines(sampling_.interfaces), settings_.interfacePosition);
             Chooser().ShowAt(strip.LeftTw() - 2000, strip.TopTw() + 250);
+            break;
+        case MenuCommand::History:
+            if (HistoryWindow* open = OpenHistoryWindow()) {
+                open->BringToFront();
+            } else {
+                historyWindow_ = std::make_unique<HistoryWindow>(services_.toolkit, *this);
+                historyWindow_->Show(CurrentHistory(), CurrentHistoryLook());
+            }
             break;
         case MenuCommand::ToggleChase:
             settings_.chase = !settings_.chase;
@@ -175,6 +183,8 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
         strip_->Window().Show();
     }
     const platform::FileWrite saved = Save(OptionsSaveOrder);
+    // The graphs take the strip's unit and colours.
+    RenderHistoryWhileOpen();
     strip_->Window().MakeTopmost();
     placementTimer_->SetInterval(kPlacementIntervalMs);
     // The applied options stay in effect for the session either way.
@@ -187,6 +197,25 @@ void Application::OnOptionsCancelled() {
 }
 
 void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
+
+HistoryView Application::CurrentHistory() {
+    HistoryView view = HistoryFor(historySpan_);
+    view.utcOffsetSeconds = services_.readings.LocalOffsetSeconds();
+    return view;
+}
+
+HistoryLook Application::CurrentHistoryLook() const {
+    return {settings_.options.colours, settings_.options.ShowsKilobytes(), services_.readings.DecimalMark()};
+}
+
+void Application::OnHistorySpanChosen(HistorySpan span) {
+    historySpan_ = span;
+    RenderHistoryWhileOpen();
+}
+
+void Application::RenderHistoryWhileOpen() {
+    if (HistoryWindow* open = OpenHistoryWindow()) open->Render(CurrentHistory(), CurrentHistoryLook());
+}
 
 void Application::SelectInterface(std::int16_t position) {
     const bool listed = position >= 0 && static_cast<std::size_t>(position) < sampling_.interfaces.size();
@@ -327,6 +356,7 @@ void Application::End() {
     if (!Running()) return;
     tray_.Hide(strip_->Window());
     if (OptionsDialog* open = OpenOptionsDialog()) open->Unload();
+    if (HistoryWindow* open = OpenHistoryWindow()) open->Unload();
     ending_ = true;
     if (chooser_) chooser_->Unload(platform::CloseReason::Code);
     UnloadStrip();
@@ -418,6 +448,7 @@ void Application::SamplingTick() {
     strip_->ShowReadout(sampling_.readout, readings);
     // Only a changed text reaches the notification area.
     tray_.SetTooltip(strip_->Window(), readings);
+    RenderHistoryWhileOpen();
     // With no name there is nothing to look for (no interface at all).
     if (!sampling_.interfaceLost)
         watch_.Found(source);

@@ -49,7 +49,7 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
     // The theme's button face comes with its own text colour, which may
     // differ from the one it pairs with its window colour; a dark theme's
     // text on a fixed light face would not be read.
-    if (desc_.background == platform::kButtonFaceColour)
+    if (desc_.background == platform::kFaceColour)
         pal.setColor(QPalette::WindowText, pal.color(QPalette::ButtonText));
     setPalette(pal);
     setAutoFillBackground(true);

@@ -92,6 +92,7 @@ TEST_F(MenuTest, TheKeyboardGoesBackToTheWindowThatHadIt) {
         {"startAtLogin", true},
         {"options", false},
         {"chooseInterface", false},
+        {"history", false},
         {"about", false},
     };
     for (const auto& c : cases) {
