@@ -18,6 +18,10 @@ namespace {
 // long enough for a menu to close and a drag to be under way.
 constexpr std::int32_t kUserSaveSoonMs = 500;
 
+constexpr const char* kNoTrayAreaText =
+    "This desktop has no notification area, so the tray icon cannot be shown.\n\n"
+    "The setting is kept: the icon appears as soon as a notification area starts.";
+
 constexpr bool EndStoresTheInterfaceThenTheShutdownKeys() {
     if (kEveryStoredKey[0].id != SettingId::Interface) return false;
     for (std::size_t i = 0; i < ShutdownSaveOrder.size(); ++i)
@@ -44,17 +48,30 @@ platform::MenuDesc Application::PopupMenu() const {
     // No flag of ours: the entry may have been made or removed by the user,
     // another tool or another copy since the last look.
     return MakePopupMenu({settings_.chase, settings_.trayIcon, settings_.hideInFullScreen, services_.autostart.Enabled()},
-                         services_.dialogs.UserInterfaceIsJapanese(), services_.desktop.ChaseUnavailable());
+                         services_.desktop.ChaseUnavailable());
 }
 
 void Application::ShowPopupMenu() {
     auto& strip = strip_->Window();
+    // The menu takes the keyboard; what the user types once it is done
+    // belongs to the window that had it.
+    const platform::WindowHandle hadKeyboard = services_.desktop.LastOtherForeground();
     services_.shell.BringToFront(strip);
     services_.toolkit.ProcessPendingEvents();
     // The events just run may have ended the program.
     if (!Running()) return;
     const std::string choice = services_.toolkit.PopupMenu(PopupMenu(), strip);
-    if (const auto command = CommandOfEntry(choice)) RunMenuCommand(*command);
+    const auto command = CommandOfEntry(choice);
+    if (command) RunMenuCommand(*command);
+    // A dialog the command opened keeps the keyboard.
+    const bool opensWindow = command == MenuCommand::Options || command == MenuCommand::ChooseInterface ||
+                             command == MenuCommand::History || command == MenuCommand::About;
+    if (!Running() || opensWindow || hadKeyboard == 0) return;
+    if (hadKeyboard == services_.desktop.HandleOf(strip)) return;
+    // After the menu's own closing, which would hand the keyboard to the
+    // strip again.
+    services_.toolkit.ProcessPendingEvents();
+    if (Running()) services_.desktop.Activate(hadKeyboard);
 }
 
 void Application::RunMenuCommand(MenuCommand command) {
@@ -70,6 +87,13 @@ void Application::RunMenuCommand(MenuCommand command) {
                 // Dropped here, outside its handlers, once it has unloaded.
                 options_ = std::make_unique<OptionsDialog>(services_.toolkit, services_.dialogs,
                                                            services_.readings.DecimalMark(), *this);
+                // On the monitor the user looks at, not across the seam
+                // of two.
+                const platform::Monitor m = services_.desktop.MonitorOf(services_.desktop.HandleOf(strip.Window()));
+                const double tpx = services_.toolkit.TwipsPerPixelX(), tpy = services_.toolkit.TwipsPerPixelY();
+                if (m.bounds.right > m.bounds.left && m.bounds.bottom > m.bounds.top)
+                    options_->CentreWithin(m.bounds.left * tpx, m.bounds.top * tpy,
+                                           (m.bounds.right - m.bounds.left) * tpx, (m.bounds.bottom - m.bounds.top) * tpy);
                 options_->Show(settings_.options);
             }
             break;
@@ -98,6 +122,12 @@ void Application::RunMenuCommand(MenuCommand command) {
             } else {
                 tray_.Show(strip.Window());
                 settings_.trayIcon = true;
+                // Ticked with no notification area, the mark would be all
+                // the user saw of it.
+                if (!trayAreaMissingTold_ && !services_.shell.HasTrayArea()) {
+                    trayAreaMissingTold_ = true;
+                    services_.toolkit.ShowError(kProgramName, kNoTrayAreaText);
+                }
             }
             SaveSoon();
             break;
@@ -417,8 +447,12 @@ void Application::SamplingTick() {
     const HistoryTick tick{s.memoryPercent, s.cpuPercent,    s.ratesMeasured, s.sendRate * 1000.0f,
                            s.receiveRate * 1000.0f, s.sentBytes, s.receivedBytes};
     if (history_.AddTick(services_.readings, now, tick, settings_.interfaceName)) SaveTotals(false);
-    strip_->ShowReadout(sampling_.readout);
-    UpdateTrayTooltip();
+    // The tray icon's tooltip says in words what the strip shows, and so
+    // does the strip to a screen reader.
+    const std::string readings = ReadingsText();
+    strip_->ShowReadout(sampling_.readout, readings);
+    // Only a changed text reaches the notification area.
+    tray_.SetTooltip(strip_->Window(), readings);
     RenderHistoryWhileOpen();
     // With no name there is nothing to look for (no interface at all).
     if (!sampling_.interfaceLost)
@@ -427,7 +461,7 @@ void Application::SamplingTick() {
         watch_.Lost(source, now);
 }
 
-void Application::UpdateTrayTooltip() {
+std::string Application::ReadingsText() {
     const StripReadout& shown = sampling_.readout;
     // The strip's texts carry their "%"; the tooltip spaces it off.
     auto number = [](std::string text) {
@@ -448,8 +482,7 @@ void Application::UpdateTrayTooltip() {
         r.sentToday = ByteCountText(today.sent, mark);
         r.receivedToday = ByteCountText(today.received, mark);
     }
-    // Only a changed text reaches the notification area.
-    tray_.SetTooltip(strip_->Window(), TrayTooltipText(r));
+    return TrayTooltipText(r);
 }
 
 }  // namespace hemu

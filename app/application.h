@@ -128,8 +128,9 @@ private:
     void RenderChooserWhileShown();
     void UnloadStrip();
     void QuitWhenNothingLoaded();
-    // The tray icon's tooltip from the readings the strip shows now.
-    void UpdateTrayTooltip();
+    // The readings the strip shows now, in words: the tray icon's tooltip
+    // and what a screen reader reads of the strip.
+    std::string ReadingsText();
     // The totals as the file beside the settings holds them; a damaged file
     // is told once, kept aside, and the counting starts afresh.
     void LoadTotals();
@@ -192,6 +193,9 @@ private:
     // The user knows that the settings cannot be saved: told at start-up or
     // at a failed save.
     bool saveFailureTold_ = false;
+    // The user knows that the desktop has no notification area for the
+    // tray icon; told once a session.
+    bool trayAreaMissingTold_ = false;
     // The text of each of kEveryStoredKey as the program last wrote it (or
     // found it at start-up), and when it last wrote for a user's change.
     std::array<std::string, 19> storedTexts_;

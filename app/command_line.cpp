@@ -44,7 +44,7 @@ std::optional<std::string_view> ValueOf(std::string_view option, std::span<const
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const std::string_view> args, CommandLineDialect dialect) {
+CommandLine ParseCommandLine(std::span<const std::string_view> args, const CommandLineDialect& dialect) {
     CommandLine result;
     bool settingsGiven = false;
     bool desktopGiven = false;
@@ -54,6 +54,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, CommandLine
         if (arg == "--help" || arg == "-h") return {CommandAction::Help, {}, {}, {}};
         if (arg == "--version") {
             result.action = CommandAction::Version;
+            continue;
+        }
+        if (const std::optional<int> values = dialect.toolkitOptions ? dialect.toolkitOptions(arg) : std::nullopt) {
+            if (args.size() - i - 1 < static_cast<std::size_t>(*values))
+                return Misuse(std::string(arg) + " needs a value");
+            i += static_cast<std::size_t>(*values);
             continue;
         }
         bool missing = false;
@@ -83,7 +89,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, CommandLine
 
 std::string VersionText() { return std::string("hemu ") + HEMU_VERSION; }
 
-std::string UsageText(CommandLineDialect dialect) {
+std::string UsageText(const CommandLineDialect& dialect) {
     std::string text = dialect.desktopChoice
                            ? "usage: hemu [--help] [--version] [--settings FILE] [--desktop=auto|x11|wayland]\n"
                            : "usage: hemu [--help] [--version] [--settings FILE]\n";

@@ -1,6 +1,8 @@
 #pragma once
 // The program's command line, read the same way by both programs before any
 // window exists, so that --help and --version work without a display.
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,9 +21,16 @@ enum class CommandAction {
 enum class DesktopChoice { Auto, X11, Wayland };
 
 // What a program's command line accepts beyond the options every program has.
+// The window toolkit's own options, which the toolkit reads itself: how many
+// arguments an option takes after its own name, or nullopt for one that is
+// not the toolkit's.
+using ToolkitOptions = std::function<std::optional<int>(std::string_view)>;
+
 struct CommandLineDialect {
     // --desktop=auto|x11|wayland (the Linux program).
     bool desktopChoice = false;
+    // Passed over, with their values.
+    ToolkitOptions toolkitOptions;
 };
 
 struct CommandLine {
@@ -34,12 +43,13 @@ struct CommandLine {
     DesktopChoice desktop = DesktopChoice::Auto;
 };
 
-// `args` without the program's own name.
-CommandLine ParseCommandLine(std::span<const std::string_view> args, CommandLineDialect dialect = {});
+// `args` without the program's own name. The toolkit's options (and their
+// values) are passed over; a value missing at the end is a misuse.
+CommandLine ParseCommandLine(std::span<const std::string_view> args, const CommandLineDialect& dialect = {});
 
 // "hemu 1.66", the version the build was made from.
 std::string VersionText();
 // The options, one per line, ending in a newline.
-std::string UsageText(CommandLineDialect dialect = {});
+std::string UsageText(const CommandLineDialect& dialect = {});
 
 }  // namespace hemu

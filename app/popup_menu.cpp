@@ -12,12 +12,9 @@ struct EntryRow {
     std::string_view name;
     std::string_view caption;
     MenuKind kind;
-    // The caption under a Japanese interface, where it has one of its own.
-    std::string_view japaneseCaption = {};
 };
 
-// In display order. The menu's first entries read the same in every
-// interface language; Start at login came later with a Japanese caption.
+// In display order.
 constexpr std::array<EntryRow, 13> kEntries{{
     {MenuCommand::Options, "options", "Option(&O)", MenuKind::Command},
     {std::nullopt, "separator1", "-", MenuKind::Separator},
@@ -28,7 +25,7 @@ constexpr std::array<EntryRow, 13> kEntries{{
     {MenuCommand::ToggleTrayIcon, "trayIcon", "Task tray icon(&T)", MenuKind::Check},
     {MenuCommand::ToggleHideInFullScreen, "hideInFullScreen", "Hide in full screen(&F)", MenuKind::Check},
     {std::nullopt, "separator3", "-", MenuKind::Separator},
-    {MenuCommand::ToggleStartAtLogin, "startAtLogin", "Start at login(&L)", MenuKind::Check, "ログイン時に起動(&L)"},
+    {MenuCommand::ToggleStartAtLogin, "startAtLogin", "Start at login(&L)", MenuKind::Check},
     {MenuCommand::About, "about", "About(&A)", MenuKind::Command},
     {std::nullopt, "separator4", "-", MenuKind::Separator},
     {MenuCommand::End, "end", "End(&X)", MenuKind::Command},
@@ -44,15 +41,14 @@ bool MarkOf(std::optional<MenuCommand> command, const MenuMarks& marks) {
 
 }  // namespace
 
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese, const std::string& chaseUnavailable) {
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, const std::string& chaseUnavailable) {
     platform::MenuDesc m;
     m.name = "popup";
     m.caption = "File(&F)";
     m.entries.reserve(kEntries.size());
     for (const EntryRow& row : kEntries) {
-        const std::string_view caption = japanese && !row.japaneseCaption.empty() ? row.japaneseCaption : row.caption;
         m.entries.push_back(
-            {std::string(row.name), std::string(caption), row.kind, MarkOf(row.command, marks), true, {}});
+            {std::string(row.name), std::string(row.caption), row.kind, MarkOf(row.command, marks), true, {}});
         if (row.command == MenuCommand::ToggleChase && !chaseUnavailable.empty()) {
             m.entries.back().enabled = false;
             m.entries.back().toolTip = chaseUnavailable;

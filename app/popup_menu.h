@@ -31,11 +31,11 @@ struct MenuMarks {
     bool startAtLogin = false;
 };
 
-// The menu with the check marks as given, in the interface's language.
+// The menu with the check marks as given. Its captions are the same in
+// every interface language, so the menu never reads in two at once.
 // `chaseUnavailable`: why chase mode cannot follow any window on this
 // desktop, empty where it can; the entry is then greyed, its mark kept.
-platform::MenuDesc MakePopupMenu(const MenuMarks& marks, bool japanese = false,
-                                 const std::string& chaseUnavailable = {});
+platform::MenuDesc MakePopupMenu(const MenuMarks& marks, const std::string& chaseUnavailable = {});
 
 // The command of a chosen entry; nullopt for "" (closed without a choice)
 // and for separators.

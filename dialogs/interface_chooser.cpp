@@ -31,6 +31,7 @@ platform::WindowDesc MakeChooserDesc() {
     set(0, "caption", ControlKind::Label, 120, 120, 2175, 255, "Network Interface", -1);
     set(1, kList, ControlKind::DropDownList, 120, 360, 3735, 300, "", 0);
     set(2, kOk, ControlKind::Button, 2400, 840, 1215, 375, "OK", 1);
+    d.controls[1].labelledBy = "caption";
     return d;
 }
 

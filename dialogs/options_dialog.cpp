@@ -86,6 +86,28 @@ constexpr ScrollRange kScrolls[] = {
     {"offsetX", -100, 100, 1, 0},    {"offsetY", -100, 100, 1, 0},
 };
 
+// What names each control for assistive technology, and the labels that
+// show its value.
+struct ControlLabels {
+    const char* control;
+    const char* label;
+    std::array<const char*, 2> values;
+};
+constexpr ControlLabels kLabels[] = {
+    {"sendScale", "sendScaleCaption", {"sendScaleValue", "sendScaleUnit"}},
+    {"receiveScale", "receiveScaleCaption", {"receiveScaleValue", "receiveScaleUnit"}},
+    {"averageSlots", "averageFrame", {"averageSlotsValue", nullptr}},
+    {"offsetX", "offsetXCaption", {"offsetXValue", nullptr}},
+    {"offsetY", "offsetYCaption", {"offsetYValue", nullptr}},
+    {"intervalList", "intervalFrame", {nullptr, nullptr}},
+    {"backgroundColour", "backgroundColourCaption", {nullptr, nullptr}},
+    {"receiveColour", "receiveColourCaption", {nullptr, nullptr}},
+    {"sendColour", "sendColourCaption", {nullptr, nullptr}},
+    {"cpuColour", "cpuColourCaption", {nullptr, nullptr}},
+    {"memoryColour", "memoryColourCaption", {nullptr, nullptr}},
+    {"textColour", "textColourCaption", {nullptr, nullptr}},
+};
+
 // Each colour box and the colour it shows and sets.
 struct ColourBoxRole {
     const char* box;
@@ -149,6 +171,12 @@ platform::WindowDesc MakeOptionsDialogDesc() {
         c.largeChange = s.step;
         c.value = s.initial;
     }
+    for (const ControlLabels& l : kLabels) {
+        auto& c = *platform::FindControl(d, l.control);
+        c.labelledBy = l.label;
+        for (const char* value : l.values)
+            if (value) c.valueShownBy.emplace_back(value);
+    }
     auto& list = *platform::FindControl(d, "intervalList");
     for (const auto& choice : kIntervalList) list.items.emplace_back(choice.text);
     return d;
@@ -183,6 +211,13 @@ void OptionsDialog::Show(const Options& current) {
     Fill(current);
     window_->Show();
     window_->SetFocus("cancelButton");
+}
+
+void OptionsDialog::CentreWithin(double leftTw, double topTw, double widthTw, double heightTw) {
+    desc_.centreLeftTw = leftTw;
+    desc_.centreTopTw = topTw;
+    desc_.centreWidthTw = widthTw;
+    desc_.centreHeightTw = heightTw;
 }
 
 void OptionsDialog::BringToFront() {

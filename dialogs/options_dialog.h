@@ -100,6 +100,8 @@ public:
     // the user's edits. Nothing happens once it has been unloaded: every
     // opening is a new dialog.
     void Show(const Options& current);
+    // Where the first Show centres the dialog: the strip's monitor, in twips.
+    void CentreWithin(double leftTw, double topTw, double widthTw, double heightTw);
     void BringToFront();
     // Destroys the window without applying anything. Safe to call again, and
     // from inside a nested loop of the dialog's own handlers (the colour

@@ -69,6 +69,10 @@ public:
     virtual Monitor MonitorOf(WindowHandle window) = 0;
     virtual PixelPoint CursorPos() = 0;
     virtual WindowHandle ForegroundWindow() = 0;
+    // The last window not of this program that held the keyboard (it may
+    // hold it still), or 0. A window manager may make the strip active on
+    // the very click that opens its menu, before the program hears of it.
+    virtual WindowHandle LastOtherForeground() { return ForegroundWindow(); }
     // The parent or owner window, or 0.
     virtual WindowHandle Parent(WindowHandle window) = 0;
     // Which part of the shell `window` is, asked anew each time: the shell
@@ -89,6 +93,9 @@ public:
     // A line for the about box on the desktop the program runs on; empty
     // for none.
     virtual std::string Note() { return {}; }
+    // Hands the keyboard back to `window` (raised and active), as the
+    // desktop's task list would for the user. Nothing for a window gone.
+    virtual void Activate(WindowHandle /*window*/) {}
 };
 
 }  // namespace hemu::platform

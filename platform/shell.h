@@ -25,6 +25,9 @@ public:
     virtual void SetTrayRightPressHandler(std::function<void()> handler) = 0;
     // Brings `window` to the front and gives it the keyboard.
     virtual void BringToFront(Window& window) = 0;
+    // Whether the desktop has a notification area to show the icon in now.
+    // An icon shown without one appears once one starts.
+    virtual bool HasTrayArea() { return true; }
 };
 
 }  // namespace hemu::platform

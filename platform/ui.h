@@ -107,12 +107,19 @@ struct Control {
     bool visible = true;
     // Label: its own font when `font.face` is set, else the window's.
     Font font{"", 0, false};
+    // For assistive technology: the label or frame whose caption names the
+    // control, and the labels whose captions, joined by spaces, are its
+    // value as the user sees it ("10" and "KByte").
+    std::string labelledBy;
+    std::vector<std::string> valueShownBy;
 };
 
 // A top-level window. Position and size are in twips (screen coordinates).
 struct WindowDesc {
     std::string name;
     std::string caption;
+    // What assistive technology reads of the window besides its caption.
+    std::string description;
     double leftTw = 0, topTw = 0, widthTw = 0, heightTw = 0;
     // User drawing scale across and down the client area; 0 means twips.
     double scaleWidth = 0, scaleHeight = 0;
@@ -128,6 +135,9 @@ struct WindowDesc {
     // Placed at the centre of the screen when first shown; leftTw/topTw
     // then follow.
     bool centred = false;
+    // Where a centred window is centred (twips, screen coordinates): the
+    // monitor the user works on. Empty for the primary screen.
+    double centreLeftTw = 0, centreTopTw = 0, centreWidthTw = 0, centreHeightTw = 0;
     // Placed where the window system puts a new window (cascaded on
     // Windows, the window manager's choice on Linux); leftTw/topTw then
     // follow. Not with `centred`.
@@ -157,7 +167,8 @@ struct WindowDesc {
 };
 
 // The frame every dialog of the program shares: a caption, no taskbar
-// entry, the dialog grey and the dialog font. Size is the outer size.
+// entry, the theme's dialog colour and the dialog font. Size is the outer
+// size.
 inline WindowDesc DialogDesc(std::string name, std::string caption, double widthTw, double heightTw) {
     WindowDesc d;
     d.name = std::move(name);
@@ -167,7 +178,7 @@ inline WindowDesc DialogDesc(std::string name, std::string caption, double width
     d.dialog = true;
     d.borderless = false;
     d.showInTaskbar = false;
-    d.background = Rgb(212, 208, 200);
+    d.background = kFaceColour;
     d.font = {"MS UI Gothic", 9, false};
     return d;
 }

@@ -69,7 +69,8 @@ void StripWindow::ShowNoRates() {
 
 void StripWindow::SetGripPointer() { Element(kGrip).pointer = platform::Pointer::Crosshair; }
 
-void StripWindow::ShowReadout(const StripReadout& r) {
+void StripWindow::ShowReadout(const StripReadout& r, const std::string& readings) {
+    desc_.description = readings;
     auto& e = sampled_;
     e.sendText->text = r.sendText;
     e.receiveText->text = r.receiveText;

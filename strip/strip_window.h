@@ -54,7 +54,8 @@ public:
     void ApplyColours(const StripColours& colours);
     // The rate numbers a strip shows before its first sample.
     void ShowNoRates();
-    void ShowReadout(const StripReadout& readout);
+    // `readings` is the same in words, for assistive technology.
+    void ShowReadout(const StripReadout& readout, const std::string& readings);
     void SetGripPointer();
 
     void Move(double leftTw, double topTw);

@@ -24,6 +24,16 @@ platform::PixelPoint FakeDesktop::CursorPos() {
     calls.emplace_back("CursorPos");
     return cursor;
 }
+platform::WindowHandle FakeDesktop::LastOtherForeground() {
+    calls.emplace_back("LastOtherForeground");
+    return foreground;
+}
+
+void FakeDesktop::Activate(platform::WindowHandle window) {
+    calls.push_back("Activate " + std::to_string(window));
+    foreground = window;
+}
+
 platform::WindowHandle FakeDesktop::ForegroundWindow() {
     calls.emplace_back("ForegroundWindow");
     return foreground;

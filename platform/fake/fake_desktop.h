@@ -19,6 +19,10 @@ public:
     platform::Monitor MonitorOf(platform::WindowHandle window) override;
     platform::PixelPoint CursorPos() override;
     platform::WindowHandle ForegroundWindow() override;
+    // Records "LastOtherForeground" and answers `foreground`.
+    platform::WindowHandle LastOtherForeground() override;
+    // Records "Activate <handle>" and makes it the foreground window.
+    void Activate(platform::WindowHandle window) override;
     platform::WindowHandle Parent(platform::WindowHandle window) override;
     platform::ShellPart ShellPartOf(platform::WindowHandle window) override;
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;

@@ -132,10 +132,13 @@ public:
     // Records "foreground <window name>".
     void BringToFront(platform::Window& window) override;
 
+    bool HasTrayArea() override { return trayArea; }
     // A press on the icon; only a right press on a shown icon is reported.
     void PressIcon(platform::MouseButton button);
 
     bool trayShown = false;
+    // Whether the desktop runs a notification area.
+    bool trayArea = true;
     std::string tooltip;
 
 private:

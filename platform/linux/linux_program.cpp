@@ -24,6 +24,7 @@
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/qt_desc_widget.h"
+#include "platform/linux/qt_accessible.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
@@ -247,6 +248,7 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     // for themselves.
     if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
     SetUpApplication();
+    InstallDialogAccessibility();
 
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);

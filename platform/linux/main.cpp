@@ -7,22 +7,23 @@
 
 #include "app/command_line.h"
 #include "platform/linux/linux_program.h"
+#include "platform/linux/qt_options.h"
 
 namespace {
 
-constexpr hemu::CommandLineDialect kDialect{.desktopChoice = true};
+hemu::CommandLineDialect Dialect() { return {.desktopChoice = true, .toolkitOptions = hemu::qt::QtStandardOption}; }
 
 // The command line's answer when it does not start the strip; -1 otherwise.
 int AnswerCommandLine(const hemu::CommandLine& line) {
     switch (line.action) {
         case hemu::CommandAction::Help:
-            std::fputs(hemu::UsageText(kDialect).c_str(), stdout);
+            std::fputs(hemu::UsageText(Dialect()).c_str(), stdout);
             return 0;
         case hemu::CommandAction::Version:
             std::printf("%s\n", hemu::VersionText().c_str());
             return 0;
         case hemu::CommandAction::Misuse:
-            std::fprintf(stderr, "hemu: %s\n%s", line.problem.c_str(), hemu::UsageText(kDialect).c_str());
+            std::fprintf(stderr, "hemu: %s\n%s", line.problem.c_str(), hemu::UsageText(Dialect()).c_str());
             return 2;
         case hemu::CommandAction::Run:
             break;
@@ -34,7 +35,7 @@ int AnswerCommandLine(const hemu::CommandLine& line) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const hemu::CommandLine line = hemu::ParseCommandLine(args, kDialect);
+    const hemu::CommandLine line = hemu::ParseCommandLine(args, Dialect());
     if (const int status = AnswerCommandLine(line); status >= 0) return status;
     hemu::qt::LinuxProgram program(line.settingsFile, line.desktop);
     if (!program.DisplayOpens()) {

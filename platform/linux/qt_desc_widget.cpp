@@ -75,6 +75,9 @@ void DescWidget::Sync() {
     const PixelScale s = Scale();
     setFixedSize(PixelWidth(desc_, s), PixelHeight(desc_, s));
     setWindowTitle(Q(desc_.caption));
+    // Set only on a change: each setting is an event to every screen reader.
+    if (const QString readings = Q(desc_.description); accessibleDescription() != readings)
+        setAccessibleDescription(readings);
     UpdatePointer();
 }
 

@@ -2,11 +2,14 @@
 
 #include "platform/linux/qt_dialog_controls.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <utility>
 
@@ -40,7 +43,12 @@ ColourBox::ColourBox(QWidget* parent, std::function<void()> onClick)
 void ColourBox::SetColour(const QColor& c) {
     if (c == colour_) return;
     colour_ = c;
+    setAccessibleDescription(QStringLiteral("red %1, green %2, blue %3").arg(c.red()).arg(c.green()).arg(c.blue()));
     update();
+}
+
+void ColourBox::Press() {
+    if (onClick_) onClick_();
 }
 
 void ColourBox::paintEvent(QPaintEvent* e) {
@@ -77,6 +85,13 @@ void ColourBox::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // ---- UpDownBar ----
+
+void UpDownBar::SetValueText(const QString& text) {
+    if (text == valueText_) return;
+    valueText_ = text;
+    QAccessibleValueChangeEvent changed(this, ShownValue());
+    QAccessible::updateAccessibility(&changed);
+}
 
 void UpDownBar::paintEvent(QPaintEvent* e) {
     QScrollBar::paintEvent(e);
@@ -144,6 +159,7 @@ void WholeTextField::Show() {
 void FrameBox::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
+    setAccessibleName(caption);
     update();
 }
 
@@ -151,18 +167,22 @@ void FrameBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFontMetrics fm(font());
     const int top = fm.height() / 2;
-    const QColor face = palette().color(QPalette::Window);
-    const QRect box(0, top, width() - 1, height() - top - 1);
-    p.setPen(face.darker(160));
-    p.drawRect(box.adjusted(0, 0, -1, -1));
-    p.setPen(face.lighter(160));
-    p.drawRect(box.adjusted(1, 1, 0, 0));
+    // An etched line in the theme's own light and shadow, so it shows on a
+    // dark face as on a light one.
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = QRect(0, top, width(), height() - top);
+    frame.lineWidth = 1;
+    frame.midLineWidth = 0;
+    frame.frameShape = QFrame::Box;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
     if (caption_.isEmpty()) return;
     const int x = 6;
     const QRect text(x, 0, fm.horizontalAdvance(caption_) + 4, fm.height());
-    p.fillRect(text, face);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    p.fillRect(text, palette().color(QPalette::Window));
+    style()->drawItemText(&p, text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, palette(),
+                          isEnabled(), caption_, QPalette::WindowText);
 }
 
 }  // namespace hemu::qt

@@ -21,10 +21,15 @@ void PaintFocusRing(QWidget& control, const QRect& r);
 
 // A filled box in one colour that reports a click: press and release of the
 // left button inside it, or Space or Enter while it has the keyboard.
+// For assistive technology it is a button whose description is its colour.
 class ColourBox : public QFrame {
+    Q_OBJECT
+
 public:
     ColourBox(QWidget* parent, std::function<void()> onClick);
     void SetColour(const QColor& c);
+    // The click, as a screen reader's press action makes it.
+    void Press();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,12 +45,27 @@ private:
 
 // The dialogs' up/down control: a short vertical scroll bar, which in most
 // styles shows nothing while it has the keyboard; this one wears the ring.
+// The larger end of its range sits at the top, so the bar holds the negated
+// value; assistive technology is told the value itself, as a spin button,
+// with the text the labels beside it show.
 class UpDownBar : public QScrollBar {
+    Q_OBJECT
+
 public:
     explicit UpDownBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+    int ShownValue() const { return -value(); }
+    void SetShownValue(int v) { setValue(-v); }
+    int ShownMinimum() const { return -maximum(); }
+    int ShownMaximum() const { return -minimum(); }
+    // The value as the labels beside the control show it: "10 KByte".
+    void SetValueText(const QString& text);
+    const QString& ValueText() const { return valueText_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString valueText_;
 };
 
 // A push button that shows the keyboard with the dotted ring inside its
@@ -88,7 +108,10 @@ private:
 // into its top edge. The children are placed from the frame's own corner,
 // so the line runs through the middle of the caption's height rather than
 // below it, leaving the area under the caption to the children.
+// For assistive technology it is a grouping named by its caption.
 class FrameBox : public QWidget {
+    Q_OBJECT
+
 public:
     explicit FrameBox(QWidget* parent) : QWidget(parent) {}
     void SetCaption(const QString& caption);

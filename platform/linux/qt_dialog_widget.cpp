@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,11 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
     setFont(DialogFont(desc_));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(desc_.background));
+    // The theme's button face comes with its own text colour, which may
+    // differ from the one it pairs with its window colour; a dark theme's
+    // text on a fixed light face would not be read.
+    if (desc_.background == platform::kFaceColour)
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::ButtonText));
     setPalette(pal);
     setAutoFillBackground(true);
     Build();
@@ -176,6 +182,12 @@ void DialogWidget::Build() {
         const auto frame = controls_.find(c.parent);
         if (frame != controls_.end()) controls_[c.name]->setParent(frame->second);
     }
+    // A label tells assistive technology which control it names.
+    for (const auto& c : desc_.controls) {
+        const auto label = controls_.find(c.labelledBy);
+        if (c.labelledBy.empty() || label == controls_.end()) continue;
+        if (auto* l = qobject_cast<QLabel*>(label->second)) l->setBuddy(controls_[c.name]);
+    }
     std::stable_sort(focusOrder.begin(), focusOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < focusOrder.size(); ++i)
@@ -201,7 +213,7 @@ void DialogWidget::OptionClicked(const std::string& name) {
 void DialogWidget::Sync() {
     if (disposed_) return;
     setWindowTitle(Q(desc_.caption));
-    const PixelScale s = toolkit_.Scale();
+    const PixelScale s = LayoutScale();
     const int outerW = Px(desc_.widthTw, s.twipsPerPixelX);
     const int outerH = Px(desc_.heightTw, s.twipsPerPixelY);
     // The designed size is the outer one, drawn for a thinner frame than
@@ -269,6 +281,28 @@ void DialogWidget::Sync() {
             box->SetColour(ToQColor(c.colour));
         }
     }
+    SyncAccessibleTexts();
+}
+
+void DialogWidget::SyncAccessibleTexts() {
+    const auto captionOf = [&](const std::string& name) {
+        const platform::Control* c = platform::FindControl(desc_, name);
+        return c ? Q(c->caption) : QString();
+    };
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        if (!c.labelledBy.empty()) {
+            const QString name = captionOf(c.labelledBy);
+            if (it->second->accessibleName() != name) it->second->setAccessibleName(name);
+        }
+        if (auto* bar = dynamic_cast<UpDownBar*>(it->second)) {
+            QStringList shown;
+            for (const auto& label : c.valueShownBy)
+                if (const QString text = captionOf(label); !text.isEmpty()) shown << text;
+            bar->SetValueText(shown.join(QLatin1Char(' ')));
+        }
+    }
 }
 
 void DialogWidget::FitText() {
@@ -278,11 +312,40 @@ void DialogWidget::FitText() {
     // fits, one size for all the controls in the window's font.
     if (fitted_ || disposed_) return;
     fitted_ = true;
-    const PixelScale s = toolkit_.Scale();
     const auto boxOf = [&](const platform::Control& c) {
+        const PixelScale s = LayoutScale();
         return QSize(Px(c.width, s.twipsPerPixelX), Px(c.height, s.twipsPerPixelY));
     };
     const auto ownFont = [](const platform::Control& c) { return !c.font.face.empty() || c.font.points > 0; };
+    const auto allFit = [&] {
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            if (it != controls_.end() && !CaptionFits(*it->second, it->second->font(), c, boxOf(c))) return false;
+        }
+        return true;
+    };
+    // A desktop font larger than the design's is the user's choice: it is
+    // kept, and the layout grows with it, and further until every caption
+    // fits, rather than any text shrinking below it.
+    const double desktopPoints = QGuiApplication::font().pointSizeF();
+    if (desc_.font.points > 0 && desktopPoints > desc_.font.points) {
+        const double ratio = desktopPoints / desc_.font.points;
+        QFont larger = font();
+        larger.setPointSizeF(desktopPoints);
+        setFont(larger);
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            if (it == controls_.end() || !ownFont(c) || c.font.points <= 0) continue;
+            QFont own = it->second->font();
+            own.setPointSizeF(c.font.points * ratio);
+            it->second->setFont(own);
+        }
+        constexpr double kStep = 0.05, kLargest = 4;
+        for (grow_ = ratio; grow_ < kLargest && !allFit(); grow_ += kStep) {
+        }
+        Sync();
+        return;
+    }
     const QFont shared = Fitted(font(), [&](const QFont& f) {
         for (const auto& c : desc_.controls) {
             const auto it = controls_.find(c.name);
@@ -298,6 +361,13 @@ void DialogWidget::FitText() {
         const QFont own = Fitted(w.font(), [&](const QFont& f) { return CaptionFits(w, f, c, boxOf(c)); });
         if (own != w.font()) w.setFont(own);
     }
+}
+
+PixelScale DialogWidget::LayoutScale() const {
+    PixelScale s = toolkit_.Scale();
+    s.twipsPerPixelX /= grow_;
+    s.twipsPerPixelY /= grow_;
+    return s;
 }
 
 void DialogWidget::FocusControl(const std::string& name) {
@@ -340,6 +410,22 @@ void DialogWidget::showEvent(QShowEvent* e) {
         QWidget::showEvent(e);
     else
         QDialog::showEvent(e);
+}
+
+void DialogWidget::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // A fixed-size dialog without a taskbar entry has nowhere to be
+    // iconified to. Its hints offer no iconify, but some window managers
+    // (openbox among them) keep the button whatever the hints say; the
+    // dialog comes straight back rather than vanish.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !disposed_)
+        QMetaObject::invokeMethod(this, [this] {
+            if (!disposed_ && isMinimized()) {
+                showNormal();
+                raise();
+                activateWindow();
+            }
+        }, Qt::QueuedConnection);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {

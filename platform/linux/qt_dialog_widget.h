@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pixels.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -30,7 +31,9 @@ public:
     // shown.
     void FocusControl(const std::string& name);
     // Once, before the window is first shown: makes the text smaller where
-    // a caption would not fit its box in the face this system draws with.
+    // a caption would not fit its box in the face this system draws with,
+    // down to the design's size; above it, at the desktop's font size, the
+    // layout grows instead.
     void FitText();
     // As DescWidget::Dispose.
     void Dispose();
@@ -41,6 +44,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // Runs one event into the core, counting it so a dispose from inside
@@ -58,6 +62,11 @@ private:
     QWidget* MakePicture();
     QWidget* MakeLabel();
     static bool TakesFocus(platform::ControlKind kind);
+    // The names and shown values assistive technology reads, from the
+    // captions of the labels the description links to each control.
+    void SyncAccessibleTexts();
+    // Twips to pixels for the layout, grown with the desktop's font.
+    PixelScale LayoutScale() const;
     void OptionClicked(const std::string& name);
 
     QtToolkit& toolkit_;
@@ -68,6 +77,9 @@ private:
     std::map<std::string, std::vector<std::string>> shownItems_;
     std::string wantedFocus_;
     bool fitted_ = false;
+    // How much larger than designed the layout is drawn, for a desktop
+    // font larger than the design's.
+    double grow_ = 1.0;
     int dispatching_ = 0;
     bool disposed_ = false;
 };

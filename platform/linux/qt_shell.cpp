@@ -56,6 +56,8 @@ void QtShell::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     QMetaObject::invokeMethod(tray_.get(), [handler = rightPress_] { handler(); }, Qt::QueuedConnection);
 }
 
+bool QtShell::HasTrayArea() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 void QtShell::BringToFront(platform::Window& window) {
     auto* qtWindow = dynamic_cast<QtWindow*>(&window);
     QWidget* w = qtWindow ? qtWindow->Widget() : nullptr;

@@ -19,6 +19,7 @@ public:
     bool SetTrayTooltip(platform::Window& owner, const std::string& tooltip) override;
     void SetTrayRightPressHandler(std::function<void()> handler) override;
     void BringToFront(platform::Window& window) override;
+    bool HasTrayArea() override;
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);

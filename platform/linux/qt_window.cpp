@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/linux/qt_convert.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/x11_state.h"
 
@@ -43,13 +46,23 @@ void QtWindow::Show() {
     if (!w || w->isVisible()) return;
     if (dialog_ && !placed_) dialog_->FitText();
     if (desc_.centred && !placed_) {
-        // The outer frame in the middle of the screen, in whole pixels.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const double tx = toolkit_.TwipsPerPixelX(), ty = toolkit_.TwipsPerPixelY();
-            const int outerW = static_cast<int>(std::lround(desc_.widthTw / tx));
-            const int outerH = static_cast<int>(std::lround(desc_.heightTw / ty));
-            Move((area.x() + (area.width() - outerW) / 2) * tx, (area.y() + (area.height() - outerH) / 2) * ty);
+        // The outer frame in the middle of the area asked for, else of the
+        // screen, in whole pixels.
+        const double tx = toolkit_.TwipsPerPixelX(), ty = toolkit_.TwipsPerPixelY();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        std::optional<QRect> area;
+        if (desc_.centreWidthTw > 0 && desc_.centreHeightTw > 0)
+            area = QRect(Px(desc_.centreLeftTw, tx), Px(desc_.centreTopTw, ty), Px(desc_.centreWidthTw, tx),
+                         Px(desc_.centreHeightTw, ty));
+        else if (screen)
+            area = screen->geometry();
+        if (area) {
+            // A dialog grown for a large desktop font is wider than its
+            // design: its frame of 3-pixel borders and a 19-pixel caption
+            // around what it holds now.
+            const int outerW = std::max(Px(desc_.widthTw, tx), w->width() + 2 * 3);
+            const int outerH = std::max(Px(desc_.heightTw, ty), w->height() + 2 * 3 + 19);
+            Move((area->x() + (area->width() - outerW) / 2) * tx, (area->y() + (area->height() - outerH) / 2) * ty);
         }
     }
     placed_ = true;

@@ -50,6 +50,8 @@ struct X11Desktop::Impl {
 
     bool activeKnown = false;
     ::Window active = 0;
+    // The last active window that is not one of ours.
+    ::Window lastOther = 0;
 
     bool xwayland = false;
     x11::XwaylandHover xwaylandHover;
@@ -244,6 +246,9 @@ struct X11Desktop::Impl {
         if (window == x.root) {
             if (atom == x.atoms[x11::kNetActiveWindow]) {
                 activeKnown = false;
+                // Read now: the next change may come before anyone asks,
+                // and the window it replaced would be forgotten.
+                if (const ::Window now = Active(); now != 0 && !pointer.Own().count(now)) lastOther = now;
                 return true;
             }
             if (atom == x.atoms[x11::kNetWorkarea] || atom == x.atoms[x11::kNetCurrentDesktop]) {
@@ -501,6 +506,31 @@ double X11Desktop::CaptionHeight() {
 void X11Desktop::WatchOwnWindow(WindowHandle window) {
     if (!impl_->x.dpy) return;
     if (const auto w = impl_->ClientOf(window)) impl_->WatchOwn(*w);
+}
+
+WindowHandle X11Desktop::LastOtherForeground() {
+    if (!impl_->x.dpy) return 0;
+    impl_->Sync();
+    const ::Window now = impl_->Active();
+    if (now != 0 && !impl_->pointer.Own().count(now)) impl_->lastOther = now;
+    return static_cast<WindowHandle>(impl_->lastOther);
+}
+
+void X11Desktop::Activate(WindowHandle window) {
+    if (!impl_->x.dpy) return;
+    const auto w = impl_->ClientOf(window);
+    if (!w) return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = *w;
+    ev.xclient.message_type = impl_->x.atoms[x11::kNetActiveWindow];
+    ev.xclient.format = 32;
+    // Asked as a task list asks, for the user: the window had the keyboard
+    // until the strip's menu took it, so no focus is stolen.
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(impl_->x.dpy, impl_->x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(impl_->x.dpy);
 }
 
 WindowHandle X11Desktop::HandleOf(platform::Window& window) {

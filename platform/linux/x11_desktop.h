@@ -101,6 +101,8 @@ public:
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     double CaptionHeight() override;
     platform::WindowHandle HandleOf(platform::Window& window) override;
+    void Activate(platform::WindowHandle window) override;
+    platform::WindowHandle LastOtherForeground() override;
 
 private:
     struct Impl;

@@ -502,17 +502,15 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
   else
     fail "no options dialog under the Japanese locale"
   fi
-  # The menu: "Start at login" has a caption of its own in Japanese, the
-  # entries around it keep theirs. Qt draws Latin text in another font under
-  # a Japanese locale, so rows are compared by their ink: a font changes
-  # every row's alike, a caption of other letters changes that row's alone.
+  # The menu reads in one language in every locale: "Start at login" keeps
+  # its English caption under Japanese, like the entries around it. Qt draws
+  # Latin text in another font under a Japanese locale, so rows are compared
+  # by their ink: a font changes every row's alike, a caption of other
+  # letters (as a Japanese one was, by a third and more) changes that row's
+  # alone.
   # Ink of its row against the mean of Option's and About's, in
-  # hundredths, in each language. Wine draws menus in its Tahoma, which has
-  # no Japanese letters and links in none, so its menu shows boxes for them
-  # whatever the program asks; the Linux program is checked here.
-  if [ "$PROGRAM" = win32 ]; then
-    skip "the Japanese menu caption as drawn: Wine's menu font has no Japanese letters"
-  elif [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
+  # hundredths, in each language.
+  if [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
     screenshot menu-ja
     JA_MENU_SHOT=$SHOT JA_MENU="$MX $MY $MW $MH"
     ja_ink=$(menu_row_ink options login about)
@@ -524,10 +522,10 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
     if [ -n "${en6:-}" ] && [ -n "${ja6:-}" ] && [ $((en1 + en6)) -gt 0 ] && [ $((ja1 + ja6)) -gt 0 ]; then
       en_ratio=$((200 * en5 / (en1 + en6))) ja_ratio=$((200 * ja5 / (ja1 + ja6)))
       change=$(((ja_ratio - en_ratio) * 100 / en_ratio))
-      if [ "${change#-}" -ge 30 ]; then
-        ok "\"Start at login\" has its own Japanese caption (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+      if [ "${change#-}" -lt 15 ]; then
+        ok "\"Start at login\" reads as its neighbours do, in English (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
       else
-        fail "\"Start at login\" reads as in English (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
+        fail "\"Start at login\" reads in another language than its neighbours (ink of its row to its neighbours': $en_ratio% in English, $ja_ratio% in Japanese)"
       fi
     else
       fail "menu rows' ink: '$en_ink' in English, '$ja_ink' in Japanese"

@@ -89,3 +89,37 @@ TEST(CommandLine, VersionAndUsageTexts) {
 
 }  // namespace
 }  // namespace hemu
+
+// A toolkit's own options go to the toolkit with their values, wherever
+// they stand; ours are read around them.
+TEST(CommandLine, PassesOverTheToolkitsOptions) {
+    const ToolkitOptions toolkit = [](std::string_view arg) -> std::optional<int> {
+        if (arg == "-style" || arg == "-display") return 1;
+        if (arg == "-reverse" || arg.starts_with("-style=")) return 0;
+        return std::nullopt;
+    };
+    struct Case {
+        std::vector<std::string_view> args;
+        CommandAction action;
+        std::string_view problem;
+        std::string_view settingsFile = "";
+    };
+    const Case cases[] = {
+        {{"-style", "Fusion"}, CommandAction::Run, ""},
+        {{"-style=Fusion", "-reverse"}, CommandAction::Run, ""},
+        // The value is the toolkit's even where it looks like our option.
+        {{"-display", "--settings"}, CommandAction::Run, ""},
+        {{"-style", "Fusion", "--settings", "a.ini"}, CommandAction::Run, "", "a.ini"},
+        {{"--settings", "a.ini", "-display", ":1", "--version"}, CommandAction::Version, "", "a.ini"},
+        {{"-style"}, CommandAction::Misuse, "-style needs a value"},
+        {{"-styles", "Fusion"}, CommandAction::Misuse, "unknown option: -styles"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args, {.toolkitOptions = toolkit});
+        EXPECT_EQ(line.action, c.action) << c.args.front();
+        EXPECT_EQ(line.problem, c.problem) << c.args.front();
+        EXPECT_EQ(line.settingsFile, c.settingsFile) << c.args.front();
+    }
+    // Without a toolkit's table they are unknown, as on Windows.
+    EXPECT_EQ(ParseCommandLine(std::vector<std::string_view>{"-style", "Fusion"}).action, CommandAction::Misuse);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,66 @@ TEST_F(MenuTest, TrayTooltipIsTheProgramsName) {
     ASSERT_TRUE(StartApp());
     Choose(MenuCommand::ToggleTrayIcon);
     EXPECT_EQ(fake.shell.tooltip, "Hemu");
+}
+
+// Ticked on a desktop without a notification area, the icon has nowhere to
+// show: the user is told once a session, and the setting is kept for a
+// desktop that has one.
+TEST_F(MenuTest, TrayIconWithoutANotificationAreaIsToldOnce) {
+    ASSERT_TRUE(StartApp());
+    fake.shell.trayArea = false;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Choose(MenuCommand::ToggleTrayIcon);
+        EXPECT_TRUE(MenuChecked("trayIcon"));
+        EXPECT_TRUE(fake.shell.trayShown) << "Qt adds it once an area starts";
+        Choose(MenuCommand::ToggleTrayIcon);
+    }
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find("no notification area"), std::string::npos) << fake.toolkit.errors[0];
+    fake.toolkit.errors.clear();
+    fake.shell.trayArea = true;
+    Choose(MenuCommand::ToggleTrayIcon);
+    EXPECT_TRUE(fake.toolkit.errors.empty());
+}
+
+// The menu takes the keyboard from the user's window; a command that opens
+// no window of ours gives it back, so what the user types next is not lost.
+TEST_F(MenuTest, TheKeyboardGoesBackToTheWindowThatHadIt) {
+    ASSERT_TRUE(StartApp());
+    constexpr platform::WindowHandle kUsersWindow = 4242;
+    const struct {
+        const char* choice;
+        bool handedBack;
+    } cases[] = {
+        {"", true},  // closed without a choice
+        {"chase", true},
+        {"trayIcon", true},
+        {"hideInFullScreen", true},
+        {"startAtLogin", true},
+        {"options", false},
+        {"chooseInterface", false},
+        {"history", false},
+        {"about", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        fake.desktop.foreground = kUsersWindow;
+        fake.desktop.calls.clear();
+        fake.toolkit.menuChoices.push_back(c.choice);
+        app->ShowPopupMenu();
+        const bool handedBack =
+            std::count(fake.desktop.calls.begin(), fake.desktop.calls.end(), "Activate 4242") == 1;
+        EXPECT_EQ(handedBack, c.handedBack);
+    }
+    // The strip itself had it: nothing to give back.
+    fake.desktop.foreground = fake.desktop.HandleOf(Strip().Window());
+    fake.desktop.calls.clear();
+    fake.toolkit.menuChoices.push_back("chase");
+    app->ShowPopupMenu();
+    EXPECT_EQ(std::count_if(fake.desktop.calls.begin(), fake.desktop.calls.end(),
+                            [](const std::string& call) { return call.starts_with("Activate"); }),
+              0);
 }
 
 // The rules themselves, on a bare window.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -613,6 +614,47 @@ TEST_F(OptionsDialogTest, UnloadWhileTheColourDialogIsOpen) {
     EXPECT_EQ(dlg->Control("backgroundColour").colour, Rgb(0, 0, 255));
     dlg->Unload();  // End unloads once more: nothing happens
     EXPECT_EQ(CallCount("destroy options"), 1);
+}
+
+// With two monitors the dialog opens in the middle of the strip's, not
+// across the seam.
+TEST_F(OptionsDialogTest, CentredOnTheStripsMonitor) {
+    ASSERT_TRUE(StartApp());
+    constexpr platform::WindowHandle kStrip = 77;
+    fake.desktop.handles[&Strip().Window()] = kStrip;
+    fake.desktop.windowMonitors[kStrip] = {{1024, 0, 2304, 1024}, {1024, 0, 2304, 994}};
+    Open();
+    const auto& d = dlg->Desc();
+    EXPECT_TRUE(d.centred);
+    EXPECT_EQ(d.centreLeftTw, 1024 * 15);
+    EXPECT_EQ(d.centreTopTw, 0);
+    EXPECT_EQ(d.centreWidthTw, 1280 * 15);
+    EXPECT_EQ(d.centreHeightTw, 1024 * 15);
+}
+
+// The strip stands still while its options are edited, and moves again
+// whichever way the dialog goes: hover-hide and chase must not stay off for
+// the rest of the session.
+TEST_F(OptionsDialogTest, PlacementResumesHoweverTheDialogCloses) {
+    ASSERT_TRUE(StartApp());
+    const struct {
+        const char* how;
+        std::function<void(OptionsDialog&)> close;
+    } cases[] = {
+        {"OK", [](OptionsDialog& d) { d.OnClick("okButton"); }},
+        {"Cancel", [](OptionsDialog& d) { d.OnClick("cancelButton"); }},
+        // Escape, the title bar's close button and the window manager's close.
+        {"a close by the user", [](OptionsDialog& d) { d.OnQueryUnload(platform::CloseReason::User); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Open();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(app->PlacementTimer().Interval(), 0);
+        c.close(*dlg);
+        EXPECT_FALSE(dlg->Loaded());
+        EXPECT_EQ(app->PlacementTimer().Interval(), kPlacementIntervalMs);
+    }
 }
 
 }  // namespace

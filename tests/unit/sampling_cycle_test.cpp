@@ -321,6 +321,24 @@ TEST_F(SamplingCycleTest, TrayTooltipFollowsTheReadingsOnlyWhenItsTextChanges) {
     EXPECT_NE(fake.shell.tooltip.find("memory 41 %"), std::string::npos) << fake.shell.tooltip;
 }
 
+// A screen reader reads the strip's readings from its description, the
+// tooltip's words, with or without a tray icon.
+TEST_F(SamplingCycleTest, StripDescribesItsReadingsInTheTooltipsWords) {
+    fake.readings.memoryLoad = 40;
+    ASSERT_TRUE(StartApp());
+    Tick();
+    Row(0).inOctets += 30'000;
+    Row(0).outOctets += 1'200;
+    Tick();
+    const std::string& readings = Strip().Desc().description;
+    EXPECT_NE(readings.find("CPU 50 %, memory 40 %, send 1.20 KB/s, receive 30.0 KB/s"), std::string::npos) << readings;
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    EXPECT_EQ(fake.shell.tooltip, readings);
+    fake.readings.memoryLoad = 41;
+    Tick();
+    EXPECT_NE(Strip().Desc().description.find("memory 41 %"), std::string::npos) << Strip().Desc().description;
+}
+
 TEST_F(SamplingCycleTest, TrayTooltipInKilobitsForTheKbpsUnit) {
     ASSERT_TRUE(StartApp("[Check]\r\nbps= 8\r\nTaskDisp=1\r\n"));
     Tick();

@@ -122,21 +122,18 @@ TEST_F(StartAtLoginTest, EndLeavesTheEntryAsItIs) {
     }
 }
 
-// Start at login has a Japanese caption; the entries it joined keep theirs
-// in every language.
-TEST_F(StartAtLoginTest, OnlyItsCaptionChangesWithTheLanguage) {
+// The menu reads in one language whatever the interface's: a Japanese
+// entry among the English ones was half a translation.
+TEST_F(StartAtLoginTest, TheMenuReadsTheSameInEveryLanguage) {
     ASSERT_TRUE(StartApp());
     fake.dialogs.japanese = false;
     const auto english = app->PopupMenu();
     fake.dialogs.japanese = true;
     const auto japanese = app->PopupMenu();
     ASSERT_EQ(english.entries.size(), japanese.entries.size());
-    for (std::size_t i = 0; i < english.entries.size(); ++i) {
-        if (english.entries[i].name == "startAtLogin") continue;
+    for (std::size_t i = 0; i < english.entries.size(); ++i)
         EXPECT_EQ(japanese.entries[i].caption, english.entries[i].caption) << english.entries[i].name;
-    }
-    EXPECT_EQ(english.Find("startAtLogin")->caption, "Start at login(&L)");
-    EXPECT_EQ(japanese.Find("startAtLogin")->caption, "ログイン時に起動(&L)");
+    EXPECT_EQ(japanese.Find("startAtLogin")->caption, "Start at login(&L)");
 }
 
 }  // namespace

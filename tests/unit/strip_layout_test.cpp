@@ -136,18 +136,15 @@ TEST(StripMenu, EntriesInDisplayOrderWithEveryMarkSet) {
     EXPECT_TRUE(m.Find("startAtLogin")->checked);
 }
 
-// A key picks one entry only, in either language.
+// A key picks one entry only.
 TEST(StripMenu, AccessKeysAreUnique) {
-    for (const bool japanese : {false, true}) {
-        SCOPED_TRACE(japanese ? "Japanese" : "English");
-        std::set<char> seen;
-        for (const auto& e : MakePopupMenu({}, japanese).entries) {
-            if (e.kind == platform::MenuKind::Separator) continue;
-            const auto amp = e.caption.find('&');
-            ASSERT_NE(amp, std::string::npos) << e.name;
-            const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(e.caption.at(amp + 1))));
-            EXPECT_TRUE(seen.insert(key).second) << e.name << " repeats " << key;
-        }
+    std::set<char> seen;
+    for (const auto& e : MakePopupMenu({}).entries) {
+        if (e.kind == platform::MenuKind::Separator) continue;
+        const auto amp = e.caption.find('&');
+        ASSERT_NE(amp, std::string::npos) << e.name;
+        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(e.caption.at(amp + 1))));
+        EXPECT_TRUE(seen.insert(key).second) << e.name << " repeats " << key;
     }
 }
 

@@ -1,0 +1,109 @@
+#include "platform/linux/qt_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "platform/linux/qt_dialog_controls.h"
+
+namespace hemu::qt {
+namespace {
+
+// An up/down control as a spin button: its value the one the user sets
+// (not the bar's negated one), Increase raising it, and as its text the
+// value the labels beside it show, "10 KByte".
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+public:
+    explicit UpDownAccessible(UpDownBar* bar) : QAccessibleWidget(bar, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Bar().ValueText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return Bar().ShownValue(); }
+    void setCurrentValue(const QVariant& value) override { Bar().SetShownValue(value.toInt()); }
+    QVariant maximumValue() const override { return Bar().ShownMaximum(); }
+    QVariant minimumValue() const override { return Bar().ShownMinimum(); }
+    QVariant minimumStepSize() const override { return Bar().singleStep(); }
+
+    QStringList actionNames() const override {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        // The bar's minimum is at the top, where the larger values are.
+        if (action == increaseAction())
+            Bar().triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (action == decreaseAction())
+            Bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // Read-only text: the shown value.
+    QString text(int start, int end) const override { return Bar().ValueText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Bar().ValueText().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    UpDownBar& Bar() const { return *static_cast<UpDownBar*>(widget()); }
+};
+
+// A colour box as a button: its name from its label, its colour as its
+// description, and a press action that opens the colour dialog.
+class ColourBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ColourBoxAccessible(ColourBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The colour dialog runs a loop of its own: not inside the screen
+        // reader's request.
+        QPointer<ColourBox> box = static_cast<ColourBox*>(widget());
+        QMetaObject::invokeMethod(
+            box, [box] {
+                if (box) box->Press();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface* DialogControlAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(UpDownBar::staticMetaObject.className()))
+        return new UpDownAccessible(static_cast<UpDownBar*>(object));
+    if (className == QLatin1String(ColourBox::staticMetaObject.className()))
+        return new ColourBoxAccessible(static_cast<ColourBox*>(object));
+    // Named by its caption (the widget's accessible name).
+    if (className == QLatin1String(FrameBox::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<FrameBox*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallDialogAccessibility() { QAccessible::installFactory(DialogControlAccessible); }
+
+}  // namespace hemu::qt
