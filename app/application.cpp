@@ -79,6 +79,14 @@ void Application::RunMenuCommand(MenuCommand command) {
             Chooser().Render(ChooserListLines(sampling_.interfaces), settings_.interfacePosition);
             Chooser().ShowAt(strip.LeftTw() - 2000, strip.TopTw() + 250);
             break;
+        case MenuCommand::History:
+            if (HistoryWindow* open = OpenHistoryWindow()) {
+                open->BringToFront();
+            } else {
+                historyWindow_ = std::make_unique<HistoryWindow>(services_.toolkit, *this);
+                historyWindow_->Show(CurrentHistory(), CurrentHistoryLook());
+            }
+            break;
         case MenuCommand::ToggleChase:
             settings_.chase = !settings_.chase;
             SaveSoon();
@@ -146,6 +154,8 @@ void Application::OnOptionsApplied(const hemu::Options& edited) {
         strip_->Window().Show();
     }
     const platform::FileWrite saved = Save(OptionsSaveOrder);
+    // The graphs take the strip's unit and colours.
+    RenderHistoryWhileOpen();
     strip_->Window().MakeTopmost();
     placementTimer_->SetInterval(kPlacementIntervalMs);
     // The applied options stay in effect for the session either way.
@@ -158,6 +168,25 @@ void Application::OnOptionsCancelled() {
 }
 
 void Application::OnInterfaceSelected(std::int16_t position) { SelectInterface(position); }
+
+HistoryView Application::CurrentHistory() {
+    HistoryView view = HistoryFor(historySpan_);
+    view.utcOffsetSeconds = services_.readings.LocalOffsetSeconds();
+    return view;
+}
+
+HistoryLook Application::CurrentHistoryLook() const {
+    return {settings_.options.colours, settings_.options.ShowsKilobytes(), services_.readings.DecimalMark()};
+}
+
+void Application::OnHistorySpanChosen(HistorySpan span) {
+    historySpan_ = span;
+    RenderHistoryWhileOpen();
+}
+
+void Application::RenderHistoryWhileOpen() {
+    if (HistoryWindow* open = OpenHistoryWindow()) open->Render(CurrentHistory(), CurrentHistoryLook());
+}
 
 void Application::SelectInterface(std::int16_t position) {
     const bool listed = position >= 0 && static_cast<std::size_t>(position) < sampling_.interfaces.size();
@@ -298,6 +327,7 @@ void Application::End() {
     if (!Running()) return;
     tray_.Hide(strip_->Window());
     if (OptionsDialog* open = OpenOptionsDialog()) open->Unload();
+    if (HistoryWindow* open = OpenHistoryWindow()) open->Unload();
     ending_ = true;
     if (chooser_) chooser_->Unload(platform::CloseReason::Code);
     UnloadStrip();
@@ -385,6 +415,7 @@ void Application::SamplingTick() {
     if (history_.AddTick(services_.readings, now, tick, settings_.interfaceName)) SaveTotals(false);
     strip_->ShowReadout(sampling_.readout);
     UpdateTrayTooltip();
+    RenderHistoryWhileOpen();
     // With no name there is nothing to look for (no interface at all).
     if (!sampling_.interfaceLost)
         watch_.Found(source);

@@ -14,6 +14,7 @@
 #include "app/popup_menu.h"
 #include "app/sampling_cycle.h"
 #include "dialogs/about_box.h"
+#include "dialogs/history_window.h"
 #include "dialogs/interface_chooser.h"
 #include "dialogs/options_dialog.h"
 #include "history/history_keeper.h"
@@ -27,7 +28,7 @@
 
 namespace hemu {
 
-class Application : public StripEvents, public OptionsEvents, public ChooserEvents {
+class Application : public StripEvents, public OptionsEvents, public ChooserEvents, public HistoryEvents {
 public:
     // `settingsFile`: the file the user named on the command line, or empty
     // for Hemu.ini in the backend's settings folder.
@@ -56,6 +57,11 @@ public:
     // The options dialog while it is open, else nullptr.
     OptionsDialog* OpenOptionsDialog();
     AboutBox* OpenAboutBox() { return about_ && about_->Loaded() ? about_.get() : nullptr; }
+    // The history window while it is open, else nullptr.
+    HistoryWindow* OpenHistoryWindow() { return historyWindow_ && historyWindow_->Loaded() ? historyWindow_.get() : nullptr; }
+    HistorySpan ChosenHistorySpan() const { return historySpan_; }
+    // What the history window shows now: the chosen span of the record.
+    HistoryView CurrentHistory();
     // The popup menu as it would show now; the start-at-login mark is what
     // the session holds at this moment.
     platform::MenuDesc PopupMenu() const;
@@ -158,6 +164,11 @@ private:
     // ChooserEvents
     void OnInterfaceSelected(std::int16_t position) override;
     void OnChooserClosed() override;
+    // HistoryEvents
+    void OnHistorySpanChosen(HistorySpan span) override;
+    HistoryLook CurrentHistoryLook() const;
+    // An open history window draws the record as it stands.
+    void RenderHistoryWhileOpen();
 
     platform::Services services_;
     Ini ini_;
@@ -168,6 +179,9 @@ private:
     TrayIcon tray_;
     std::unique_ptr<OptionsDialog> options_;
     std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
+    // The span the history window shows; the session's choice, not stored.
+    HistorySpan historySpan_ = HistorySpan::TenMinutes;
     bool running_ = false;
     bool ended_ = false;
     // End runs: the chooser's store of "InterFace" joins the shutdown save.

@@ -18,10 +18,11 @@ struct EntryRow {
 
 // In display order. The menu's first entries read the same in every
 // interface language; Start at login came later with a Japanese caption.
-constexpr std::array<EntryRow, 12> kEntries{{
+constexpr std::array<EntryRow, 13> kEntries{{
     {MenuCommand::Options, "options", "Option(&O)", MenuKind::Command},
     {std::nullopt, "separator1", "-", MenuKind::Separator},
     {MenuCommand::ChooseInterface, "chooseInterface", "Change network interface(&C)", MenuKind::Command},
+    {MenuCommand::History, "history", "History(&H)", MenuKind::Command},
     {std::nullopt, "separator2", "-", MenuKind::Separator},
     {MenuCommand::ToggleChase, "chase", "Chase a active window(&W)", MenuKind::Check},
     {MenuCommand::ToggleTrayIcon, "trayIcon", "Task tray icon(&T)", MenuKind::Check},

@@ -11,6 +11,7 @@ namespace hemu {
 enum class MenuCommand {
     Options,
     ChooseInterface,
+    History,
     ToggleChase,
     ToggleTrayIcon,
     ToggleHideInFullScreen,

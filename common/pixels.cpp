@@ -65,9 +65,27 @@ int PixelHeight(const platform::WindowDesc& d, PixelScale s) {
     return static_cast<int>(std::lround(d.heightTw / s.twipsPerPixelY));
 }
 
-std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
+namespace {
+std::vector<DrawOp> DrawListOf(const platform::WindowDesc& d, const Mapper& m);
+const platform::Element* ImageUnder(const platform::WindowDesc& d, const Mapper& m, int px, int py);
+}  // namespace
+
+std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) { return DrawListOf(d, MapperFor(d, s)); }
+
+std::vector<DrawOp> BuildPixelDrawList(const platform::WindowDesc& d) { return DrawListOf(d, Mapper{1, 1, PixelScale{1, 1}}); }
+
+const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py) {
+    return ImageUnder(d, MapperFor(d, s), px, py);
+}
+
+const platform::Element* HitTestPixelImage(const platform::WindowDesc& d, int px, int py) {
+    return ImageUnder(d, Mapper{1, 1, PixelScale{1, 1}}, px, py);
+}
+
+namespace {
+
+std::vector<DrawOp> DrawListOf(const platform::WindowDesc& d, const Mapper& m) {
     using platform::ElementKind;
-    const Mapper m = MapperFor(d, s);
     std::vector<DrawOp> ops;
     ops.reserve(d.elements.size());
     for (auto it = d.elements.rbegin(); it != d.elements.rend(); ++it) {
@@ -130,6 +148,16 @@ std::vector<DrawOp> BuildDrawList(const platform::WindowDesc& d, PixelScale s) {
     return ops;
 }
 
+const platform::Element* ImageUnder(const platform::WindowDesc& d, const Mapper& m, int px, int py) {
+    for (const auto& e : d.elements) {
+        if (e.kind != platform::ElementKind::Image || !e.visible) continue;
+        if (m.Rect(e).Contains(px, py)) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double factorX, double factorY) {
     std::vector<DrawOp> ops = BuildDrawList(d, PixelScale{});
     auto at = [](int v, double f) { return static_cast<int>(std::lround(v * f)); };
@@ -146,13 +174,5 @@ std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double fa
     return ops;
 }
 
-const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py) {
-    const Mapper m = MapperFor(d, s);
-    for (const auto& e : d.elements) {
-        if (e.kind != platform::ElementKind::Image || !e.visible) continue;
-        if (m.Rect(e).Contains(px, py)) return &e;
-    }
-    return nullptr;
-}
 
 }  // namespace hemu

@@ -49,6 +49,10 @@ std::vector<DrawOp> BuildScaledDrawList(const platform::WindowDesc& d, double fa
 // The front-most visible image element under a client pixel, or nullptr.
 const platform::Element* HitTestImage(const platform::WindowDesc& d, PixelScale s, int px, int py);
 
+// A normal window's list and hit test: one drawing unit is one pixel.
+std::vector<DrawOp> BuildPixelDrawList(const platform::WindowDesc& d);
+const platform::Element* HitTestPixelImage(const platform::WindowDesc& d, int px, int py);
+
 // Twips per pixel from a logical DPI (96 dpi gives 15).
 double TwipsPerPixel(double dpi);
 

@@ -55,6 +55,8 @@ struct HistoryView {
     std::string interfaceName;
     std::vector<HistoryPoint> points;
     TrafficTotals totals;
+    // Local time less UTC, in seconds, for the clock times the window shows.
+    std::int32_t utcOffsetSeconds = 0;
 };
 
 }  // namespace hemu

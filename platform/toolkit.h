@@ -10,6 +10,14 @@
 
 namespace hemu::platform {
 
+// A normal window's client area, in the screen's own pixels (device pixels
+// where the desktop scales), and how many of them make an inch.
+struct ClientSize {
+    int widthPx = 0;
+    int heightPx = 0;
+    double dpi = 96;
+};
+
 enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
 
 // Close reasons passed to OnQueryUnload.
@@ -38,6 +46,13 @@ public:
     // A drag that BeginDrag started is over. The window manager's last move
     // of it may still be reported after this.
     virtual void OnDragEnded() {}
+    // A normal window: its client area has this size now; also once before
+    // it is first shown.
+    virtual void OnResized(const ClientSize& /*size*/) {}
+    // A normal window that reports the pointer: it moved to this client
+    // pixel, or it left the client area.
+    virtual void OnPointerMoved(int /*xPx*/, int /*yPx*/) {}
+    virtual void OnPointerLeft() {}
 };
 
 // A realised top-level window. The backend keeps a reference to the

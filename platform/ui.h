@@ -16,6 +16,16 @@ constexpr Colour Rgb(int r, int g, int b) {
 }
 // The system's menu-bar colour, which each backend looks up when it paints.
 constexpr Colour kMenuBarColour = static_cast<Colour>(0x80000004u);
+// The theme's colours for a window of the program's own, by their Windows
+// colour index as kMenuBarColour is.
+constexpr Colour kWindowColour = static_cast<Colour>(0x80000005u);      // a view's background
+constexpr Colour kWindowTextColour = static_cast<Colour>(0x80000008u);  // text on it
+constexpr Colour kHighlightColour = static_cast<Colour>(0x8000000Du);   // a chosen item
+constexpr Colour kHighlightTextColour = static_cast<Colour>(0x8000000Eu);
+constexpr Colour kFaceColour = static_cast<Colour>(0x8000000Fu);        // a dialog's face
+constexpr Colour kShadowColour = static_cast<Colour>(0x80000010u);      // grid and frames
+constexpr Colour kGreyTextColour = static_cast<Colour>(0x80000011u);    // secondary text
+constexpr Colour kFaceTextColour = static_cast<Colour>(0x80000012u);    // text on the face
 constexpr bool IsSystemColour(Colour c) { return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0; }
 
 constexpr int RedOf(Colour c) { return c & 0xFF; }
@@ -26,11 +36,13 @@ enum class ElementKind {
     Line,         // x1,y1 to x2,y2; `lineWidthPx` pixels wide
     OutlineRect,  // outline only, in `colour`
     FilledRect,   // solid fill in `colour`, no outline
-    Text,         // right-aligned, transparent background, in `colour`
+    Text,         // one line at the top of its box, aligned by `align`, transparent background, in `colour`
     Image,        // picture area: single border, tool tip, pointer, mouse input
 };
 
 enum class Pointer { Default, Crosshair };
+
+enum class TextAlign { Right, Left, Centre };
 
 // One drawn element. Geometry is in the window's drawing units (twips until
 // a user scale is set). Rectangles, text and images use left/top/width/height;
@@ -44,6 +56,8 @@ struct Element {
     Colour colour = 0;
     bool visible = true;
     std::string text;
+    // Text: which edge of its box it keeps to.
+    TextAlign align = TextAlign::Right;
     std::string toolTip;
     Pointer pointer = Pointer::Default;
     // A filled rectangle is drawn only within this element's rectangle (a
@@ -124,6 +138,19 @@ struct WindowDesc {
     // the keyboard is on any other control; Escape is the title bar's close.
     std::string defaultButton;
     std::vector<Control> controls;
+    // A normal top-level window, neither strip nor dialog: a frame with a
+    // caption, minimise, maximise and close, a taskbar entry with the
+    // program icon, never top-most, placed by the window system. The user
+    // sizes it: the backend reports the client area's size in the screen's
+    // own pixels (OnResized) and draws the elements with one drawing unit to
+    // one of those pixels, so the core lays the picture out in whole pixels
+    // at any DPI. widthTw/heightTw are the client size it opens with.
+    bool normalWindow = false;
+    // The client size the user cannot make a normal window smaller than.
+    double minWidthTw = 0, minHeightTw = 0;
+    // A normal window reports the pointer's motion over its client area
+    // (OnPointerMoved) and its leaving (OnPointerLeft).
+    bool reportsPointer = false;
 
     Element* Find(const std::string& elementName);
     const Element* Find(const std::string& elementName) const;

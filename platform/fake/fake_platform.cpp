@@ -23,9 +23,24 @@ FakeWindow::~FakeWindow() {
 }
 void FakeWindow::Refresh() { ++refreshes; }
 void FakeWindow::Show() {
+    const bool first = !shownYet_;
+    shownYet_ = true;
     visible_ = true;
     tk_.calls.push_back("show " + desc_.name);
+    // As a backend: a normal window tells its size before it is first seen.
+    if (first && desc_.normalWindow)
+        Resize({static_cast<int>(desc_.widthTw / tk_.twipsPerPixelX + 0.5),
+                static_cast<int>(desc_.heightTw / tk_.twipsPerPixelY + 0.5), 1440.0 / tk_.twipsPerPixelY});
 }
+void FakeWindow::Resize(const platform::ClientSize& size) {
+    clientSize = size;
+    tk_.calls.push_back("resized " + desc_.name + " " + std::to_string(size.widthPx) + "x" +
+                        std::to_string(size.heightPx) + " " + Num(size.dpi));
+    events_.OnResized(size);
+}
+void FakeWindow::PointerAt(int xPx, int yPx) { events_.OnPointerMoved(xPx, yPx); }
+void FakeWindow::PointerOff() { events_.OnPointerLeft(); }
+void FakeWindow::Click(const std::string& element) { events_.OnMouseDown(element, platform::MouseButton::Left); }
 void FakeWindow::Hide() {
     visible_ = false;
     tk_.calls.push_back("hide " + desc_.name);

@@ -48,6 +48,14 @@ public:
     // Script: the window system (a drag, the window manager) moved the
     // window; reported as a backend reports it.
     void MovedByWindowSystem(double leftTw, double topTw);
+    // Script: the user sized a normal window's client area; the pointer
+    // moved over it or left it; a left press on an image.
+    void Resize(const platform::ClientSize& size);
+    void PointerAt(int xPx, int yPx);
+    void PointerOff();
+    void Click(const std::string& element);
+    // A normal window's client size as last reported.
+    platform::ClientSize clientSize;
     // Script: a drag BeginDrag starts stays under way until ReleaseDrag.
     bool holdDrag = false;
     void ReleaseDrag();
@@ -57,6 +65,7 @@ private:
     platform::WindowDesc& desc_;
     platform::WindowEvents& events_;
     bool visible_ = false;
+    bool shownYet_ = false;
 };
 
 class FakeTimer : public platform::Timer {

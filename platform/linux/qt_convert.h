@@ -21,7 +21,8 @@ inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static
 
 // A system colour by its index (the low byte), from the desktop's palette.
 inline QColor SystemColour(platform::Colour c) {
-    constexpr int kMenu = 4, kWindow = 5, kWindowText = 8, kButtonFace = 15, kButtonText = 18;
+    constexpr int kMenu = 4, kWindow = 5, kWindowText = 8, kHighlight = 13, kHighlightText = 14, kButtonFace = 15,
+                  kButtonShadow = 16, kGreyText = 17, kButtonText = 18;
     switch (c & 0xFF) {
         case kMenu:
             return QApplication::palette("QMenu").color(QPalette::Window);
@@ -31,6 +32,14 @@ inline QColor SystemColour(platform::Colour c) {
             return QApplication::palette().color(QPalette::Text);
         case kButtonText:
             return QApplication::palette().color(QPalette::ButtonText);
+        case kHighlight:
+            return QApplication::palette().color(QPalette::Highlight);
+        case kHighlightText:
+            return QApplication::palette().color(QPalette::HighlightedText);
+        case kButtonShadow:
+            return QApplication::palette().color(QPalette::Mid);
+        case kGreyText:
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         case kButtonFace:
         default:
             return QApplication::palette().color(QPalette::Button);
@@ -49,6 +58,18 @@ inline double LogicalDpiX() {
 inline double LogicalDpiY() {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->logicalDotsPerInchY() : 96.0;
+}
+
+inline Qt::Alignment HorizontalAlignment(platform::TextAlign a) {
+    switch (a) {
+        case platform::TextAlign::Left:
+            return Qt::AlignLeft;
+        case platform::TextAlign::Centre:
+            return Qt::AlignHCenter;
+        case platform::TextAlign::Right:
+            break;
+    }
+    return Qt::AlignRight;
 }
 
 inline QRect ToQRect(const PixelRect& r) { return QRect(r.x, r.y, r.w, r.h); }

@@ -144,7 +144,8 @@ void DescWidget::paintEvent(QPaintEvent*) {
                 break;
             case DrawKind::Text:
                 p.setPen(c);
-                p.drawText(r, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, Q(op.element->text));
+                p.drawText(r, HorizontalAlignment(op.element->align) | Qt::AlignTop | Qt::TextSingleLine,
+                           Q(op.element->text));
                 break;
             case DrawKind::Line:
                 p.setPen(QPen(c, op.penWidth, Qt::SolidLine, Qt::FlatCap));

@@ -17,6 +17,8 @@ QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::Win
     : toolkit_(toolkit), desc_(desc) {
     if (desc_.dialog)
         dialog_ = std::make_unique<DialogWidget>(toolkit, desc, events);
+    else if (desc_.normalWindow)
+        framed_ = std::make_unique<FramedWidget>(toolkit, desc, events);
     else
         strip_ = std::make_unique<DescWidget>(toolkit, desc, events);
     // Unmoved, a window is left to the window manager's placement.
@@ -31,6 +33,8 @@ void QtWindow::Refresh() {
         strip_->Repaint();
     } else if (dialog_) {
         dialog_->Sync();
+    } else if (framed_) {
+        framed_->Sync();
     }
 }
 
@@ -49,6 +53,13 @@ void QtWindow::Show() {
         }
     }
     placed_ = true;
+    if (framed_) {
+        // A normal window keeps its taskbar entry and the window manager's
+        // place; the core lays it out for its size before it is seen.
+        framed_->ReportSize();
+        w->show();
+        return;
+    }
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
     PresetWmState(*w, WmState::SkipTaskbar);
@@ -132,6 +143,7 @@ void QtWindow::MakeTopmost() {
 void QtWindow::Destroy() {
     if (strip_) strip_.release()->Dispose();
     if (dialog_) dialog_.release()->Dispose();
+    if (framed_) framed_.release()->Dispose();
 }
 
 void QtWindow::BringToFront() {

@@ -1,6 +1,6 @@
 #pragma once
-// The core's window: one of the two widgets a description can ask for, the
-// strip's or a dialog's, behind the platform's window interface. Placement,
+// The core's window: one of the widgets a description can ask for, the
+// strip's, a dialog's or a normal window's, behind the platform's window interface. Placement,
 // showing and the window-manager states are decided here for both.
 #include <QWidget>
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "platform/linux/qt_desc_widget.h"
 #include "platform/linux/qt_dialog_widget.h"
+#include "platform/linux/qt_framed_widget.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -31,15 +32,18 @@ public:
 
     // nullptr once destroyed.
     QWidget* Widget() const {
-        return strip_ ? static_cast<QWidget*>(strip_.get()) : static_cast<QWidget*>(dialog_.get());
+        if (strip_) return strip_.get();
+        if (framed_) return framed_.get();
+        return dialog_.get();
     }
 
 private:
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
-    // One of the two, by the description's kind.
+    // One of the three, by the description's kind.
     std::unique_ptr<DescWidget> strip_;
     std::unique_ptr<DialogWidget> dialog_;
+    std::unique_ptr<FramedWidget> framed_;
     // A centred window is placed when it is first shown.
     bool placed_ = false;
 };

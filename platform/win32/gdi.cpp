@@ -16,6 +16,18 @@ int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) 
 
 }  // namespace
 
+UINT TextFormat(platform::TextAlign align) {
+    switch (align) {
+        case platform::TextAlign::Left:
+            return DT_LEFT;
+        case platform::TextAlign::Centre:
+            return DT_CENTER;
+        case platform::TextAlign::Right:
+            break;
+    }
+    return DT_RIGHT;
+}
+
 COLORREF ToColorRef(platform::Colour c) {
     if (platform::IsSystemColour(c)) return ::GetSysColor(static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu));
     return static_cast<COLORREF>(c) & 0x00FFFFFFu;

@@ -28,6 +28,9 @@ void DrawFocusMark(HDC dc, const RECT& r, int width);
 // The width of that ring at the screen's resolution: 1 pixel at 96 dpi.
 int FocusMarkWidth();
 
+// DrawText's horizontal flag for an element's alignment.
+UINT TextFormat(platform::TextAlign align);
+
 bool FaceInstalled(HDC dc, const std::wstring& face);
 // A swiss face of the given LOGFONT height; an empty face leaves the pick
 // to the font mapper.

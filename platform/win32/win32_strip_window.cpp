@@ -222,7 +222,7 @@ void Win32StripWindow::Draw(HDC dc, int width, int height) {
                 const std::wstring text = Widen(op.element->text);
                 ::SetTextColor(dc, ToColorRef(op.colour));
                 ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                            DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+                            TextFormat(op.element->align) | DT_SINGLELINE | DT_NOPREFIX);
                 break;
             }
             case DrawKind::Line: {

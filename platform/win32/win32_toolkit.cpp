@@ -13,6 +13,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_colour_box.h"
 #include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_framed_window.h"
 #include "platform/win32/win32_strip_window.h"
 
 namespace hemu::win32 {
@@ -118,6 +119,7 @@ void Win32Toolkit::WindowDestroyed() {
 std::unique_ptr<platform::Window> Win32Toolkit::CreateWindow(platform::WindowDesc& desc,
                                                              platform::WindowEvents& events) {
     if (desc.dialog) return std::make_unique<Win32DialogWindow>(*this, desc, events);
+    if (desc.normalWindow) return std::make_unique<Win32FramedWindow>(*this, desc, events);
     return std::make_unique<Win32StripWindow>(*this, desc, events);
 }
 

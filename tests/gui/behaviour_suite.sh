@@ -506,7 +506,7 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
   # entries around it keep theirs. Qt draws Latin text in another font under
   # a Japanese locale, so rows are compared by their ink: a font changes
   # every row's alike, a caption of other letters changes that row's alone.
-  # Ink of row 6 against the mean of rows 1 (Option) and 7 (About), in
+  # Ink of its row against the mean of Option's and About's, in
   # hundredths, in each language. Wine draws menus in its Tahoma, which has
   # no Japanese letters and links in none, so its menu shows boxes for them
   # whatever the program asks; the Linux program is checked here.
@@ -515,9 +515,9 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
   elif [ -n "${EN_MENU_SHOT:-}" ] && open_menu; then
     screenshot menu-ja
     JA_MENU_SHOT=$SHOT JA_MENU="$MX $MY $MW $MH"
-    ja_ink=$(menu_row_ink 1 6 7)
+    ja_ink=$(menu_row_ink options login about)
     read -r MX MY MW MH <<<"$EN_MENU"
-    en_ink=$(SHOT=$EN_MENU_SHOT menu_row_ink 1 6 7)
+    en_ink=$(SHOT=$EN_MENU_SHOT menu_row_ink options login about)
     read -r MX MY MW MH <<<"$JA_MENU"
     read -r en1 en5 en6 <<<"$en_ink"
     read -r ja1 ja5 ja6 <<<"$ja_ink"

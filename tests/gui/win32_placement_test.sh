@@ -312,7 +312,7 @@ popup_windows() {
     for w in $(windows_of_class '^hemu\.exe$'); do
         [ "$w" = "$STRIP" ] && continue
         read -r _ _ _ h <<<"$(geometry_of "$w")"
-        # The menu: seven entries and four separators, not a tool tip.
+        # The menu: nine entries and four separators, not a tool tip.
         [ "${h:-0}" -gt 60 ] && echo "$w"
     done
     return 0

@@ -7,11 +7,16 @@
 //   window NAME WIDTH HEIGHT [dialog] [toolframe]
 //   control WINDOW NAME X Y W H     (from the window's client corner)
 //   element WINDOW NAME X Y W H     (strip elements with an area)
+// The history window is laid out in its own pixels at the size it opens
+// with: as "history" at 96 dpi and "history@192" at 192 dpi.
 // A control inside a frame is placed by the offsets of the frames around it,
 // added in twips and then rounded, as the Windows program does; Qt rounds
 // each level on its own, which differs by a pixel at most where a position
 // is not a whole number of pixels.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +25,7 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/interface_chooser.h"
 #include "dialogs/about_box.h"
+#include "dialogs/history_window.h"
 #include "strip/layout.h"
 
 namespace {
@@ -68,6 +74,23 @@ void PrintStrip(PixelScale s) {
     }
 }
 
+// The history window's named areas, the first of each name.
+void PrintHistory(const char* name, double dpi) {
+    const double tpp = hemu::TwipsPerPixel(dpi);
+    WindowDesc d = hemu::MakeHistoryWindowDesc(tpp, tpp);
+    const hemu::platform::ClientSize size{Px(d.widthTw, tpp), Px(d.heightTw, tpp), dpi};
+    hemu::DrawHistory(d, {}, {}, size, std::nullopt);
+    std::printf("window %s %d %d\n", name, size.widthPx, size.heightPx);
+    std::vector<std::string> seen;
+    for (const auto& e : d.elements) {
+        if (e.kind == hemu::platform::ElementKind::Line || e.name.empty()) continue;
+        if (std::find(seen.begin(), seen.end(), e.name) != seen.end()) continue;
+        seen.push_back(e.name);
+        std::printf("element %s %s %d %d %d %d\n", name, e.name.c_str(), static_cast<int>(e.left),
+                    static_cast<int>(e.top), static_cast<int>(e.width), static_cast<int>(e.height));
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -78,5 +101,7 @@ int main() {
     PrintControls(hemu::MakeChooserDesc(), s);
     // The address line's text does not move anything.
     PrintControls(hemu::MakeAboutBoxDesc(""), s);
+    PrintHistory("history", 96);
+    PrintHistory("history@192", 192);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -112,13 +112,15 @@ TEST(StripMenu, EntriesInDisplayOrderWithEveryMarkSet) {
     const auto m = MakePopupMenu({.chase = true, .trayIcon = true, .hideInFullScreen = true, .startAtLogin = true});
     EXPECT_EQ(m.name, "popup");
     EXPECT_EQ(m.caption, "File(&F)");
-    const std::vector<std::string> names{"options",          "separator1", "chooseInterface", "separator2",
-                                         "chase",            "trayIcon",   "hideInFullScreen", "separator3",
-                                         "startAtLogin",     "about",      "separator4",      "end"};
+    const std::vector<std::string> names{"options",          "separator1", "chooseInterface", "history",
+                                         "separator2",       "chase",      "trayIcon",        "hideInFullScreen",
+                                         "separator3",       "startAtLogin", "about",         "separator4",
+                                         "end"};
     ASSERT_EQ(m.entries.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(m.entries[i].name, names[i]);
     EXPECT_EQ(m.Find("options")->caption, "Option(&O)");
     EXPECT_EQ(m.Find("chooseInterface")->caption, "Change network interface(&C)");
+    EXPECT_EQ(m.Find("history")->caption, "History(&H)");
     EXPECT_EQ(m.Find("chase")->caption, "Chase a active window(&W)");
     EXPECT_EQ(m.Find("trayIcon")->caption, "Task tray icon(&T)");
     EXPECT_EQ(m.Find("hideInFullScreen")->caption, "Hide in full screen(&F)");

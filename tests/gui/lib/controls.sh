@@ -30,6 +30,18 @@ options.colours_frame options  colourFrame
 chooser.ok            chooser  okButton
 about.ok              about    okButton
 about.path            about    settingsPath
+history.memory        history  graph.memory
+history.cpu           history  graph.cpu
+history.send          history  graph.send
+history.receive       history  graph.receive
+history.readout       history  readout
+history.span_day      history  span.oneDay
+history2x.memory      history@192 graph.memory
+history2x.cpu         history@192 graph.cpu
+history2x.send        history@192 graph.send
+history2x.receive     history@192 graph.receive
+history2x.readout     history@192 readout
+history2x.span_day    history@192 span.oneDay
 "
 # layout_name role: "WINDOW CONTROL", or nothing for a role not listed.
 layout_name() { awk -v r="$1" '$1 == r {print $2, $3; exit}' <<<"$LAYOUT_NAMES"; }

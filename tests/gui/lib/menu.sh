@@ -8,11 +8,18 @@
 #     window) and GX GY (where the pointer pressed).
 #   menu_open, close_menu, menu_command KEY.
 #   menu_marks: "entries marks1 ... marksN" from the last screenshot.
-#   menu_row_ink N...: the dark (text) pixels of entries N... of the menu at
-#     MX MY MW MH in the last screenshot, on one line; nothing unless the
-#     menu shows eight entries.
+#   MENU_ROWS: the menu's entries from the top, by role; menu_row ROLE is
+#     the position of one (from 1).
+#   menu_row_ink ROLE...: the dark (text) pixels of those entries of the menu
+#     at MX MY MW MH in the last screenshot, on one line; nothing unless the
+#     menu shows every entry of MENU_ROWS.
 #   expect_marks WHAT CHASE TRAY [LOGIN [FULLSCREEN]]: reports the open
 #     menu's marks.
+
+# The one place that lists the entries in their order.
+MENU_ROWS="options interface history chase tray fullscreen login about end"
+menu_row() { awk -v r="$1" '{for (i = 1; i <= NF; i++) if ($i == r) {print i; exit}}' <<<"$MENU_ROWS"; }
+menu_row_count() { wc -w <<<"$MENU_ROWS" | tr -d ' '; }
 
 park_pointer() { xdotool mousemove "${PARK_X:-1010}" "${PARK_Y:-755}"; }
 
@@ -35,7 +42,7 @@ menu_from_click() {
     for w in $(comm -13 <(echo "$before") <(visible_windows)); do
       g=$(geometry_of "$w")
       read -r MX MY MW MH <<<"$g"
-      # Not a tool tip: the menu holds eight entries and four separators.
+      # Not a tool tip: the menu holds nine entries and four separators.
       if [ "${MW:-0}" -ge 100 ] && [ "${MH:-0}" -ge 80 ]; then MENU=$w; return 0; fi
     done
     sleep 0.1
@@ -92,8 +99,10 @@ menu_marks() {
 }
 
 menu_row_ink() {
+  local rows= role
+  for role in "$@"; do rows="$rows $(menu_row "$role")"; done
   convert "$SHOT" -crop "${MW}x${MH}+${MX}+${MY}" +repage -colorspace gray -depth 8 txt:- |
-    awk -F'[,: ()]+' -v w="$MW" -v h="$MH" -v want="$*" '
+    awk -F'[,: ()]+' -v w="$MW" -v h="$MH" -v want="$rows" -v count="$(menu_row_count)" '
       NR > 1 && $1 >= 2 && $1 < w - 2 && $2 >= 2 && $2 < h - 2 && $3 < 110 { row[$2]++ }
       END {
         n = 0; inband = 0
@@ -102,7 +111,7 @@ menu_row_ink() {
           if (row[y] == 0) inband = 0
           if (inband) ink[n] += row[y]
         }
-        if (n != 8) exit
+        if (n != count) exit
         k = split(want, rows, " ")
         out = ""
         for (i = 1; i <= k; i++) out = out (i > 1 ? " " : "") ink[rows[i]]
@@ -114,27 +123,29 @@ menu_row_ink() {
 # the open menu shows; "Start at login" is off and "Hide in full screen" on
 # unless given.
 expect_marks() {
-  local what=$1 marks entries k want got i
+  local what=$1 marks entries k want got i role count
+  count=$(menu_row_count)
   # A menu just mapped may not have drawn all its rows yet.
   for i in $(seq 1 10); do
     screenshot menu
     marks=$(menu_marks)
-    read -r entries e1 e2 e3 e4 e5 e6 e7 e8 <<<"$marks"
-    [ "$entries" = 8 ] && break
+    read -r entries _ <<<"$marks"
+    [ "$entries" = "$count" ] && break
     sleep 0.1
   done
-  if [ "$entries" != 8 ]; then
-    fail "$what: the menu shows $entries entries, expected 8 (dark pixels beside them: $marks)"
+  if [ "$entries" != "$count" ]; then
+    fail "$what: the menu shows $entries entries, expected $count (dark pixels beside them: $marks)"
     return 1
   fi
-  for k in "Option 1 off $e1" "Change network interface 2 off $e2" "Chase a active window 3 $2 $e3" \
-    "Task tray icon 4 $3 $e4" "Hide in full screen 5 ${5:-on} $e5" "Start at login 6 ${4:-off} $e6" \
-    "About 7 off $e7" "End 8 off $e8"; do
-    got=${k##* }
-    k=${k% *}
+  read -r -a beside <<<"${marks#* }"
+  for k in "Option options off" "Change network interface interface off" "History history off" \
+    "Chase a active window chase $2" "Task tray icon tray $3" "Hide in full screen fullscreen ${5:-on}" \
+    "Start at login login ${4:-off}" "About about off" "End end off"; do
     want=${k##* }
     k=${k% *}
+    role=${k##* }
     k=${k% *}
+    got=${beside[$(($(menu_row "$role") - 1))]}
     if [ "$want" = on ]; then
       [ "$got" -ge 6 ] && ok "$what: \"$k\" checked ($got mark pixels)" || fail "$what: \"$k\" shows no check mark ($got mark pixels)"
     else
