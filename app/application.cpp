@@ -379,10 +379,14 @@ void Application::QuitWhenNothingLoaded() {
 void Application::PlacementTick() {
     if (!Running()) return;
     auto& toolkit = services_.toolkit;
+    std::vector<platform::Window*> open;
+    if (OptionsDialog* options = OpenOptionsDialog()) open.push_back(&options->Window());
+    if (AboutBox* about = OpenAboutBox()) open.push_back(&about->Window());
+    if (chooser_ && chooser_->Window().IsVisible()) open.push_back(&chooser_->Window());
     const bool settled = hemu::PlacementTick(
         placement_, {services_.desktop, strip_->Window(), strip_->Desc(), settings_.chase,
                      settings_.options.offsetX, settings_.options.offsetY, toolkit.TwipsPerPixelX(),
-                     toolkit.TwipsPerPixelY(), settings_.hideInFullScreen});
+                     toolkit.TwipsPerPixelY(), settings_.hideInFullScreen, std::move(open)});
     KeepStripPlace();
     if (settled) placementTimer_->Settle();
 }

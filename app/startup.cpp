@@ -42,6 +42,10 @@ bool Application::Start() {
     // and every save leaves it as it is.
     std::string unreadableReason;
     const SettingsFileState fileState = ini_.ProbeSettingsFile(unreadableReason);
+    // Known before the interface choice is stored: that save makes the
+    // settings file, so the user hears of this once.
+    const std::string startedFrom = ini_.SourceFile();
+    const bool startsFromElsewhere = fileState == SettingsFileState::Readable && startedFrom != ini_.SettingsFile();
     const bool firstRun = fileState != SettingsFileState::Readable;
     strip_->ShowNoRates();
     sampling_.busy = false;
@@ -105,6 +109,11 @@ bool Application::Start() {
                                                       "users could change:\n" +
                                                       notice + ".");
     }
+    if (startsFromElsewhere) {
+        services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " has read its settings from " +
+                                                      startedFrom + ", which it cannot change.\n\nIt saves them to " +
+                                                      ini_.SettingsFile() + " from now on.");
+    }
     if (fileState == SettingsFileState::Unreadable) {
         services_.toolkit.ShowError(kProgramName, std::string(kProgramName) + " cannot read its settings file " + ini_.SettingsFile() +
                                                          ":\n" + unreadableReason +
@@ -143,6 +152,13 @@ void Application::LoadSources(bool firstRun) {
     } else if (const auto stored = ParseWholeNumber(ini_.ReadSetting(keys::Interface.section, keys::Interface.key));
                stored && *stored >= 0 && *stored < rows) {
         position = static_cast<std::int16_t>(*stored);
+    } else if (stored && (storedName.empty() || position >= 0)) {
+        // A position that names no line (interfaces gone since, a file from
+        // another machine) says nothing about this machine's lines, and the
+        // list's preselection may be down: start-up chooses as on a first
+        // run. Only a stored name with no line to fall back to is left to be
+        // looked for; a file without a position keeps the preselection.
+        position = FirstRunInterface(interfaces, source.DefaultRouteIndex());
     }
     settings_.interfacePosition = position;
     // With nothing selected the stored name is what the strip looks for.

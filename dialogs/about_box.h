@@ -24,6 +24,7 @@ public:
     bool Loaded() const { return loaded_; }
     void BringToFront();
     platform::WindowDesc& Desc() { return desc_; }
+    platform::Window& Window() { return *window_; }
 
     void OnClick(const std::string& control) override;
     bool OnQueryUnload(platform::CloseReason reason) override;

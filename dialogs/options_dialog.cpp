@@ -63,15 +63,15 @@ constexpr ControlRow kControls[] = {
     {"cpuColour", ControlKind::ColourBox, "colourFrame", 120, 1320, 495, 255, "", 9},
     {"cpuColourCaption", ControlKind::Label, "colourFrame", 720, 1320, 495, 255, "CPU", -1},
     {"memoryColour", ControlKind::ColourBox, "colourFrame", 120, 1680, 495, 255, "", 13},
-    {"memoryColourCaption", ControlKind::Label, "colourFrame", 720, 1680, 615, 255, "メモリー", -1},
+    {"memoryColourCaption", ControlKind::Label, "colourFrame", 720, 1680, 735, 255, "メモリー", -1},
     {"textColour", ControlKind::ColourBox, "colourFrame", 120, 2040, 495, 255, "", 10},
     {"textColourCaption", ControlKind::Label, "colourFrame", 720, 2040, 495, 255, "文字", -1},
     {"positionFrame", ControlKind::Frame, "page", 2280, 2760, 1575, 1215, "表示位置調整", -1},
     {"offsetXCaption", ControlKind::Label, "positionFrame", 240, 360, 495, 255, "横", -1},
-    {"offsetXValue", ControlKind::Label, "positionFrame", 830, 360, 255, 255, "", -1},
+    {"offsetXValue", ControlKind::Label, "positionFrame", 750, 360, 435, 255, "", -1},
     {"offsetX", ControlKind::VScroll, "positionFrame", 1200, 240, 255, 375, "", 11},
     {"offsetYCaption", ControlKind::Label, "positionFrame", 240, 840, 495, 255, "縦", -1},
-    {"offsetYValue", ControlKind::Label, "positionFrame", 830, 840, 255, 255, "", -1},
+    {"offsetYValue", ControlKind::Label, "positionFrame", 750, 840, 435, 255, "", -1},
     {"offsetY", ControlKind::VScroll, "positionFrame", 1200, 720, 255, 375, "", 12},
 };
 

@@ -74,5 +74,11 @@ public:
     // portable copy's folder that other users may change), in the system's
     // words; "" when it did not. Known once SettingsFolder has been asked.
     virtual std::string SettingsFolderNotice() { return {}; }
+    // A settings file that stands where the settings folder would have been
+    // but cannot be written there (Windows: a Hemu.ini beside a program in a
+    // read-only folder): the settings start from it until the settings
+    // folder holds a file of its own. "" when there is none. Known once
+    // SettingsFolder has been asked.
+    virtual std::string SettingsToStartFrom() { return {}; }
 };
 }  // namespace hemu::platform

@@ -34,8 +34,18 @@ std::string Ini::SettingsFile() {
 
 bool Ini::SettingsFileExists() { return files_.FileExists(SettingsFile()); }
 
+std::string Ini::SourceFile() {
+    std::string file = SettingsFile();
+    if (!chosenFile_.empty()) return file;
+    // Asked only where the backend offers one, so other backends see the
+    // same calls as ever.
+    std::string start = files_.SettingsToStartFrom();
+    if (start.empty() || files_.FileExists(file)) return file;
+    return start;
+}
+
 SettingsFileState Ini::ProbeSettingsFile(std::string& reason) {
-    const platform::FileRead read = files_.ReadFile(SettingsFile(), MaxFileBytes);
+    const platform::FileRead read = files_.ReadFile(SourceFile(), MaxFileBytes);
     reason = read.reason;
     switch (read.outcome) {
         case ReadOutcome::Missing: return SettingsFileState::Missing;
@@ -61,7 +71,7 @@ FileWrite Ini::CheckSavable() {
 }
 
 std::string Ini::ReadSetting(std::string_view section, std::string_view key) {
-    const platform::FileRead read = files_.ReadFile(SettingsFile(), MaxFileBytes);
+    const platform::FileRead read = files_.ReadFile(SourceFile(), MaxFileBytes);
     if (read.outcome != ReadOutcome::Read && read.outcome != ReadOutcome::TooLarge) return {};
     std::string_view bytes(read.bytes);
     if (bytes.size() > MaxFileBytes) bytes = bytes.substr(0, MaxFileBytes);
@@ -71,7 +81,11 @@ std::string Ini::ReadSetting(std::string_view section, std::string_view key) {
 FileWrite Ini::WriteSettings(std::span<const IniEntry> entries) {
     if (entries.empty()) return FileWrite::Done();
     const std::string path = SettingsFile();
-    const platform::FileRead read = files_.ReadFile(path, MaxFileBytes);
+    const std::string from = SourceFile();
+    platform::FileRead read = files_.ReadFile(from, MaxFileBytes);
+    // The first save beside a file that could not be written starts from
+    // that file's text; a file from which nothing can be read is no start.
+    if (from != path && read.outcome != ReadOutcome::Read) read = files_.ReadFile(path, MaxFileBytes);
     switch (read.outcome) {
         case ReadOutcome::Unreadable:
             // Rewriting a file we could not read would throw away whatever it holds.
@@ -94,7 +108,7 @@ FileWrite Ini::WriteSettings(std::span<const IniEntry> entries) {
     }
     const std::string bytes = EncodeIni(decoded.encoding, decoded.text, decoded.tail);
     if (bytes.size() > MaxFileBytes) return FileWrite::Failed("the settings would not fit in a settings file");
-    if (read.outcome == ReadOutcome::Read && bytes == read.bytes) return FileWrite::Done();
+    if (read.outcome == ReadOutcome::Read && bytes == read.bytes && from == path) return FileWrite::Done();
     return files_.ReplaceFile(path, bytes);
 }
 

@@ -49,6 +49,11 @@ public:
     std::string SettingsFilePath();
     // The chosen file, or else SettingsFilePath() followed by FileName.
     std::string SettingsFile();
+    // The file that reads come from: SettingsFile(), or while that is missing
+    // the one the backend offers to start from (see Files). Saves always go
+    // to SettingsFile(); the first one starts from this file's text, so that
+    // nothing in it is lost.
+    std::string SourceFile();
     bool SettingsFileExists();
     // Reads the file once; `reason` gets the system's words when it is
     // Unreadable.

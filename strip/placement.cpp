@@ -12,9 +12,15 @@
 namespace hemu {
 namespace {
 
-constexpr double kHoverWidthPx = 87;
-constexpr double kHoverHeightPx = 18;
+// The strip's design is drawn at 96 dpi, where a pixel is 15 twips; its
+// hover zone and the chase gaps are that design's pixels, so they grow with
+// the strip on a screen of more dots per inch.
+constexpr double kDesignTwipsPerPixel = 15;
+constexpr double kHoverWidthTw = 87 * kDesignTwipsPerPixel;
+constexpr double kHoverHeightTw = 18 * kDesignTwipsPerPixel;
 constexpr double kGripTw = 90;
+constexpr double kChaseGapTw = 95 * kDesignTwipsPerPixel;
+constexpr double kChaseDropTw = 5 * kDesignTwipsPerPixel;
 constexpr double kRightLimitTw = 1370;
 constexpr double kBottomLimitTw = 240;
 constexpr double kMaximizedGapTw = 1400;
@@ -25,15 +31,22 @@ bool PointerOverStrip(const PlacementContext& ctx, platform::PixelPoint p) {
     const double left = ctx.stripDesc.leftTw;
     const double top = ctx.stripDesc.topTw;
     // The grip end stays outside, so the strip can still be grabbed there.
-    return cx >= left && cx <= left + kHoverWidthPx * ctx.tpx - kGripTw && cy >= top &&
-           cy <= top + kHoverHeightPx * ctx.tpy;
+    return cx >= left && cx <= left + kHoverWidthTw - kGripTw && cy >= top && cy <= top + kHoverHeightTw;
 }
 
-bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f) {
+// The shell's windows, and the program's own: the strip would otherwise
+// cover the caption of its own options dialog, chooser or about box, or of
+// a box one of them opened.
+bool IsIgnoredWindow(const PlacementContext& ctx, platform::WindowHandle f, platform::WindowHandle root) {
     auto& d = ctx.desktop;
     const platform::ShellPart part = d.ShellPartOf(f);
     const platform::WindowHandle strip = d.HandleOf(ctx.strip);
-    return f == strip || part != platform::ShellPart::Other;
+    if (f == strip || root == strip || part != platform::ShellPart::Other) return true;
+    for (platform::Window* own : ctx.ownWindows) {
+        const platform::WindowHandle h = d.HandleOf(*own);
+        if (h > 0 && (f == h || root == h)) return true;
+    }
+    return false;
 }
 
 // The window the user works in: the outermost window of the active one's
@@ -50,7 +63,7 @@ std::optional<ActiveWindow> LookAtActiveWindow(const PlacementContext& ctx) {
     const platform::WindowHandle f = d.ForegroundWindow();
     const platform::WindowHandle r = GetRootWindow(d, f);
     if (r <= 0) return std::nullopt;
-    if (IsIgnoredWindow(ctx, f)) return std::nullopt;
+    if (IsIgnoredWindow(ctx, f, r)) return std::nullopt;
     return ActiveWindow{r, d.PlacementOf(r)};
 }
 
@@ -89,8 +102,8 @@ bool Chase(PlacementState& state, const PlacementContext& ctx, const std::option
     // the window, where a single monitor gives the screen's own values:
     // its face starts at (0, 0) and its work area is `wa`.
     if (placement->state == platform::WindowState::Normal) {
-        const double x = tpx * (rn.right - 3 * cap - 95) + tpx * wa.left + ctx.offsetX * tpx;
-        const double y = tpy * (rn.top + 5) + tpy * wa.top + ctx.offsetY * tpy;
+        const double x = tpx * (rn.right - 3 * cap) - kChaseGapTw + tpx * wa.left + ctx.offsetX * tpx;
+        const double y = tpy * rn.top + kChaseDropTw + tpy * wa.top + ctx.offsetY * tpy;
         // Exact on purpose: the stored values are whole twips, so a target
         // that is not whole counts as changed.
         if (!(x == state.savedLeft && y == state.savedTop)) {

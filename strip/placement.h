@@ -41,6 +41,9 @@ struct PlacementContext {
     // Keep out of the way of a full-screen active window on the strip's
     // monitor; read afresh by the caller on every tick.
     bool hideInFullScreen = false;
+    // The program's other windows that are open now (its dialogs), which
+    // chase mode leaves alone like the strip itself.
+    std::vector<platform::Window*> ownWindows = {};
 };
 
 // Where a parked strip stands, and the Top that marks a strip as parked.

@@ -26,7 +26,10 @@ class FakeIfSource : public platform::IfSource {
 public:
     std::optional<std::vector<platform::IfInfo>> Interfaces() override;
     std::optional<platform::IfCounters> Counters(std::uint32_t index) override;
-    std::optional<std::uint32_t> DefaultRouteIndex() override { return defaultRouteIndex; }
+    std::optional<std::uint32_t> DefaultRouteIndex() override {
+        ++routeQuestions;
+        return defaultRouteIndex;
+    }
     void WatchTable(bool on) override;
     platform::IfTableNews TableNews() override;
     std::optional<bool> HasInterfaceNamed(std::string_view name) override;
@@ -52,6 +55,7 @@ public:
     std::vector<std::uint32_t> counterCalls;  // the index of each Counters call
     bool watching = false;
     int newsCalls = 0;
+    int routeQuestions = 0;
     std::vector<std::string> nameQuestions;
 };
 

@@ -155,10 +155,13 @@ public:
     platform::FileWrite CheckReplaceable(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
     std::string SettingsFolderNotice() override { return folderNotice; }
+    std::string SettingsToStartFrom() override { return startFrom; }
 
     std::string folder = "C:\\Hemu";
     // Script: why the first choice of folder was passed over.
     std::string folderNotice;
+    // Script: the file to start from while the settings folder holds none.
+    std::string startFrom;
     char separator = '\\';
     std::map<std::string, std::string> files;
     // Script: paths where something stands that cannot be read, with the

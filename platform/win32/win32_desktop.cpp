@@ -120,6 +120,11 @@ platform::WindowHandle Win32Desktop::Parent(platform::WindowHandle window) {
 platform::ShellPart Win32Desktop::ShellPartOf(platform::WindowHandle window) {
     const HWND hwnd = ToHwnd(window);
     if (!hwnd) return platform::ShellPart::Other;
+    // When the shell's desktop, or Wine's own desktop window, becomes the
+    // foreground (another program's window was activated, or the followed
+    // one minimised), it is the desktop, not a window to chase into its
+    // top-right corner.
+    if (hwnd == ::GetShellWindow() || hwnd == ::GetDesktopWindow()) return platform::ShellPart::Desktop;
     struct Part {
         const wchar_t* className;
         // Always a string, never nullptr: an empty title must match only a

@@ -220,10 +220,16 @@ LRESULT Win32DialogWindow::ControlColour(HDC dc, HWND control) {
 void Win32DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     ::FillRect(item.hDC, &r, background_.Get());
-    const HICON icon = toolkit_.ProgramIcon();
-    if (!icon) return;
+    // The design's 32 pixels scaled like the box around it, or 16 scaled
+    // where that would not fit; the icon file's nearest image is stretched.
     const int room = std::min(r.right - r.left, r.bottom - r.top);
-    const int size = room >= 32 ? 32 : 16;
+    const int large = ::MulDiv(32, toolkit_.DpiY(), 96);
+    const int size = room >= large ? large : ::MulDiv(16, toolkit_.DpiY(), 96);
+    if (!pictureIcon_)
+        pictureIcon_.Reset(static_cast<HICON>(::LoadImageW(toolkit_.Instance(), MAKEINTRESOURCEW(IDI_HEMU),
+                                                           IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    const HICON icon = pictureIcon_ ? pictureIcon_.Get() : toolkit_.ProgramIcon();
+    if (!icon) return;
     ::DrawIconEx(item.hDC, r.left + (r.right - r.left - size) / 2, r.top + (r.bottom - r.top - size) / 2, icon, size,
                  size, 0, nullptr, DI_NORMAL);
 }

@@ -117,6 +117,9 @@ private:
     FontChoice dialogFont_;
     std::vector<ControlWindow> controls_;
     UniqueBrush background_;  // behind the dialog's labels
+    // The program's icon for a picture, at the screen's scale; made on the
+    // first draw.
+    UniqueIcon pictureIcon_;
     bool fitted_ = false;     // FitDialogFont ran (at the first Show)
     // Where the keyboard was when the dialog lost the activation.
     HWND lastFocus_ = nullptr;

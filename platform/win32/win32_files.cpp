@@ -164,7 +164,14 @@ std::string Win32Files::SettingsFolder() {
     const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", appData.data(), static_cast<DWORD>(appData.size()));
     appData.resize(n < appData.size() ? n : 0);
     folder_ = ChooseWindowsSettingsFolder(Narrow(exeFolder), FolderIsWritable(exeFolder), Narrow(appData));
+    if (const std::string beside = Narrow(exeFolder) + "Hemu.ini"; *folder_ != Narrow(exeFolder) && FileExists(beside))
+        startFrom_ = beside;
     return *folder_;
+}
+
+std::string Win32Files::SettingsToStartFrom() {
+    SettingsFolder();
+    return startFrom_;
 }
 
 bool Win32Files::FileExists(const std::string& path) {

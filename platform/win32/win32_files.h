@@ -20,9 +20,13 @@ public:
     platform::FileWrite ReplaceFile(const std::string& path, std::string_view content) override;
     platform::FileWrite CheckReplaceable(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
+    // The Hemu.ini beside the executable when the settings went elsewhere
+    // because its folder cannot be written.
+    std::string SettingsToStartFrom() override;
 
 private:
     std::optional<std::string> folder_;
+    std::string startFrom_;
 };
 
 // Whether a new file can be made in `folder` (made and removed at once).

@@ -82,6 +82,11 @@ for c in "96 1" "144 1.5" "192 2"; do
     if wait_map "$STRIP" IsUnMapped 1500; then ok "hidden after $ELAPSED ms with the pointer at its middle"; else fail "the pointer on the strip's middle did not hide it"; fi
     xdotool mousemove $((sx + 300)) $((sy + 300))
     if wait_map "$STRIP" IsViewable 1500; then ok "shown again after $ELAPSED ms"; else fail "the strip stayed hidden"; fi
+    # The zone's far end, scaled: column 80 of 92 and the bottom row.
+    xdotool mousemove $((sx + SW * 80 / 92)) $((sy + SH - 1))
+    if wait_map "$STRIP" IsUnMapped 1500; then ok "hidden with the pointer just left of the grip end"; else fail "the pointer just left of the grip end did not hide it"; fi
+    xdotool mousemove $((sx + 300)) $((sy + 300))
+    wait_map "$STRIP" IsViewable 1500 || fail "the strip stayed hidden"
   fi
   prog_stop
 done

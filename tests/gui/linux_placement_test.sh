@@ -322,9 +322,10 @@ if start_hemu; then
     stop_windows
   done
 
-  # The program's own about box, active, is a window like any other: the
-  # strip goes into its title bar (Qt names an unseen group leader as the
-  # owner of a dialog without a parent, which must not count).
+  # The program's own about box, active, is left alone: the strip stays
+  # where it stood rather than cover the box's caption (Qt names an unseen
+  # group leader as the owner of a dialog without a parent, which must not
+  # make the box another program's window either).
   read -r sx sy _ _ <<<"$(geometry_of "$WID")"
   read -r gx gy <<<"$(point_in strip.grip "$sx" "$sy")"
   xdotool mousemove "$gx" "$gy"
@@ -335,7 +336,11 @@ if start_hemu; then
   ABOUT=
   wait_window '^Hemuについて$' 5 && ABOUT=$WIN
   if [ -n "$ABOUT" ]; then
-    wait_active "$ABOUT" && expect_target "the program's own about box" "$ABOUT" "$ABOUT"
+    if wait_active "$ABOUT"; then
+      sleep 0.5
+      if [ "$(position_of "$WID")" = "$sx $sy" ]; then ok "the program's own about box active: the strip stays at ($sx $sy)"
+      else fail "the program's own about box active: the strip moved from ($sx $sy) to ($(position_of "$WID"))"; fi
+    fi
     "$TW" close "$ABOUT"
   else
     fail "no about box after the menu's About(&A)"

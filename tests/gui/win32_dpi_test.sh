@@ -42,6 +42,24 @@ for c in "96 1" "120 1.25" "144 1.5" "192 2"; do
   # Bar colours only inside the rows the boxes cover.
   bad=$(awk -v h="$H" -v t="$t" -v y="$YELLOW" -v g="$GREEN" '($3 == y || $3 == g) && ($2 < 2 * t || $2 >= h - 2 * t) {n++} END {print n + 0}' "$CASE_DIR/pixels")
   [ "$bad" = 0 ] && ok "no bar pixel on the edges or the boxes' frames" || fail "$bad bar pixels on the edges or frames"
+  if [ "$DPI" = 192 ]; then
+    # The hover zone is the 96-dpi one scaled: up to column 81 and row 18 of
+    # 92 x 17, so here 162 and 36; the grip end beyond stays outside.
+    while read -r dx dy want what; do
+      park_pointer
+      wait_map "$STRIP" IsViewable 1500 || true
+      xdotool mousemove $((X + dx)) $((Y + dy))
+      if [ "$want" = IsUnMapped ]; then
+        if wait_map "$STRIP" IsUnMapped 1500; then ok "pointer at ($dx, $dy), $what: hidden"; else fail "pointer at ($dx, $dy), $what: the strip stayed shown"; fi
+      elif stays_map "$STRIP" IsViewable 500; then ok "pointer at ($dx, $dy), $what: stays shown"
+      else fail "pointer at ($dx, $dy), $what: the strip hid"; fi
+    done <<EOF
+$((W * 80 / 92)) $((H - 2)) IsUnMapped bottom right of the readings
+162 36 IsUnMapped the zone's far corner
+$((W - 8)) 10 IsViewable grip end
+EOF
+    park_pointer
+  fi
   if [ "$DPI" = 192 ] && [ -n "${HEMU_DOCS_SHOTS:-}" ]; then
     convert "$SHOT" -crop "${W}x$H+$X+$Y" +repage "$HEMU_DOCS_SHOTS/win32-strip-200.png"
     convert "$HEMU_DOCS_SHOTS/win32-strip-200.png" -scale 400% "$HEMU_DOCS_SHOTS/win32-strip-200-4x.png"

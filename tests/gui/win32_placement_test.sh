@@ -233,10 +233,10 @@ if start_strip 20; then
         [ "$EXPECT" = "${NORMAL_TARGET:-}" ] || fail "the owner's target moved: ($EXPECT), was (${NORMAL_TARGET:-})"
         expect_strip_at "$EXPECT" "dialog of the window active"
     fi
-    # The program's own about box, active, is a window like any other: the
-    # strip goes into its title bar, although a hidden window owns it to
-    # keep it off the taskbar. Wine draws a tool window's frame itself, so
-    # its X window is the whole window.
+    # The program's own about box, active, is left alone: the strip stays
+    # where it stood rather than cover the box's caption (a hidden window
+    # owns the box to keep it off the taskbar, which must not make it
+    # another program's window either).
     read -r sx sy _ _ <<<"$(geometry_of "$STRIP")"
     xdotool mousemove $(point_in strip.grip "$sx" "$sy")
     sleep 0.3
@@ -246,10 +246,10 @@ if start_strip 20; then
     ABOUT=""
     wait_window '^Hemuについて$' 5 && ABOUT=$WIN
     if [ -n "$ABOUT" ]; then
-        read -r ax ay aw ah <<<"$(geometry_of "$ABOUT")"
-        NORMAL="$ax $ay $((ax + aw)) $((ay + ah))" SHOW=1
-        expect_target "$XX" "$YY"
-        expect_strip_at "$EXPECT" "the program's own about box active"
+        hex=$(printf '0x%x' "$ABOUT")
+        for _ in $(seq 1 30); do [ "$(active_window)" = "$hex" ] && break; sleep 0.1; done
+        sleep 0.5
+        expect_strip_at "$sx $sy" "the program's own about box active"
         # Its OK, below the small caption.
         click_control "$ABOUT" about.ok
         park_pointer

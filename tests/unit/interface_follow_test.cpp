@@ -373,14 +373,37 @@ TEST(FirstRunInterface, TheInterfaceThatCarriesTraffic) {
     }
 }
 
-TEST(FirstRunInterface, OnlyTheFirstRunAsksForTheDefaultRoute) {
-    AppOnFake run;
-    run.fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
-                                Row(3, IfKind::Ethernet, "eth0")};
-    run.fake.interfaces.defaultRouteIndex = 3;
-    // A file without a usable choice keeps the list's own, the first Ethernet row.
-    ASSERT_TRUE(run.StartApp("[Check]\r\nbps= 1\r\n"));
-    EXPECT_EQ(run.CurrentSettings().interfacePosition, 1);
+// A file whose stored position names no line of this machine takes the
+// first run's choice, not the list's preselection (here a down row); a
+// usable choice is kept, and a file without a position keeps the
+// preselection, as ever: neither asks for the default route.
+TEST(FirstRunInterface, AStoredChoiceThatNamesNoLineTakesTheFirstRunChoice) {
+    const struct {
+        const char* check;
+        std::int16_t position;
+        bool asksForTheRoute;
+    } cases[] = {
+        {"InterFace= 9\r\n", 2, true},
+        {"InterFace= 3\r\n", 2, true},
+        {"InterFace=-1\r\n", 2, true},
+        {"InterFace=abc\r\n", 1, false},
+        {"bps= 1\r\n", 1, false},
+        {"InterFace= 9\r\nInterFaceName=gone0\r\n", 2, true},
+        {"InterFace= 0\r\n", 0, false},
+        {"InterFace= 1\r\n", 1, false},
+        {"InterFace= 9\r\nInterFaceName=ifb0\r\n", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        AppOnFake run;
+        run.fake.interfaces.rows = {Row(1, IfKind::Loopback, "lo"), Row(2, IfKind::Ethernet, "ifb0", kDown),
+                                    Row(3, IfKind::Ethernet, "eth0")};
+        run.fake.interfaces.defaultRouteIndex = 3;
+        ASSERT_TRUE(run.StartApp(std::string("[Check]\r\n") + c.check));
+        EXPECT_EQ(run.CurrentSettings().interfacePosition, c.position);
+        EXPECT_TRUE(run.IniHasLine("InterFace= " + std::to_string(c.position)));
+        EXPECT_EQ(run.fake.interfaces.routeQuestions, c.asksForTheRoute ? 1 : 0);
+    }
 }
 
 }  // namespace

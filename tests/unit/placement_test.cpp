@@ -51,7 +51,9 @@ public:
         Clear();
     }
 
-    bool Tick() { return PlacementTick(state, {desk, *window, desc, chase, offsetX, offsetY, tpx, tpy}); }
+    bool Tick() {
+        return PlacementTick(state, {desk, *window, desc, chase, offsetX, offsetY, tpx, tpy, false, ownWindows});
+    }
     void Clear() {
         tk.calls.clear();
         desk.calls.clear();
@@ -77,6 +79,7 @@ public:
     bool chase = false;
     std::int16_t offsetX = 0, offsetY = 0;
     double tpx = 15, tpy = 15;
+    std::vector<platform::Window*> ownWindows;
 };
 
 TEST_F(PlacementTest, ScreenSaverParksOnEveryTickAndNothingElseRuns) {
@@ -181,6 +184,44 @@ TEST_F(PlacementTest, HoverZoneIsInclusiveAndLeavesTheGripEndOut) {
         Tick();
         EXPECT_EQ(window->IsVisible(), !c.inside);
         EXPECT_EQ(tk.calls, c.inside ? (Calls{"hide strip", "topmost strip"}) : Calls{});
+    }
+}
+
+// The zone is the 96-dpi one in twips, so it covers as much of the strip
+// at any dpi: at 192 dpi the strip of 1380 twips is 184 pixels wide and the
+// zone 162 of them, not 75.
+TEST_F(PlacementTest, HoverZoneGrowsWithTheStripAboveNinetySixDpi) {
+    struct Case {
+        int dpi;
+        platform::PixelPoint topLeft, bottomRight;
+    };
+    // Strip at (1500, 1500) twips; the zone's far corner at (2715, 1770).
+    const Case cases[] = {
+        {96, {100, 100}, {181, 118}},
+        {120, {125, 125}, {226, 147}},
+        {144, {150, 150}, {271, 177}},
+        {192, {200, 200}, {362, 236}},
+    };
+    for (const auto& c : cases) {
+        tpx = tpy = 1440.0 / c.dpi;
+        const struct {
+            platform::PixelPoint at;
+            bool inside;
+        } points[] = {
+            {c.topLeft, true},
+            {c.bottomRight, true},
+            {{c.topLeft.x - 1, c.topLeft.y}, false},
+            {{c.topLeft.x, c.topLeft.y - 1}, false},
+            {{c.bottomRight.x + 1, c.topLeft.y}, false},
+            {{c.topLeft.x, c.bottomRight.y + 1}, false},
+        };
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << p.at.x << "," << p.at.y);
+            window->Show();
+            desk.cursor = p.at;
+            Tick();
+            EXPECT_EQ(window->IsVisible(), !p.inside);
+        }
     }
 }
 
@@ -389,6 +430,70 @@ TEST_F(PlacementTest, NormalTargetSitsLeftOfTheCaptionButtons) {
     }
 }
 
+// The gaps left of the caption buttons and below the frame's top are the
+// 96-dpi design's pixels; the caption's height is the system's own, already
+// in the screen's pixels.
+TEST_F(PlacementTest, ChaseGapsGrowWithTheDpi) {
+    struct Case {
+        int dpi;
+        std::int32_t caption;
+        std::string move;
+    };
+    const Case cases[] = {
+        // 15 * (800 - 3 * 19) - 95 * 15, 15 * 100 + 5 * 15
+        {96, 19, "move strip 9720 1575"},
+        {120, 24, "move strip 7311 1275"},
+        {144, 29, "move strip 5705 1075"},
+        // 496 pixels: 190 left of the caption buttons, 10 below the top
+        {192, 38, "move strip 3720 825"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        ChaseNormalApp();
+        tpx = tpy = 1440.0 / c.dpi;
+        desk.captionHeight = c.caption;
+        state = {};
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), Calls{c.move});
+    }
+}
+
+// The options dialog, the chooser and the about box, and any box that one of
+// them or the strip owns, are the program's own: chasing them would cover
+// the caption the user is about to use. A window that is not (or no longer)
+// one of them is chased as any other.
+TEST_F(PlacementTest, TheProgramsOwnWindowsAreNotChased) {
+    platform::WindowDesc dialogDesc;
+    dialogDesc.name = "dialog";
+    const auto dialog = tk.CreateWindow(dialogDesc, events);
+    constexpr WindowHandle kDialog = 50, kBoxOfDialog = 51, kBoxOfStrip = 52;
+    desk.handles[dialog.get()] = kDialog;
+    desk.parents[kBoxOfDialog] = kDialog;
+    desk.parents[kBoxOfStrip] = kStrip;
+    struct Case {
+        WindowHandle foreground;
+        bool dialogOpen;
+        bool chased;
+    };
+    const Case cases[] = {
+        {kDialog, true, false},      {kBoxOfDialog, true, false}, {kBoxOfStrip, true, false},
+        {kBoxOfStrip, false, false}, {kDialog, false, true},      {kApp, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.foreground << (c.dialogOpen ? " open" : " closed"));
+        ChaseNormalApp();
+        desk.foreground = c.foreground;
+        for (const WindowHandle w : {kDialog, kStrip, kApp})
+            desk.placements[w] = Placement(kNormal, {100, 100, 800, 600});
+        ownWindows = c.dialogOpen ? std::vector<platform::Window*>{dialog.get()} : std::vector<platform::Window*>{};
+        state = {};
+        Clear();
+        Tick();
+        EXPECT_EQ(Moves(), c.chased ? Calls{"move strip 9720 1575"} : Calls{});
+    }
+}
+
 TEST_F(PlacementTest, ClampedTargetStaysPutUntilTheTargetChanges) {
     struct Case {
         const char* name;
@@ -476,15 +581,16 @@ TEST_F(PlacementTest, OtherWindowStatesLeaveTheStripAlone) {
 }
 
 TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
-    // At 12.5 twips per pixel the target x = 12.5 * 649 = 8112.5 is never a
-    // whole number, so the exact comparison sends a move on every tick.
+    // At 12.5 twips per pixel the target x = 12.5 * (802 - 57) - 95 * 15 =
+    // 7887.5 is never a whole number, so the exact comparison sends a move
+    // on every tick.
     ChaseNormalApp();
     tpx = 12.5;
-    desk.placements[kApp] = Placement(kNormal, {100, 100, 801, 600});
+    desk.placements[kApp] = Placement(kNormal, {100, 100, 802, 600});
     Tick();
     Tick();
-    EXPECT_EQ(Moves(), (Calls{"move strip 8112 1575", "move strip 8112 1575"}));
-    EXPECT_EQ(state.savedLeft, 8112);
+    EXPECT_EQ(Moves(), (Calls{"move strip 7888 1575", "move strip 7888 1575"}));
+    EXPECT_EQ(state.savedLeft, 7888);
 }
 
 // A tick that reports itself settled promises that the next one, with the
@@ -522,7 +628,7 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
         {"target between twips", [](PlacementTest& t) {
              t.ChaseNormalApp();
              t.tpx = 12.5;
-             t.desk.placements[kApp] = Placement(kNormal, {100, 100, 801, 600});
+             t.desk.placements[kApp] = Placement(kNormal, {100, 100, 802, 600});
          }, {false, false, false}},
     };
     for (const auto& c : cases) {

@@ -200,6 +200,36 @@ TEST_F(StartupTest, AFolderPassedOverIsToldOnceAndTheStripRuns) {
     EXPECT_TRUE(MenuChecked("trayIcon")) << "the settings still read from where they are kept";
 }
 
+// A Hemu.ini beside a program whose folder cannot be written: the settings
+// start from it, the saves go to the settings folder and keep all it holds,
+// and the user hears of it at the start that makes the new file, not after.
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenIsReadAndTheSavesGoElsewhere) {
+    const std::string beside = "C:\\Program Files\\Hemu\\Hemu.ini";
+    const std::string theirs = "[Check]\r\nTaskDisp=1\r\n[Coord]\r\nxx=-40\r\n[Mine]\r\nkept=yes\r\n";
+    fake.files.files[beside] = theirs;
+    fake.files.startFrom = beside;
+    UseTwoInterfaces();
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(MenuChecked("trayIcon"));
+    EXPECT_EQ(CurrentSettings().options.offsetX, -40);
+    ASSERT_EQ(fake.toolkit.errors.size(), 1u);
+    EXPECT_NE(fake.toolkit.errors[0].find(beside), std::string::npos) << fake.toolkit.errors[0];
+    EXPECT_NE(fake.toolkit.errors[0].find(fake.IniPath()), std::string::npos) << fake.toolkit.errors[0];
+    EXPECT_TRUE(IniHasLine("xx=-40"));
+    EXPECT_TRUE(IniHasLine("kept=yes"));
+    EXPECT_TRUE(IniHasLine("InterFace= 0"));
+    app->End();
+    EXPECT_EQ(fake.files.files[beside], theirs);
+
+    // The next start reads its own file and says nothing.
+    IniText().replace(IniText().find("xx=-40"), 6, "xx= 12");
+    app.reset();
+    fake.toolkit.errors.clear();
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(CurrentSettings().options.offsetX, 12);
+    EXPECT_TRUE(fake.toolkit.errors.empty());
+}
+
 TEST_F(StartupTest, OffsetsAndUnit) {
     ASSERT_TRUE(StartApp("[Coord]\nxx=-40\nyy= 12\n[Check]\nbps= 8\n"));
     EXPECT_EQ(CurrentSettings().options.offsetX, -40);

@@ -12,6 +12,10 @@
 //   test_window_win32 move-hemu X Y
 //       moves the visible top-level window titled "Hemu" there, as any
 //       other program may
+//   test_window_win32 texts TITLE
+//       prints "x y w h text" for each visible control of the visible
+//       window TITLE, in its client area's pixels: what a screen reader
+//       reads there
 #include <windows.h>
 
 #include <cstdio>
@@ -174,6 +178,26 @@ int Send(const wchar_t* title, const std::wstring& what) {
     return ::PostMessageW(target, msg, 0, 0) ? 0 : 1;
 }
 
+BOOL CALLBACK PrintControl(HWND control, LPARAM parent) {
+    if (!::IsWindowVisible(control)) return TRUE;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&r), 2);
+    wchar_t text[256] = {};
+    ::GetWindowTextW(control, text, 256);
+    char utf8[1024] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%ld %ld %ld %ld %s\n", r.left, r.top, r.right - r.left, r.bottom - r.top, utf8);
+    return TRUE;
+}
+
+int PrintTexts(const wchar_t* title) {
+    const HWND window = VisibleWindow(title);
+    if (!window) return 1;
+    ::EnumChildWindows(window, PrintControl, reinterpret_cast<LPARAM>(window));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -182,6 +206,7 @@ int wmain(int argc, wchar_t** argv) {
         return OpenWindow(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (cmd == L"send" && argc == 4) return Send(argv[2], argv[3]);
     if (cmd == L"close-hemu" && argc == 2) return Send(L"Hemu", L"close");
+    if (cmd == L"texts" && argc == 3) return PrintTexts(argv[2]);
     if (cmd == L"move-hemu" && argc == 4) {
         const HWND strip = VisibleWindow(L"Hemu");
         if (!strip) return 1;
@@ -192,6 +217,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fprintf(stderr,
                  "usage: test_window_win32 window X Y W H TITLE STATEFILE | send TITLE maximize|restore|dialog|close|fullscreen|windowed |"
-                 " close-hemu | move-hemu X Y\n");
+                 " close-hemu | move-hemu X Y | texts TITLE\n");
     return 2;
 }

@@ -104,6 +104,16 @@ TEST_F(DesktopTest, ShellPartsAreTheShellsWindowsByClassAndWholeTitle) {
     EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(untitledTaskbar)), platform::ShellPart::Other);
 }
 
+// Wine answers the foreground question with its desktop window when a window
+// of no Wine program is active; the shell may name another as its own.
+TEST_F(DesktopTest, TheDesktopWindowsAreTheDesktop) {
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(::GetDesktopWindow())), platform::ShellPart::Desktop);
+    if (const HWND shell = ::GetShellWindow()) {
+        EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(shell)), platform::ShellPart::Desktop);
+    }
+    EXPECT_EQ(desktop_.ShellPartOf(ToWindowHandle(Make(L"plain"))), platform::ShellPart::Other);
+}
+
 TEST_F(DesktopTest, ParentLeadsFromAnOwnedWindowToItsOwner) {
     const HWND owner = Make(L"owner");
     const HWND dialog = Make(L"dialog", WS_POPUP | WS_CAPTION, owner);

@@ -24,6 +24,9 @@ options.text_colour   options  textColour
 options.memory_colour options  memoryColour
 options.offset_x      options  offsetX
 options.offset_y      options  offsetY
+options.offset_x_value options offsetXValue
+options.offset_y_value options offsetYValue
+options.memory_caption options memoryColourCaption
 options.sent_caption  options  sendScaleCaption
 options.base_caption  options  backgroundColourCaption
 options.colours_frame options  colourFrame
