@@ -32,7 +32,7 @@ TEST(LinuxQtOptions, StartTheStripAndLeaveOursToUs) {
         {{"-bogus"}, CommandAction::Misuse},
     };
     for (const auto& c : cases) {
-        const CommandLine line = ParseCommandLine(c.args, qt::QtStandardOption);
+        const CommandLine line = ParseCommandLine(c.args, {.desktopChoice = true, .toolkitOptions = qt::QtStandardOption});
         EXPECT_EQ(line.action, c.action) << c.args.front();
         EXPECT_EQ(line.settingsFile, c.settingsFile) << c.args.front();
     }

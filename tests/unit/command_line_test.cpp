@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST(CommandLine, LinuxChoosesItsDesktop) {
         {{"--desktopx11"}, CommandAction::Misuse, "unknown option: --desktopx11"},
     };
     for (const auto& c : cases) {
-        const CommandLine line = ParseCommandLine(c.args, {.desktopChoice = true});
+        const CommandLine line = ParseCommandLine(c.args, {.desktopChoice = true, .toolkitOptions = {}});
         EXPECT_EQ(line.action, c.action) << (c.args.empty() ? "(none)" : c.args.front());
         EXPECT_EQ(line.problem, c.problem);
         EXPECT_EQ(line.desktop, c.desktop);
@@ -74,7 +75,7 @@ TEST(CommandLine, LinuxChoosesItsDesktop) {
     const std::vector<std::string_view> asked{"--desktop=x11"};
     EXPECT_EQ(ParseCommandLine(asked).problem, "unknown option: --desktop=x11");
     EXPECT_EQ(UsageText().find("--desktop"), std::string::npos);
-    EXPECT_NE(UsageText({.desktopChoice = true}).find("--desktop=auto|x11|wayland"), std::string::npos);
+    EXPECT_NE(UsageText({.desktopChoice = true, .toolkitOptions = {}}).find("--desktop=auto|x11|wayland"), std::string::npos);
 }
 
 TEST(CommandLine, VersionAndUsageTexts) {
@@ -86,9 +87,6 @@ TEST(CommandLine, VersionAndUsageTexts) {
     EXPECT_NE(usage.find("--settings FILE"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');
 }
-
-}  // namespace
-}  // namespace hemu
 
 // A toolkit's own options go to the toolkit with their values, wherever
 // they stand; ours are read around them.
@@ -115,7 +113,7 @@ TEST(CommandLine, PassesOverTheToolkitsOptions) {
         {{"-styles", "Fusion"}, CommandAction::Misuse, "unknown option: -styles"},
     };
     for (const auto& c : cases) {
-        const CommandLine line = ParseCommandLine(c.args, {.toolkitOptions = toolkit});
+        const CommandLine line = ParseCommandLine(c.args, {.desktopChoice = false, .toolkitOptions = toolkit});
         EXPECT_EQ(line.action, c.action) << c.args.front();
         EXPECT_EQ(line.problem, c.problem) << c.args.front();
         EXPECT_EQ(line.settingsFile, c.settingsFile) << c.args.front();
@@ -123,3 +121,6 @@ TEST(CommandLine, PassesOverTheToolkitsOptions) {
     // Without a toolkit's table they are unknown, as on Windows.
     EXPECT_EQ(ParseCommandLine(std::vector<std::string_view>{"-style", "Fusion"}).action, CommandAction::Misuse);
 }
+
+}  // namespace
+}  // namespace hemu

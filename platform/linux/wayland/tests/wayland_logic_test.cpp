@@ -173,7 +173,7 @@ TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
     }
 
     // A greyed chase entry is passed over by arrows and its letter.
-    entries = MakePopupMenu({true, false, false, false}, false, "no active window here").entries;
+    entries = MakePopupMenu({true, false, false, false}, "no active window here").entries;
     ASSERT_FALSE(entries[at("chase")].enabled);
     EXPECT_TRUE(entries[at("chase")].checked);
     EXPECT_EQ(AnswerKey(entries, at("history"), KEY_DOWN).marked, at("trayIcon"));
