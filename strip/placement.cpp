@@ -210,7 +210,11 @@ bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     const bool hide = over || (ctx.hideInFullScreen && CoversTheStrip(state, ctx, active));
     if (hide && ctx.strip.IsVisible()) {
         ctx.strip.Hide();
-        ctx.strip.MakeTopmost();
+        // The pointer's rule asserts the top-most band again. A full-screen
+        // window is another program's moment: asking for the band then may
+        // take the activation from it (Windows activates a window raised
+        // without SWP_NOACTIVATE), and the strip is out of the way anyway.
+        if (over) ctx.strip.MakeTopmost();
         acted = true;
     } else if (!hide && !ctx.strip.IsVisible()) {
         ctx.strip.Show();

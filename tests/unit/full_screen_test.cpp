@@ -108,6 +108,10 @@ TEST(FullScreenTick, WhoseFullScreenWindowHidesTheStrip) {
         s.Tick();
         s.Tick();
         EXPECT_EQ(s.Visible(), c.visible);
+        // Only the pointer's hiding asks for the top-most band again: asked
+        // for over a full-screen window, it could take that window's
+        // activation.
+        EXPECT_EQ(CallsStartingWith(s.tk.calls, "topmost ").empty(), !c.pointerOnStrip);
         if (!c.chase) {
             EXPECT_TRUE(s.Moves().empty()) << "hiding moves nothing";
             EXPECT_EQ(s.state.savedLeft, 1500);
