@@ -89,8 +89,18 @@ void Win32Window::CentreOnScreen() {
     RECT r{};
     if (!::GetWindowRect(hwnd_, &r)) return;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    // The monitor the user works on when the description names one, else
+    // the primary screen.
+    RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (desc_.centreWidthTw > 0 && desc_.centreHeightTw > 0) {
+        const PixelScale s = toolkit_.Scale();
+        area.left = static_cast<LONG>(std::lround(desc_.centreLeftTw / s.twipsPerPixelX));
+        area.top = static_cast<LONG>(std::lround(desc_.centreTopTw / s.twipsPerPixelY));
+        area.right = area.left + static_cast<LONG>(std::lround(desc_.centreWidthTw / s.twipsPerPixelX));
+        area.bottom = area.top + static_cast<LONG>(std::lround(desc_.centreHeightTw / s.twipsPerPixelY));
+    }
+    const int x = static_cast<int>(area.left) + (static_cast<int>(area.right - area.left) - w) / 2;
+    const int y = static_cast<int>(area.top) + (static_cast<int>(area.bottom - area.top) - h) / 2;
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     StorePosition();
 }

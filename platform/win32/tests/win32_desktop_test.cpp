@@ -220,6 +220,34 @@ TEST_F(DesktopTest, HandleOfAToolkitWindow) {
     }
 }
 
+// A centred dialog stands in the middle of the area its description names
+// (the strip's monitor), not of the primary screen.
+TEST_F(DesktopTest, ACentredDialogStandsInTheMiddleOfItsArea) {
+    static Win32Toolkit toolkit(::GetModuleHandleW(nullptr));
+    const PixelScale s = toolkit.Scale();
+    platform::WindowDesc desc;
+    desc.dialog = true;
+    desc.centred = true;
+    desc.caption = "Centred";
+    desc.widthTw = 200 * s.twipsPerPixelX;
+    desc.heightTw = 100 * s.twipsPerPixelY;
+    desc.centreLeftTw = 40 * s.twipsPerPixelX;
+    desc.centreTopTw = 30 * s.twipsPerPixelY;
+    desc.centreWidthTw = 400 * s.twipsPerPixelX;
+    desc.centreHeightTw = 300 * s.twipsPerPixelY;
+    platform::WindowEvents events;
+    auto window = toolkit.CreateWindow(desc, events);
+    window->Show();
+    RECT r{};
+    ASSERT_TRUE(::GetWindowRect(static_cast<Win32Window&>(*window).Handle(), &r));
+    EXPECT_NEAR((r.left + r.right) / 2, 40 + 400 / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 30 + 300 / 2, 1);
+    window->Destroy();
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 }  // namespace
 // A later copy's request: the registered message posted to the holder's
 // hidden window reaches its queue; every message of this thread is looked
