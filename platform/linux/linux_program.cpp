@@ -29,6 +29,7 @@
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
+#include "platform/linux/x11_state.h"
 #include "platform/linux/xdg_autostart.h"
 #ifdef HEMU_WAYLAND
 #include "platform/linux/wayland/wl_desktop.h"
@@ -285,7 +286,11 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
         // The desktop looks at the pointer only on and next to windows it
         // knows as ours. Only the chase step names the strip to it, and it
         // does not run with chase mode off or without an active window.
-        desktop.HandleOf(hemuApp.Strip().Window());
+        if (desktop.HandleOf(hemuApp.Strip().Window()) > 0) {
+            // In this order, so that no change in between goes unheard.
+            desktop.PassRootNewsToToolkit();
+            LeaveRootPropertiesToDesktop();
+        }
     });
     return HemuApplication::exec();
 }

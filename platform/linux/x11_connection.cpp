@@ -31,6 +31,8 @@ constexpr std::array<const char*, kAtomCount> kAtomNames = {
     "_NET_WM_WINDOW_TYPE_TOOLBAR",
     "_NET_WM_WINDOW_TYPE_SPLASH",
     "WM_CLIENT_LEADER",
+    "_NET_SUPPORTED",
+    "_NET_VIRTUAL_ROOTS",
 };
 
 }  // namespace

@@ -36,6 +36,8 @@ enum AtomIndex : std::size_t {
     kTypeToolbar,
     kTypeSplash,
     kWmClientLeader,
+    kNetSupported,
+    kNetVirtualRoots,
     kAtomCount
 };
 

@@ -65,6 +65,7 @@ struct X11Desktop::Impl {
     bool loopWatches = false;
     // A drain in the middle of a placement step found news.
     bool newsAfterAnswers = false;
+    bool passRootNews = false;
 
     void Open() {
         x.Open();
@@ -204,6 +205,7 @@ struct X11Desktop::Impl {
                 pointer.OnMapped(ev.xmap.window);
                 return Ours(ev.xmap.window) || Followed(ev.xmap.window);
             case PropertyNotify:
+                if (passRootNews && ev.xproperty.window == x.root) PassOn(ev);
                 return OnProperty(ev.xproperty.window, ev.xproperty.atom);
             case ConfigureNotify: {
                 const ::Window w = ev.xconfigure.window;
@@ -240,6 +242,20 @@ struct X11Desktop::Impl {
             default:
                 return false;
         }
+    }
+
+    // Sent with no event mask, an event goes to the client that made the
+    // window it is sent to: each of our own windows is the toolkit's.
+    void PassOn(XEvent& ev) {
+        const Atom atom = ev.xproperty.atom;
+        if (atom != x.atoms[x11::kNetWorkarea] && atom != x.atoms[x11::kNetSupported] &&
+            atom != x.atoms[x11::kNetVirtualRoots])
+            return;
+        const auto& own = pointer.Own();
+        if (own.empty()) return;
+        XEvent copy = ev;
+        XSendEvent(x.dpy, *own.begin(), False, NoEventMask, &copy);
+        x.Flush();
     }
 
     bool OnProperty(::Window window, Atom atom) {
@@ -410,6 +426,8 @@ bool X11Desktop::Quiet() const {
 std::uint64_t X11Desktop::RequestsSent() const {
     return impl_->x.dpy ? static_cast<std::uint64_t>(XNextRequest(impl_->x.dpy)) : 0;
 }
+
+void X11Desktop::PassRootNewsToToolkit() { impl_->passRootNews = impl_->x.dpy != nullptr; }
 
 bool X11Desktop::UnderXwayland() const { return impl_->xwayland; }
 

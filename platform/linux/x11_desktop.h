@@ -79,6 +79,14 @@ public:
     // the pointer is on the strip (see x11_pointer.h).
     void WatchOwnWindow(platform::WindowHandle window);
 
+    // From now on the toolkit's own connection no longer hears of the root's
+    // property changes (see x11_state.h), which this connection hears anyway:
+    // the few it keeps its own answers by (the work area, the window
+    // manager's support) are passed on to it, sent to one of our windows,
+    // which its connection made. Every other one (the active window, the
+    // stacking) then wakes this connection only.
+    void PassRootNewsToToolkit();
+
     // The X server runs as XWayland, the X11 part of a Wayland session.
     bool UnderXwayland() const;
     // Whether the X server tells of its screen saver (MIT-SCREEN-SAVER);

@@ -114,4 +114,14 @@ void CancelSystemMove(QWidget& window) {
     XFlush(dpy);
 }
 
+void LeaveRootPropertiesToDesktop() {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    const ::Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, root, &attributes)) return;
+    XSelectInput(dpy, root, attributes.your_event_mask & ~PropertyChangeMask);
+    XFlush(dpy);
+}
+
 }  // namespace hemu::qt

@@ -30,4 +30,12 @@ bool MoveMapped(QWidget& window, int x, int y);
 // Asks the window manager to stop a move it runs for `window`.
 void CancelSystemMove(QWidget& window);
 
+// Takes the root window's property changes off Qt's own connection. Each
+// activation and restack changes a few of them, and every one would wake
+// Qt's event reader and then the program's event loop; the program's desktop
+// connection hears them all the same, and passes on the few that Qt keeps
+// its own answers by (X11Desktop::PassRootNewsToToolkit). What else Qt asks
+// of the root (the screens' changes, the tray's arrival) is kept.
+void LeaveRootPropertiesToDesktop();
+
 }  // namespace hemu::qt
