@@ -71,9 +71,13 @@ platform::WindowHandle GetRootWindow(platform::Desktop& desktop, platform::Windo
 bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stripDesc,
                        const std::vector<platform::Monitor>& monitors, double tpx, double tpy);
 
-// True when the tick neither moved, showed nor hid the strip and left the
-// saved position as it was: the next tick would then do the same, until one
-// of its answers changes.
+// True when a tick right after this one, given the same answers, would
+// neither move, show nor hide the strip nor change the saved position: this
+// one did none of that, or what it did needs no second look (a move to where
+// the answers put the strip). Until one of its answers changes, the next
+// tick would then change nothing. False while something is left for the
+// next tick: a strip parked for the screen saver, a target between whole
+// twips, a move that put the strip under the pointer.
 bool PlacementTick(PlacementState& state, const PlacementContext& ctx);
 
 }  // namespace hemu

@@ -5,9 +5,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMoveEvent>
 #include <QObject>
+#include <QWidget>
+#include <QWindow>
 #include <utility>
 
+#include "platform/linux/qt_desc_widget.h"
 #include "platform/linux/qt_toolkit.h"
 
 namespace hemu::qt {
@@ -74,6 +78,8 @@ protected:
         if (!settled_->held.empty()) {
             switch (event->type()) {
             case QEvent::Move:
+                if (!OwnMoveArriving(watched, *static_cast<QMoveEvent*>(event))) settled_->WakeAll();
+                break;
             case QEvent::Resize:
             case QEvent::Show:
             case QEvent::Hide:
@@ -101,6 +107,17 @@ protected:
     }
 
 private:
+    // A window the core moved is told of the move when the window system
+    // has made it, after the tick that asked for it. That tick already saw
+    // the place, and settled with it.
+    // Qt tells the window's QWindow first, then the widget.
+    static bool OwnMoveArriving(QObject* watched, const QMoveEvent& move) {
+        const QObject* target = watched;
+        if (watched->isWindowType()) target = QWidget::find(static_cast<QWindow*>(watched)->winId());
+        const auto* widget = dynamic_cast<const DescWidget*>(target);
+        return widget && widget->isWindow() && move.pos() == widget->DescribedPlace();
+    }
+
     std::shared_ptr<SettledTimers> settled_;
 };
 

@@ -209,7 +209,7 @@ struct X11Desktop::Impl {
                 return OnProperty(ev.xproperty.window, ev.xproperty.atom);
             case ConfigureNotify: {
                 const ::Window w = ev.xconfigure.window;
-                const bool news = w == x.root || Ours(w) || Followed(w);
+                bool news = w == x.root || Followed(w);
                 if (w == x.root) {
                     screenWidth = ev.xconfigure.width;
                     screenHeight = ev.xconfigure.height;
@@ -218,6 +218,12 @@ struct X11Desktop::Impl {
                 }
                 pointer.OnConfigured(ev.xconfigure);
                 windows.OnConfigured(ev.xconfigure);
+                // Our own window's move changes an answer only where the
+                // pointer is told relative to it (XWayland) or must be
+                // looked at again; elsewhere a pointer that the move brings
+                // onto the strip or off it sends a crossing event. The
+                // toolkit tells the program of a move it did not ask for.
+                if (Ours(w)) news = news || xwayland || !pointer.KeptByEvents();
                 return news;
             }
             case GravityNotify: {

@@ -111,7 +111,7 @@ public:
 TEST_F(ScreenChangeTest, UnpluggedMonitorBringsTheStripOverAndThePlaceIsKept) {
     EXPECT_TRUE(Tick()) << "nothing changed yet";
     desk.monitors = {kLeft};
-    EXPECT_FALSE(Tick());
+    EXPECT_TRUE(Tick()) << "the move into view needs no second look";
     EXPECT_EQ(Moves(), Calls{"move strip 17820 300"});
     EXPECT_EQ(state.savedLeft, 17820);
     tk.calls.clear();

@@ -147,11 +147,12 @@ TEST(FullScreenTick, ChangingTheMarkActsOnTheNextTick) {
     FullScreenDesk s;
     s.Tick();
     ASSERT_FALSE(s.Visible());
+    // Each acts at once, and the tick after it would find nothing to do.
     s.mark = false;
-    EXPECT_FALSE(s.Tick());
+    EXPECT_TRUE(s.Tick());
     EXPECT_TRUE(s.Visible());
     s.mark = true;
-    EXPECT_FALSE(s.Tick());
+    EXPECT_TRUE(s.Tick());
     EXPECT_FALSE(s.Visible());
 }
 
@@ -204,8 +205,10 @@ TEST(FullScreenTick, AHiddenStripSettlesAndTheActiveWindowIsAskedOnce) {
     EXPECT_EQ(std::ranges::count(s.desk.calls, std::string("ForegroundWindow")), 1);
     EXPECT_EQ(CallsStartingWith(s.desk.calls, "PlacementOf"), Calls{"PlacementOf 10"});
     s.FullScreenEnds();
-    EXPECT_FALSE(s.Tick());
+    s.tk.calls.clear();
+    EXPECT_TRUE(s.Tick()) << "shown, and nothing left for the next tick";
     EXPECT_TRUE(s.Visible());
+    EXPECT_EQ(s.tk.calls, (Calls{"show strip", "move strip 9720 1575"}));
 }
 
 // The shell and the strip itself are never a full-screen window, nor is a

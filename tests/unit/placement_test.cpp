@@ -595,9 +595,11 @@ TEST_F(PlacementTest, TargetBetweenWholeTwipsNeverEqualsTheSavedPosition) {
 
 // A tick that reports itself settled promises that the next one, with the
 // same answers, would change nothing: the Linux program then stops ticking
-// until something changes. Each case runs ticks with unchanged answers and
-// lists which ticks may report settled.
-TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
+// until something changes, so a tick that acted may settle only when what it
+// did needs no second look. Each case runs ticks with unchanged answers and
+// lists which ticks report settled; after each one that does, the next tick
+// must make no call to the strip.
+TEST_F(PlacementTest, SettledOnlyWhenTheNextTickWouldChangeNothing) {
     struct Case {
         const char* name;
         void (*setUp)(PlacementTest&);
@@ -606,10 +608,10 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
     const Case cases[] = {
         {"idle, chase off", [](PlacementTest&) {}, {true, true}},
         // The first tick records the dropped place; the next finds it as it is.
-        {"dragged with chase off", [](PlacementTest& t) { t.state.savedLeft = 1; }, {false, true}},
-        {"pointer arrives", [](PlacementTest& t) { t.desk.cursor = {120, 105}; }, {false, true}},
-        {"pointer leaves a hidden strip", [](PlacementTest& t) { t.window->Hide(); }, {false, true}},
-        {"chase moves once", [](PlacementTest& t) { t.ChaseNormalApp(); }, {false, true, true}},
+        {"dragged with chase off", [](PlacementTest& t) { t.state.savedLeft = 1; }, {true, true}},
+        {"pointer arrives", [](PlacementTest& t) { t.desk.cursor = {120, 105}; }, {true, true}},
+        {"pointer leaves a hidden strip", [](PlacementTest& t) { t.window->Hide(); }, {true, true}},
+        {"chase moves once", [](PlacementTest& t) { t.ChaseNormalApp(); }, {true, true, true}},
         {"chase to a target already reached",
          [](PlacementTest& t) {
              t.ChaseNormalApp();
@@ -620,10 +622,16 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
         {"maximized", [](PlacementTest& t) {
              t.ChaseNormalApp();
              t.desk.placements[kApp] = Placement(kMaximised, {100, 100, 800, 600});
-         }, {false, true}},
+         }, {true, true}},
+        // The move puts the strip's hover zone under a pointer that stays:
+        // the next tick hides it.
+        {"chase moves the strip under the pointer", [](PlacementTest& t) {
+             t.ChaseNormalApp();
+             t.desk.cursor = {660, 110};
+         }, {false, true, true}},
         // Parking repeats its move on every tick while the saver runs.
         {"screen saver", [](PlacementTest& t) { t.desk.screenSaver = true; }, {false, false, false}},
-        {"back from parking", [](PlacementTest& t) { t.desc.topTw = kParkedTw; }, {false, true}},
+        {"back from parking", [](PlacementTest& t) { t.desc.topTw = kParkedTw; }, {true, true}},
         // A target between whole twips never matches the saved one.
         {"target between twips", [](PlacementTest& t) {
              t.ChaseNormalApp();
@@ -643,16 +651,31 @@ TEST_F(PlacementTest, SettledOnlyOnceATickChangesNothing) {
         chase = false;
         tpx = 15;
         c.setUp(*this);
+        bool lastSettled = false;
         for (std::size_t i = 0; i < c.settled.size(); ++i) {
             const std::size_t calls = tk.calls.size();
+            const std::int32_t savedLeft = state.savedLeft, savedTop = state.savedTop;
             const bool settled = Tick();
             EXPECT_EQ(settled, c.settled[i]) << "tick " << i + 1;
-            // Settled means no call that changes the strip.
-            if (settled) {
-                EXPECT_EQ(tk.calls.size(), calls) << "tick " << i + 1;
+            if (lastSettled) {
+                EXPECT_EQ(tk.calls.size(), calls) << "tick " << i + 1 << " acted after a settled one";
+                EXPECT_EQ(state.savedLeft, savedLeft) << "tick " << i + 1;
+                EXPECT_EQ(state.savedTop, savedTop) << "tick " << i + 1;
             }
+            lastSettled = settled;
         }
     }
+    // The played-back tick asks the desktop nothing: every answer of a
+    // settled tick after a move was asked once.
+    SetUp();
+    desk.placements.clear();
+    state = {};
+    tpx = 15;
+    ChaseNormalApp();
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(Moves(), Calls{"move strip 9720 1575"});
+    EXPECT_EQ(DeskCount("ForegroundWindow"), 1);
+    EXPECT_EQ(DeskCount("PlacementOf"), 1);
 }
 
 // Two monitors: 1280 x 1024 with a 30-pixel panel at the bottom, and a
