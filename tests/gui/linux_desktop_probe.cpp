@@ -7,9 +7,13 @@
 //                            place WID    the placement record of one window
 //                            idle N MS    N ticks MS ms apart; the requests they sent
 //                            own WID      treat WID as one of the program's own windows
+//                            pass-root    pass the root's news on to the own windows'
+//                                         client, as the program does for Qt's
 //   probe once             one "ask" on a fresh connection
 //   probe window TITLE X Y W H [--owner WID] [--type desktop|dock|menu] [--strut-top N]
-//                          opens a plain window, prints its id, runs until killed
+//                          opens a plain window, prints its id, runs until killed;
+//                          then prints "root ATOM" for each root property
+//                          change sent to it (it asks for none itself)
 //   probe request WID maximize|restore|minimize|activate
 //   probe saver activate|reset
 //   probe name-active WID  writes WID into the root's _NET_ACTIVE_WINDOW,
@@ -180,6 +184,9 @@ int Watch(bool once, bool loop) {
             in >> window;
             desktop.WatchOwnWindow(window);
             std::cout << "ok" << std::endl;
+        } else if (command == "pass-root") {
+            desktop.PassRootNewsToToolkit();
+            std::cout << "ok" << std::endl;
         } else if (command == "quit") {
             break;
         } else {
@@ -265,7 +272,14 @@ int OpenWindow(int argc, char** argv) {
     XFlush(dpy);
     std::cout << w << std::endl;
     XEvent ev;
-    for (;;) XNextEvent(dpy, &ev);
+    for (;;) {
+        XNextEvent(dpy, &ev);
+        if (ev.type == PropertyNotify && ev.xproperty.window == DefaultRootWindow(dpy)) {
+            char* atomName = XGetAtomName(dpy, ev.xproperty.atom);
+            std::cout << "root " << (atomName ? atomName : "?") << std::endl;
+            if (atomName) XFree(atomName);
+        }
+    }
 }
 
 int Request(int argc, char** argv) {

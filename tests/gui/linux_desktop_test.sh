@@ -98,6 +98,7 @@ open_window() {
   out=$(mktemp "$XSESSION_DIR/win.XXXXXX")
   "$PROBE" window "$@" >"$out" &
   WINDOW_PIDS+=($!)
+  WIN_OUT=$out
   WIN=
   local i
   for i in $(seq 1 50); do
@@ -472,6 +473,24 @@ scenario() {
     for i in $(seq 1 30); do say place "$WIN"; [ "$(field show)" = maximised ] && break; sleep 0.05; done
     expect show maximised "the window with the reused id maximised"
   fi
+
+  # The root's news passed on to the client of our windows (Qt's, in the
+  # program): the work area and the window manager's support, and nothing
+  # else.
+  open_window "Probe Toolkit" 600 500 120 60
+  local toolkitOut=$WIN_OUT
+  say own "$WIN"
+  say pass-root
+  xprop -root -f HEMU_TEST_ROOT_NEWS 32c -set HEMU_TEST_ROOT_NEWS 1
+  xprop -root -f _NET_VIRTUAL_ROOTS 32x -set _NET_VIRTUAL_ROOTS 0
+  for i in $(seq 1 40); do
+    say ask
+    grep -q "^root _NET_VIRTUAL_ROOTS$" "$toolkitOut" && break
+    sleep 0.05
+  done
+  grep -q "^root _NET_VIRTUAL_ROOTS$" "$toolkitOut" || fail "a change of _NET_VIRTUAL_ROOTS was not passed on"
+  if grep -q "^root HEMU_TEST_ROOT_NEWS$" "$toolkitOut"; then fail "a root property the toolkit does not use was passed on"; fi
+  xprop -root -remove _NET_VIRTUAL_ROOTS
 }
 
 # The probe reads X events in its queries, as a program without an event
