@@ -129,25 +129,65 @@ std::vector<ScaledScreen> QtScreens() {
     return screens;
 }
 
+// A window manager answers one action (an activation, a move) with several
+// notices that reach the socket a fraction of a millisecond apart. After a
+// look that found nothing the placement timer needs, the socket is left
+// alone this long, so that the rest of such a burst is read in one wake-up.
+constexpr int kBurstHoldMs = 15;
+
 // The desktop's answers stay current from its own connection's events.
-std::unique_ptr<QSocketNotifier> WatchDesktop(X11Desktop& desktop, QtToolkit& toolkit) {
+class DesktopWatch {
+public:
+    DesktopWatch(X11Desktop& desktop, QtToolkit& toolkit)
+        : desktop_(desktop), events_(desktop.ConnectionFd(), QSocketNotifier::Read) {
+        hold_.setSingleShot(true);
+        hold_.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&hold_, &QTimer::timeout, &events_, [this] {
+            holding_ = false;
+            Arm();
+        });
+        QObject::connect(&events_, &QSocketNotifier::activated, &events_, [this, &toolkit] {
+            if (desktop_.ProcessEvents()) {
+                toolkit.WakeTimers();
+            } else if (!ticking_) {
+                holding_ = true;
+                Arm();
+                hold_.start(kBurstHoldMs);
+            }
+        });
+        Arm();
+        // With every change of the desktop announced on that socket, a
+        // placement tick that changed nothing can wait for the next one.
+        // While the ticks run they read the socket themselves, so that a
+        // burst of events costs no wake-up of its own between them.
+        toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); },
+                                  [this](bool ticking) {
+                                      ticking_ = ticking;
+                                      Arm();
+                                  });
+    }
+    DesktopWatch(const DesktopWatch&) = delete;
+    DesktopWatch& operator=(const DesktopWatch&) = delete;
+
+private:
+    // Watched by the event loop only while neither the ticks nor a hold
+    // leave it to be read later; the desktop then looks itself when asked.
+    void Arm() {
+        const bool watched = !ticking_ && !holding_;
+        events_.setEnabled(watched);
+        desktop_.SetEventLoopWatches(watched);
+    }
+
+    X11Desktop& desktop_;
+    QSocketNotifier events_;
+    QTimer hold_;
+    bool ticking_ = false;
+    bool holding_ = false;
+};
+
+std::unique_ptr<DesktopWatch> WatchDesktop(X11Desktop& desktop, QtToolkit& toolkit) {
     if (desktop.ConnectionFd() < 0) return nullptr;
-    auto events = std::make_unique<QSocketNotifier>(desktop.ConnectionFd(), QSocketNotifier::Read);
-    QObject::connect(events.get(), &QSocketNotifier::activated, events.get(), [&desktop, &toolkit] {
-        if (desktop.ProcessEvents()) toolkit.WakeTimers();
-    });
-    desktop.SetEventLoopWatches(true);
-    // With every change of the desktop announced on that socket, a placement
-    // tick that changed nothing can wait for the next one. While the ticks
-    // run they read the socket themselves, so that a burst of events (a
-    // window manager's answer to one click comes in several) costs no
-    // wake-up of its own between them.
-    toolkit.HoldSettledTimers([&desktop] { return desktop.Quiet(); },
-                              [&desktop, notifier = events.get()](bool ticking) {
-                                  notifier->setEnabled(!ticking);
-                                  desktop.SetEventLoopWatches(!ticking);
-                              });
-    return events;
+    return std::make_unique<DesktopWatch>(desktop, toolkit);
 }
 
 
@@ -259,7 +299,7 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     toolkit.CatchEndOfSession();
     QtShell shell;
     QtDialogs dialogs;
-    const std::unique_ptr<QSocketNotifier> desktopEvents = WatchDesktop(desktop, toolkit);
+    const std::unique_ptr<DesktopWatch> desktopEvents = WatchDesktop(desktop, toolkit);
     // XWayland has no MIT-SCREEN-SAVER: there the session bus tells of the
     // screen saver and the lock. Its signals wake the placement timer as the
     // X server's events do.

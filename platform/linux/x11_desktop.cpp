@@ -66,6 +66,8 @@ struct X11Desktop::Impl {
     // A drain in the middle of a placement step found news.
     bool newsAfterAnswers = false;
     bool passRootNews = false;
+    // _NET_ACTIVE_WINDOW changed in the batch being read.
+    bool activeChanged = false;
 
     void Open() {
         x.Open();
@@ -126,6 +128,10 @@ struct X11Desktop::Impl {
             XEvent ev;
             XNextEvent(x.dpy, &ev);
             news = Handle(ev) || news;
+            // Read once what the changes told in this batch left: a window
+            // manager names no window in between and then the new one. The
+            // reply wait may bring more events, which are taken in too.
+            if (XEventsQueued(x.dpy, QueuedAlready) == 0 && activeChanged) ReadActive();
         }
         lastDrainNs = x11::MonotonicNs();
         drainedOnce = true;
@@ -264,13 +270,19 @@ struct X11Desktop::Impl {
         x.Flush();
     }
 
+    // Read at the end of the batch that told of the change: the next change
+    // may come before anyone asks, and the window it replaced would be
+    // forgotten.
+    void ReadActive() {
+        activeChanged = false;
+        if (const ::Window now = Active(); now != 0 && !pointer.Own().count(now)) lastOther = now;
+    }
+
     bool OnProperty(::Window window, Atom atom) {
         if (window == x.root) {
             if (atom == x.atoms[x11::kNetActiveWindow]) {
                 activeKnown = false;
-                // Read now: the next change may come before anyone asks,
-                // and the window it replaced would be forgotten.
-                if (const ::Window now = Active(); now != 0 && !pointer.Own().count(now)) lastOther = now;
+                activeChanged = true;
                 return true;
             }
             if (atom == x.atoms[x11::kNetWorkarea] || atom == x.atoms[x11::kNetCurrentDesktop]) {
