@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "strip/findable.h"
@@ -75,19 +71,26 @@ std::optional<ActiveWindow> LookAtActiveWindow(const PlacementContext& ctx) {
 // strip's centre: one on another monitor leaves the strip in view. A chase
 // step puts the strip onto the monitor of the window it follows, so there
 // it counts wherever the strip stands before the step.
+// `face`: the window's monitor as already asked this tick, else asked now
+// and kept there.
 bool CoversTheStrip(const PlacementState& state, const PlacementContext& ctx,
-                    const std::optional<ActiveWindow>& active) {
+                    const std::optional<ActiveWindow>& active, std::optional<platform::PixelRect>& face) {
     if (!active || !active->placement || !active->placement->fullScreen) return false;
     if (ctx.chase && !state.busy && active->placement->state != platform::WindowState::Minimised) return true;
-    const platform::PixelRect face = ctx.desktop.MonitorOf(active->root).bounds;
+    if (!face) face = ctx.desktop.MonitorOf(active->root).bounds;
     const double x = (ctx.stripDesc.leftTw + ctx.stripDesc.widthTw / 2) / ctx.tpx;
     const double y = (ctx.stripDesc.topTw + ctx.stripDesc.heightTw / 2) / ctx.tpy;
-    return x >= face.left && x < face.right && y >= face.top && y < face.bottom;
+    return x >= face->left && x < face->right && y >= face->top && y < face->bottom;
 }
 
+// A target that is not a whole twip never matches the saved one, which is.
+bool Whole(double twips) { return twips == RoundTwips(twips); }
+
 // True when it moved the strip. `lookedAt`: the active window as this tick
-// already found it, or nullptr to look now.
-bool Chase(PlacementState& state, const PlacementContext& ctx, const std::optional<ActiveWindow>* lookedAt) {
+// already found it, or nullptr to look now. `again`: set when a chase step
+// on the same answers would move the strip once more.
+bool Chase(PlacementState& state, const PlacementContext& ctx, const std::optional<ActiveWindow>* lookedAt,
+           bool& again) {
     auto& d = ctx.desktop;
     const platform::PixelRect wa = d.WorkArea();
     const std::optional<ActiveWindow> active = lookedAt ? *lookedAt : LookAtActiveWindow(ctx);
@@ -120,6 +123,7 @@ bool Chase(PlacementState& state, const PlacementContext& ctx, const std::option
             const double top = y < minTop ? minTop : (y > maxTop ? maxTop : y);
             ctx.strip.Move(RoundTwips(left), RoundTwips(top));
             moved = true;
+            again = !Whole(x) || !Whole(y);
         }
         // Unclamped, so that a strip held at a limit stays put until the
         // window itself moves.
@@ -134,6 +138,7 @@ bool Chase(PlacementState& state, const PlacementContext& ctx, const std::option
             state.savedLeft = RoundTwips(x);
             state.savedTop = RoundTwips(y);
             moved = true;
+            again = !Whole(x) || !Whole(y);
         }
     }
     // A minimised window leaves the strip where it is.
@@ -174,138 +179,7 @@ bool KeepStripFindable(platform::Window& strip, const platform::WindowDesc& stri
     return true;
 }
 
-namespace {
-
-// The answers one tick was given, in the order it asked. Played back, they
-// run the tick once more as it would run with nothing changed since, and
-// nothing is asked of the desktop again.
-class AnswerLog final : public platform::Desktop {
-public:
-    explicit AnswerLog(platform::Desktop& desktop) : desktop_(desktop) {}
-
-    // From now on answers come from the log; `standIn` is asked about as
-    // `strip` was.
-    void PlayBack(const platform::Window& standIn, const platform::Window& strip) {
-        playing_ = true;
-        next_ = 0;
-        standIn_ = &standIn;
-        strip_ = &strip;
-    }
-    // The played-back tick asked what the first did not: it took another
-    // way, and what it would do is not known.
-    bool Strayed() const { return strayed_; }
-
-    void BeginPlacementStep() override {
-        if (!playing_) desktop_.BeginPlacementStep();
-    }
-    bool ScreenSaverRunning() override {
-        return Ask<bool>(Question::ScreenSaver, 0, [this] { return desktop_.ScreenSaverRunning(); });
-    }
-    platform::PixelRect WorkArea() override {
-        return Ask<platform::PixelRect>(Question::WorkArea, 0, [this] { return desktop_.WorkArea(); });
-    }
-    std::vector<platform::Monitor> Monitors() override {
-        return Ask<std::vector<platform::Monitor>>(Question::Monitors, 0, [this] { return desktop_.Monitors(); });
-    }
-    platform::Monitor MonitorOf(platform::WindowHandle window) override {
-        return Ask<platform::Monitor>(Question::MonitorOf, window, [&] { return desktop_.MonitorOf(window); });
-    }
-    platform::PixelPoint CursorPos() override {
-        return Ask<platform::PixelPoint>(Question::Cursor, 0, [this] { return desktop_.CursorPos(); });
-    }
-    platform::WindowHandle ForegroundWindow() override {
-        return Ask<platform::WindowHandle>(Question::Foreground, 0, [this] { return desktop_.ForegroundWindow(); });
-    }
-    platform::WindowHandle LastOtherForeground() override {
-        return Ask<platform::WindowHandle>(Question::LastOther, 0, [this] { return desktop_.LastOtherForeground(); });
-    }
-    platform::WindowHandle Parent(platform::WindowHandle window) override {
-        return Ask<platform::WindowHandle>(Question::Parent, window, [&] { return desktop_.Parent(window); });
-    }
-    platform::ShellPart ShellPartOf(platform::WindowHandle window) override {
-        return Ask<platform::ShellPart>(Question::ShellPart, window, [&] { return desktop_.ShellPartOf(window); });
-    }
-    std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override {
-        return Ask<std::optional<platform::WindowPlacement>>(Question::Placement, window,
-                                                             [&] { return desktop_.PlacementOf(window); });
-    }
-    double CaptionHeight() override {
-        return Ask<double>(Question::Caption, 0, [this] { return desktop_.CaptionHeight(); });
-    }
-    platform::WindowHandle HandleOf(platform::Window& window) override {
-        const platform::Window* asked = playing_ && &window == standIn_ ? strip_ : &window;
-        return Ask<platform::WindowHandle>(Question::Handle, static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(asked)),
-                                           [&] { return desktop_.HandleOf(window); });
-    }
-    std::string ChaseUnavailable() override { return desktop_.ChaseUnavailable(); }
-    std::string Note() override { return desktop_.Note(); }
-    void Activate(platform::WindowHandle window) override {
-        if (playing_)
-            strayed_ = true;
-        else
-            desktop_.Activate(window);
-    }
-
-private:
-    enum class Question { ScreenSaver, WorkArea, Monitors, MonitorOf, Cursor, Foreground, LastOther, Parent,
-                          ShellPart, Placement, Caption, Handle };
-    using Answer = std::variant<bool, platform::PixelRect, std::vector<platform::Monitor>, platform::Monitor,
-                                platform::PixelPoint, platform::WindowHandle, platform::ShellPart,
-                                std::optional<platform::WindowPlacement>, double>;
-    struct Entry {
-        Question question;
-        std::int64_t about;
-        Answer answer;
-    };
-
-    template <typename T, typename AskFn>
-    T Ask(Question question, std::int64_t about, AskFn ask) {
-        if (!playing_) {
-            T answer = ask();
-            log_.push_back({question, about, answer});
-            return answer;
-        }
-        if (next_ < log_.size() && log_[next_].question == question && log_[next_].about == about)
-            return std::get<T>(log_[next_++].answer);
-        strayed_ = true;
-        return T{};
-    }
-
-    platform::Desktop& desktop_;
-    std::vector<Entry> log_;
-    std::size_t next_ = 0;
-    bool playing_ = false;
-    bool strayed_ = false;
-    const platform::Window* standIn_ = nullptr;
-    const platform::Window* strip_ = nullptr;
-};
-
-// Stands in for the strip when a tick is run once more: tells what the
-// strip is now, and takes note of anything the tick would do to it instead
-// of doing it.
-class StandInWindow final : public platform::Window {
-public:
-    explicit StandInWindow(const platform::Window& strip) : strip_(strip) {}
-    bool Acted() const { return acted_; }
-
-    void Refresh() override { acted_ = true; }
-    void Show() override { acted_ = true; }
-    void Hide() override { acted_ = true; }
-    bool IsVisible() const override { return strip_.IsVisible(); }
-    void Move(double, double) override { acted_ = true; }
-    void MakeTopmost() override { acted_ = true; }
-    void Destroy() override { acted_ = true; }
-    void BringToFront() override { acted_ = true; }
-    void SetFocus(const std::string&) override { acted_ = true; }
-    void BeginDrag() override { acted_ = true; }
-
-private:
-    const platform::Window& strip_;
-    bool acted_ = false;
-};
-
-// One tick as the caller sees it; true when it changed nothing.
-bool Step(PlacementState& state, const PlacementContext& ctx) {
+bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
     auto& d = ctx.desktop;
     d.BeginPlacementStep();
     if (d.ScreenSaverRunning()) {
@@ -334,7 +208,8 @@ bool Step(PlacementState& state, const PlacementContext& ctx) {
         }
     }
 
-    const bool over = PointerOverStrip(ctx, d.CursorPos());
+    const platform::PixelPoint pointer = d.CursorPos();
+    const bool over = PointerOverStrip(ctx, pointer);
     // Looked at once for both questions, so a chase step after it asks
     // nothing again.
     std::optional<ActiveWindow> active;
@@ -342,7 +217,8 @@ bool Step(PlacementState& state, const PlacementContext& ctx) {
     // Hiding moves nothing, so the saved place stays the user's. The strip
     // shows again once neither the pointer nor a full-screen window is in
     // its way, whichever of the two goes last.
-    const bool hide = over || (ctx.hideInFullScreen && CoversTheStrip(state, ctx, active));
+    std::optional<platform::PixelRect> face;
+    const bool hide = over || (ctx.hideInFullScreen && CoversTheStrip(state, ctx, active, face));
     if (hide && ctx.strip.IsVisible()) {
         ctx.strip.Hide();
         // The pointer's rule asserts the top-most band again. A full-screen
@@ -356,35 +232,25 @@ bool Step(PlacementState& state, const PlacementContext& ctx) {
         acted = true;
     }
 
+    bool chaseAgain = false;
     if (state.busy || !ctx.chase) {
         state.savedLeft = RoundTwips(ctx.stripDesc.leftTw);
         state.savedTop = RoundTwips(ctx.stripDesc.topTw);
     } else {
         state.busy = true;
-        acted = Chase(state, ctx, ctx.hideInFullScreen ? &active : nullptr) || acted;
+        acted = Chase(state, ctx, ctx.hideInFullScreen ? &active : nullptr, chaseAgain) || acted;
         state.busy = false;
     }
-    return !acted && state.savedLeft == savedLeft && state.savedTop == savedTop;
-}
-
-}  // namespace
-
-bool PlacementTick(PlacementState& state, const PlacementContext& ctx) {
-    AnswerLog answers(ctx.desktop);
-    if (Step(state, {answers, ctx.strip, ctx.stripDesc, ctx.chase, ctx.offsetX, ctx.offsetY, ctx.tpx, ctx.tpy,
-                     ctx.hideInFullScreen, ctx.ownWindows}))
-        return true;
-    // What it did may need a second look (a move that put the strip under
-    // the pointer hides it on the next tick) or none (a move to where the
-    // answers put it). The tick is run again on the same answers, with the
-    // strip as this one left it, doing nothing.
-    PlacementState again = state;
-    const platform::WindowDesc descNow = ctx.stripDesc;
-    StandInWindow standIn(ctx.strip);
-    answers.PlayBack(standIn, ctx.strip);
-    const bool quietAgain = Step(again, {answers, standIn, descNow, ctx.chase, ctx.offsetX, ctx.offsetY, ctx.tpx,
-                                         ctx.tpy, ctx.hideInFullScreen, ctx.ownWindows});
-    return quietAgain && !standIn.Acted() && !answers.Strayed();
+    if (!acted && state.savedLeft == savedLeft && state.savedTop == savedTop) return true;
+    // What this tick did, a tick on the same answers would find done,
+    // unless it is to be done again: the strip is still parked, the target
+    // lies between whole twips, or the strip now stands where it is to hide
+    // or show (a move under the pointer, or onto the full-screen window's
+    // monitor).
+    if (IsParked(ctx.stripDesc.topTw) || chaseAgain) return false;
+    const bool hideNow =
+        PointerOverStrip(ctx, pointer) || (ctx.hideInFullScreen && CoversTheStrip(state, ctx, active, face));
+    return hideNow != ctx.strip.IsVisible();
 }
 
 }  // namespace hemu

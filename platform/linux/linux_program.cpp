@@ -149,7 +149,7 @@ public:
         QObject::connect(&events_, &QSocketNotifier::activated, &events_, [this, &toolkit] {
             if (desktop_.ProcessEvents()) {
                 toolkit.WakeTimers();
-            } else if (!ticking_) {
+            } else if (!ticking_ && desktop_.OthersStirred()) {
                 holding_ = true;
                 Arm();
                 hold_.start(kBurstHoldMs);

@@ -68,6 +68,8 @@ struct X11Desktop::Impl {
     bool passRootNews = false;
     // _NET_ACTIVE_WINDOW changed in the batch being read.
     bool activeChanged = false;
+    // The last batch told of a window that is not ours, or of the root.
+    bool othersStirred = false;
 
     void Open() {
         x.Open();
@@ -121,12 +123,14 @@ struct X11Desktop::Impl {
     // True when an event may change an answer (see ProcessEvents).
     bool Drain() {
         bool news = false;
+        othersStirred = false;
         // One read of the socket, then only what it brought: XPending reads
         // again each time the queue runs dry, and that read finds nothing.
         // Whatever arrives meanwhile makes the socket readable again.
         for (int queued = XPending(x.dpy); queued > 0; queued = XEventsQueued(x.dpy, QueuedAlready)) {
             XEvent ev;
             XNextEvent(x.dpy, &ev);
+            othersStirred = othersStirred || !Ours(ev.type == ConfigureNotify ? ev.xconfigure.window : ev.xany.window);
             news = Handle(ev) || news;
             // Read once what the changes told in this batch left: a window
             // manager names no window in between and then the new one. The
@@ -426,6 +430,8 @@ void X11Desktop::BeginPlacementStep() {
 }
 
 bool X11Desktop::ProcessEvents() { return impl_->x.dpy && impl_->Drain(); }
+
+bool X11Desktop::OthersStirred() const { return impl_->othersStirred; }
 
 void X11Desktop::SetEventLoopWatches(bool watches) { impl_->loopWatches = watches; }
 

@@ -58,6 +58,11 @@ public:
     // active window, work area or size, the screen saver, the pointer or our
     // own windows; the stacking and the moves of other windows wake no one.
     bool ProcessEvents();
+    // The events the last read took in told of a window that is not ours,
+    // or of the root: the window manager may be in the middle of an answer
+    // of several notices. Notices of our own windows alone (a move the
+    // program made) come by themselves.
+    bool OthersStirred() const;
     // Promises that the caller's event loop calls ProcessEvents() whenever
     // ConnectionFd() becomes readable. A query with nothing changed then
     // makes no system call at all; otherwise it looks at the socket itself.
