@@ -130,9 +130,11 @@ std::vector<ScaledScreen> QtScreens() {
 }
 
 // A window manager answers one action (an activation, a move) with several
-// notices that reach the socket a fraction of a millisecond apart. After a
-// look that found nothing the placement timer needs, the socket is left
-// alone this long, so that the rest of such a burst is read in one wake-up.
+// notices that reach the socket a fraction of a millisecond apart, the ones
+// the placement timer needs (the active window) last. After a look that
+// found a notice of another window or of the root, the socket is left alone
+// this long; then the rest of the burst is read, and the settled placement
+// timer ticks at once if any of it was news, all in one wake-up.
 constexpr int kBurstHoldMs = 15;
 
 // The desktop's answers stay current from its own connection's events.
@@ -142,17 +144,21 @@ public:
         : desktop_(desktop), events_(desktop.ConnectionFd(), QSocketNotifier::Read) {
         hold_.setSingleShot(true);
         hold_.setTimerType(Qt::CoarseTimer);
-        QObject::connect(&hold_, &QTimer::timeout, &events_, [this] {
+        QObject::connect(&hold_, &QTimer::timeout, &events_, [this, &toolkit] {
             holding_ = false;
+            news_ = desktop_.ProcessEvents() || news_;
             Arm();
+            if (std::exchange(news_, false)) toolkit.TickSettledTimersNow();
         });
         QObject::connect(&events_, &QSocketNotifier::activated, &events_, [this, &toolkit] {
-            if (desktop_.ProcessEvents()) {
-                toolkit.WakeTimers();
-            } else if (!ticking_ && desktop_.OthersStirred()) {
+            const bool news = desktop_.ProcessEvents();
+            if (!ticking_ && desktop_.OthersStirred()) {
+                news_ = news_ || news;
                 holding_ = true;
                 Arm();
                 hold_.start(kBurstHoldMs);
+            } else if (news) {
+                toolkit.WakeTimers();
             }
         });
         Arm();
@@ -183,6 +189,8 @@ private:
     QTimer hold_;
     bool ticking_ = false;
     bool holding_ = false;
+    // News read while holding, for the tick at the hold's end.
+    bool news_ = false;
 };
 
 std::unique_ptr<DesktopWatch> WatchDesktop(X11Desktop& desktop, QtToolkit& toolkit) {

@@ -16,17 +16,17 @@
 
 namespace hemu::qt {
 
-void SettledTimers::WakeAll() {
+void SettledTimers::WakeAll(bool tickNow) {
     auto timers = std::move(held);
     held.clear();
-    for (QtTimer* timer : timers) timer->Wake();
+    for (QtTimer* timer : timers) timer->Wake(tickNow);
 }
 
 void SettledTimers::Forget(QtTimer* timer) { std::erase(held, timer); }
 
 QtTimer::QtTimer(std::function<void()> onTick, std::shared_ptr<SettledTimers> settled)
-    : settled_(std::move(settled)) {
-    QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(onTick)] { tick(); });
+    : onTick_(std::move(onTick)), settled_(std::move(settled)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { onTick_(); });
 }
 
 QtTimer::~QtTimer() {
@@ -42,12 +42,13 @@ void QtTimer::Settle() {
     settled_->Tell(false);
 }
 
-void QtTimer::Wake() {
+void QtTimer::Wake(bool tickNow) {
     if (!held_) return;
     held_ = false;
     settled_->Forget(this);
     if (interval_ > 0) timer_.start(interval_);
     settled_->Tell(interval_ > 0);
+    if (tickNow && interval_ > 0) onTick_();
 }
 
 void QtTimer::SetInterval(std::int32_t ms) {
@@ -107,10 +108,9 @@ protected:
     }
 
 private:
-    // A window the core moved is told of the move when the window system
-    // has made it, after the tick that asked for it. That tick already saw
-    // the place, and settled with it.
-    // Qt tells the window's QWindow first, then the widget.
+    // A window the core moved hears of the move once the window system has
+    // made it, after the tick that asked for it, which settled with the new
+    // place in view. Qt tells the window's QWindow first, then the widget.
     static bool OwnMoveArriving(QObject* watched, const QMoveEvent& move) {
         const QObject* target = watched;
         if (watched->isWindowType()) target = QWidget::find(static_cast<QWindow*>(watched)->winId());
@@ -133,5 +133,7 @@ void QtToolkit::HoldSettledTimers(std::function<bool()> quiet, std::function<voi
 }
 
 void QtToolkit::WakeTimers() { settled_->WakeAll(); }
+
+void QtToolkit::TickSettledTimersNow() { settled_->WakeAll(true); }
 
 }  // namespace hemu::qt

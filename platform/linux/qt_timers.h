@@ -24,7 +24,8 @@ struct SettledTimers {
     // look at what `quiet` vouches for and nothing else needs to.
     std::function<void(bool)> ticking;
     std::vector<QtTimer*> held;
-    void WakeAll();
+    // `tickNow`: each one's first tick at once.
+    void WakeAll(bool tickNow = false);
     void Forget(QtTimer* timer);
     void Tell(bool isTicking) const {
         if (ticking) ticking(isTicking);
@@ -42,10 +43,11 @@ public:
     // Stops the ticks until Wake(), when the program can tell that nothing
     // they look at will change before then.
     void Settle() override;
-    // Ticks again, the first one a whole interval from now.
-    void Wake();
+    // Ticks again, the first one a whole interval from now, or at once.
+    void Wake(bool tickNow = false);
 
 private:
+    std::function<void()> onTick_;
     QTimer timer_;
     std::int32_t interval_ = 0;
     bool held_ = false;

@@ -51,6 +51,10 @@ public:
     // held or stopped (false).
     void HoldSettledTimers(std::function<bool()> quiet, std::function<void(bool)> ticking = {});
     void WakeTimers();
+    // As WakeTimers(), with each held timer's first tick at once rather than
+    // a whole interval from now: for a caller that has already waited for
+    // the news to be complete.
+    void TickSettledTimersNow();
 
 private:
     void EndSession();

@@ -65,6 +65,7 @@ struct X11Desktop::Impl {
     bool loopWatches = false;
     // A drain in the middle of a placement step found news.
     bool newsAfterAnswers = false;
+    // See PassRootNewsToToolkit.
     bool passRootNews = false;
     // _NET_ACTIVE_WINDOW changed in the batch being read.
     bool activeChanged = false;
@@ -132,9 +133,10 @@ struct X11Desktop::Impl {
             XNextEvent(x.dpy, &ev);
             othersStirred = othersStirred || !Ours(ev.type == ConfigureNotify ? ev.xconfigure.window : ev.xany.window);
             news = Handle(ev) || news;
-            // Read once what the changes told in this batch left: a window
-            // manager names no window in between and then the new one. The
-            // reply wait may bring more events, which are taken in too.
+            // The active window is read once the batch that told of its
+            // change is in: a window manager names no window and then the
+            // new one, and one read answers both. The reply wait may bring
+            // more events, which the loop takes in too.
             if (XEventsQueued(x.dpy, QueuedAlready) == 0 && activeChanged) ReadActive();
         }
         lastDrainNs = x11::MonotonicNs();
