@@ -2,7 +2,7 @@
 
 #include <QIcon>
 #include <QMetaObject>
-#include <QWidget>
+#include <QWindow>
 #include <utility>
 
 #include "platform/linux/qt_toolkit.h"
@@ -60,13 +60,13 @@ bool QtShell::HasTrayArea() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void QtShell::BringToFront(platform::Window& window) {
     auto* qtWindow = dynamic_cast<QtWindow*>(&window);
-    QWidget* w = qtWindow ? qtWindow->Widget() : nullptr;
+    QWindow* w = qtWindow ? qtWindow->Handle() : nullptr;
     if (!w || !w->isVisible()) return;
     w->raise();
     // Through _NET_ACTIVE_WINDOW where the window manager supports it, with
     // the time of the user's last press, so it is not taken for a stolen
     // focus.
-    w->activateWindow();
+    w->requestActivate();
 }
 
 }  // namespace hemu::qt
