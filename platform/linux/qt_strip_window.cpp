@@ -69,6 +69,10 @@ const StripWindow* StripWindow::Find(WId id) {
     return nullptr;
 }
 
+QAccessibleInterface* StripWindow::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<StripWindow*>(this));
+}
+
 PixelScale StripWindow::Scale() const { return toolkit_.Scale(); }
 
 QPoint StripWindow::DescribedPlace() const {

@@ -54,6 +54,8 @@ public:
     void Repaint();
     // The readings as a screen reader tells them.
     const QString& Readings() const { return readings_; }
+    // A bare window has no interface for screen readers unless it names one.
+    QAccessibleInterface* accessibleRoot() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
