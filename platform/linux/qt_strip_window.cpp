@@ -44,7 +44,8 @@ constexpr int kToolTipDelayMs = 700;
 }  // namespace
 
 StripWindow::StripWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
-    : toolkit_(toolkit), desc_(desc), events_(events) {
+    : toolkit_(toolkit), desc_(desc), events_(events), backingStore_(this) {
+    setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     // Reappearing (the placement timer hides and shows the strip) must not
     // take the keyboard from the window the user works in. Qt's window
@@ -89,7 +90,9 @@ void StripWindow::Sync() {
     if (minimumSize() != fixed) setMinimumSize(fixed);
     if (maximumSize() != fixed) setMaximumSize(fixed);
     if (size() != fixed) resize(fixed);
-    setTitle(Q(desc_.caption));
+    // Qt writes the title to the server on every call, and the window
+    // manager reads it back.
+    if (const QString caption = Q(desc_.caption); caption != title()) setTitle(caption);
     // Told only on a change: each is an event to every screen reader.
     if (QString readings = Q(desc_.description); readings != readings_) {
         readings_ = std::move(readings);
@@ -154,15 +157,35 @@ void StripWindow::HideToolTip() {
 void StripWindow::Repaint() {
     if (guard_.Disposed()) return;
     StripPicture picture = PictureOf(desc_, Scale(), size());
-    if (requested_ && *requested_ == picture) return;
-    requested_ = std::move(picture);
-    update();
+    if (painted_ && *painted_ == picture) return;
+    painted_ = std::move(picture);
+    PaintNow();
 }
 
-void StripWindow::paintEvent(QPaintEvent*) {
-    if (guard_.Disposed()) return;
-    QPainter p(this);
-    PaintDescription(p, desc_, Scale(), font_, size());
+void StripWindow::PaintNow() {
+    // Hidden, nothing is sent; the window paints when it is shown again.
+    if (guard_.Disposed() || !isExposed()) return;
+    const QRect whole(QPoint(0, 0), size());
+    if (backingStore_.size() != size()) backingStore_.resize(size());
+    backingStore_.beginPaint(whole);
+    {
+        QPainter p(backingStore_.paintDevice());
+        PaintDescription(p, desc_, Scale(), font_, size());
+    }
+    backingStore_.endPaint();
+    backingStore_.flush(whole);
+}
+
+void StripWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) return;
+    painted_ = PictureOf(desc_, Scale(), size());
+    PaintNow();
+}
+
+void StripWindow::resizeEvent(QResizeEvent*) {
+    backingStore_.resize(size());
+    painted_ = PictureOf(desc_, Scale(), size());
+    PaintNow();
 }
 
 bool StripWindow::SecondLeftPress(const QMouseEvent& e) {
@@ -246,7 +269,7 @@ void StripWindow::BeginDrag() {
 }
 
 void StripWindow::moveEvent(QMoveEvent* e) {
-    QRasterWindow::moveEvent(e);
+    QWindow::moveEvent(e);
     if (guard_.Disposed() || !following_) return;
     // Pixels the core set itself keep its own twips, which may not be whole
     // pixels.
@@ -292,15 +315,19 @@ void StripWindow::Dispose() {
 
 bool StripWindow::event(QEvent* e) {
     // The deferred delete ends in `delete this`; nothing of ours may run after it.
-    if (e->type() == QEvent::DeferredDelete) return QRasterWindow::event(e);
+    if (e->type() == QEvent::DeferredDelete) return QWindow::event(e);
     const DisposeGuard::Dispatch dispatch(guard_);
+    if (e->type() == QEvent::UpdateRequest) {
+        PaintNow();
+        return true;
+    }
     // A bare window has no handlers of its own for the pointer's coming
     // and going.
     if (e->type() == QEvent::Enter && !guard_.Disposed())
         PointerAt(static_cast<QEnterEvent*>(e)->position().toPoint());
     else if (e->type() == QEvent::Leave && !guard_.Disposed())
         PointerAt(std::nullopt);
-    return QRasterWindow::event(e);
+    return QWindow::event(e);
 }
 
 }  // namespace hemu::qt

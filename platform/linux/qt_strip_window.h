@@ -6,10 +6,13 @@
 // A bare window, not a widget: a widget reads the window manager's frame
 // extents back from the server after every move of its window, a round
 // trip on each step of the strip following the active window, and the
-// strip has no frame.
+// strip has no frame. It paints into its own backing store when a sample
+// changes the picture, rather than through Qt's deferred update, which
+// would wake the program again a few milliseconds after each sample.
 #include <QFont>
 #include <QPoint>
-#include <QRasterWindow>
+#include <QBackingStore>
+#include <QWindow>
 #include <QString>
 #include <QTimer>
 #include <optional>
@@ -27,7 +30,7 @@ class QtToolkit;
 
 // Draws a window description and turns mouse input on its image elements
 // into events. Nothing else on it reacts to the mouse.
-class StripWindow : public QRasterWindow {
+class StripWindow : public QWindow {
     Q_OBJECT
 
 public:
@@ -49,8 +52,8 @@ public:
     // Where the description puts the window, in Qt's pixels; where the
     // window system put it may differ (a Wayland compositor's own choice).
     QPoint DescribedPlace() const;
-    // Asks for a paint unless the picture would be the one last asked for:
-    // most samples of an idle machine draw the same strip again.
+    // Paints unless the picture would be the one last painted: most
+    // samples of an idle machine draw the same strip again.
     void Repaint();
     // The readings as a screen reader tells them.
     const QString& Readings() const { return readings_; }
@@ -58,7 +61,8 @@ public:
     QAccessibleInterface* accessibleRoot() const override;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void exposeEvent(QExposeEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -69,6 +73,9 @@ protected:
 
 private:
     PixelScale Scale() const;
+    // Paints the description into the backing store and sends it to the
+    // screen, now: a sample's paint costs no wake-up of its own.
+    void PaintNow();
     const platform::Element* ImageAt(QPoint p) const;
     // Whether a left press ends a double-click; remembers it otherwise.
     bool SecondLeftPress(const QMouseEvent& e);
@@ -85,7 +92,8 @@ private:
     platform::WindowEvents& events_;
     QFont font_;
     QString readings_;
-    std::optional<StripPicture> requested_;
+    QBackingStore backingStore_;
+    std::optional<StripPicture> painted_;
     // Where the pointer is while it is over the window, so that a changed
     // description can update the pointer shape without asking the server.
     std::optional<QPoint> pointerPos_;
