@@ -29,7 +29,10 @@ bool QtShell::ShowTrayIcon(platform::Window& /*owner*/, const std::string& toolt
 
 bool QtShell::SetTrayTooltip(platform::Window& /*owner*/, const std::string& tooltip) {
     if (!tray_) return false;
-    tray_->setToolTip(QString::fromStdString(tooltip));
+    // Qt hands every setting on to the tray (over D-Bus where the desktop
+    // has a status notifier watcher), changed or not; most samples of an
+    // idle machine give the same line again.
+    if (QString text = QString::fromStdString(tooltip); text != tray_->toolTip()) tray_->setToolTip(text);
     return true;
 }
 
