@@ -23,7 +23,7 @@
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
-#include "platform/linux/qt_strip_window.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/linux/qt_accessible.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
@@ -106,7 +106,7 @@ platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
 }
 
 std::optional<platform::PixelPoint> DescribedPlaceOf(platform::WindowHandle handle) {
-    const StripWindow* strip = StripWindow::Find(static_cast<WId>(handle));
+    const QtStrip* strip = QtStrip::Find(static_cast<WId>(handle));
     if (!strip) return std::nullopt;
     const QPoint place = strip->DescribedPlace();
     return platform::PixelPoint{place.x(), place.y()};

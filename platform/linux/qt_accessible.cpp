@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "platform/linux/qt_dialog_controls.h"
-#include "platform/linux/qt_strip_window.h"
+#include "platform/linux/qt_strip.h"
 
 namespace hemu::qt {
 namespace {
@@ -99,7 +99,7 @@ public:
 // own.
 class StripAccessible : public QAccessibleObject {
 public:
-    explicit StripAccessible(StripWindow* strip) : QAccessibleObject(strip) {}
+    explicit StripAccessible(QtStrip* strip) : QAccessibleObject(strip) {}
 
     QWindow* window() const override { return &Strip(); }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qGuiApp); }
@@ -123,12 +123,12 @@ public:
     }
 
 private:
-    StripWindow& Strip() const { return *static_cast<StripWindow*>(object()); }
+    QtStrip& Strip() const { return *static_cast<QtStrip*>(object()); }
 };
 
 QAccessibleInterface* HemuAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(StripWindow::staticMetaObject.className()))
-        return new StripAccessible(static_cast<StripWindow*>(object));
+    if (className == QLatin1String(QtStrip::staticMetaObject.className()))
+        return new StripAccessible(static_cast<QtStrip*>(object));
     if (className == QLatin1String(UpDownBar::staticMetaObject.className()))
         return new UpDownAccessible(static_cast<UpDownBar*>(object));
     if (className == QLatin1String(ColourBox::staticMetaObject.className()))

@@ -36,7 +36,7 @@ public:
     // down to the design's size; above it, at the desktop's font size, the
     // layout grows instead.
     void FitText();
-    // As StripWindow::Dispose.
+    // As QtStrip::Dispose.
     void Dispose();
 
     // Escape: the same request as the title bar's close button.

@@ -19,7 +19,7 @@ public:
     void Sync();
     // Tells the core the client size, as before the first show.
     void ReportSize();
-    // As StripWindow's: hidden and deleted now, or once the handler being
+    // As QtStrip's: hidden and deleted now, or once the handler being
     // run has returned.
     void Dispose();
 

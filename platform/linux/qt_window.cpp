@@ -23,7 +23,7 @@ QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::Win
     else if (desc_.normalWindow)
         framed_ = std::make_unique<FramedWidget>(toolkit, desc, events);
     else
-        strip_ = std::make_unique<StripWindow>(toolkit, desc, events);
+        strip_ = std::make_unique<QtStrip>(toolkit, desc, events);
     // Unmoved, a window is left to the window manager's placement.
     if (!desc_.systemPlaced) Move(desc_.leftTw, desc_.topTw);
 }

@@ -8,7 +8,7 @@
 
 #include "platform/linux/qt_dialog_widget.h"
 #include "platform/linux/qt_framed_widget.h"
-#include "platform/linux/qt_strip_window.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -48,7 +48,7 @@ private:
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
     // One of the three, by the description's kind.
-    std::unique_ptr<StripWindow> strip_;
+    std::unique_ptr<QtStrip> strip_;
     std::unique_ptr<DialogWidget> dialog_;
     std::unique_ptr<FramedWidget> framed_;
     // A centred window is placed when it is first shown.

@@ -30,13 +30,13 @@ class QtToolkit;
 
 // Draws a window description and turns mouse input on its image elements
 // into events. Nothing else on it reacts to the mouse.
-class StripWindow : public QWindow {
+class QtStrip : public QWindow {
     Q_OBJECT
 
 public:
-    StripWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    QtStrip(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
     // The strip of this program with that native window, if any.
-    static const StripWindow* Find(WId id);
+    static const QtStrip* Find(WId id);
     // Follows the description: size, title and pointer shape.
     void Sync();
     // Hides the window and deletes it: now, or once its own handler has

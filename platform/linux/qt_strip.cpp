@@ -2,7 +2,7 @@
 // picture is compared with the last one asked for, so an unchanged sample
 // costs no paint.
 
-#include "platform/linux/qt_strip_window.h"
+#include "platform/linux/qt_strip.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -43,7 +43,7 @@ constexpr int kToolTipDelayMs = 700;
 
 }  // namespace
 
-StripWindow::StripWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
+QtStrip::QtStrip(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events)
     : toolkit_(toolkit), desc_(desc), events_(events), backingStore_(this) {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
@@ -60,29 +60,29 @@ StripWindow::StripWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platfor
     Sync();
 }
 
-const StripWindow* StripWindow::Find(WId id) {
+const QtStrip* QtStrip::Find(WId id) {
     for (const QWindow* w : QGuiApplication::topLevelWindows()) {
         // Only windows that exist on the server have an id to compare;
         // asking another for its id would make it.
-        const auto* strip = qobject_cast<const StripWindow*>(w);
+        const auto* strip = qobject_cast<const QtStrip*>(w);
         if (strip && strip->handle() && strip->winId() == id) return strip;
     }
     return nullptr;
 }
 
-QAccessibleInterface* StripWindow::accessibleRoot() const {
-    return QAccessible::queryAccessibleInterface(const_cast<StripWindow*>(this));
+QAccessibleInterface* QtStrip::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<QtStrip*>(this));
 }
 
-PixelScale StripWindow::Scale() const { return toolkit_.Scale(); }
+PixelScale QtStrip::Scale() const { return toolkit_.Scale(); }
 
-QPoint StripWindow::DescribedPlace() const {
+QPoint QtStrip::DescribedPlace() const {
     const PixelScale s = Scale();
     return {static_cast<int>(std::lround(desc_.leftTw / s.twipsPerPixelX)),
             static_cast<int>(std::lround(desc_.topTw / s.twipsPerPixelY))};
 }
 
-void StripWindow::Sync() {
+void QtStrip::Sync() {
     if (guard_.Disposed()) return;
     const PixelScale s = Scale();
     const QSize fixed(PixelWidth(desc_, s), PixelHeight(desc_, s));
@@ -102,11 +102,11 @@ void StripWindow::Sync() {
     UpdatePointer();
 }
 
-const platform::Element* StripWindow::ImageAt(QPoint p) const {
+const platform::Element* QtStrip::ImageAt(QPoint p) const {
     return HitTestImage(desc_, Scale(), p.x(), p.y());
 }
 
-void StripWindow::UpdatePointer() {
+void QtStrip::UpdatePointer() {
     const platform::Element* image = pointerPos_ ? ImageAt(*pointerPos_) : nullptr;
     const bool want = image && image->pointer == platform::Pointer::Crosshair;
     if (want == crosshair_) return;
@@ -117,13 +117,13 @@ void StripWindow::UpdatePointer() {
         unsetCursor();
 }
 
-void StripWindow::PointerAt(std::optional<QPoint> p) {
+void QtStrip::PointerAt(std::optional<QPoint> p) {
     pointerPos_ = p;
     UpdatePointer();
     FollowToolTip();
 }
 
-void StripWindow::FollowToolTip() {
+void QtStrip::FollowToolTip() {
     const platform::Element* image = pointerPos_ ? ImageAt(*pointerPos_) : nullptr;
     if (!image || image->toolTip.empty()) {
         toolTipDelay_.stop();
@@ -140,7 +140,7 @@ void StripWindow::FollowToolTip() {
     toolTipDelay_.start();
 }
 
-void StripWindow::ShowToolTip() {
+void QtStrip::ShowToolTip() {
     if (guard_.Disposed() || !pointerPos_) return;
     const platform::Element* image = ImageAt(*pointerPos_);
     if (!image || image->toolTip.empty()) return;
@@ -148,13 +148,13 @@ void StripWindow::ShowToolTip() {
     QToolTip::showText(mapToGlobal(*pointerPos_), Q(image->toolTip));
 }
 
-void StripWindow::HideToolTip() {
+void QtStrip::HideToolTip() {
     if (!toolTipOf_) return;
     toolTipOf_.reset();
     QToolTip::hideText();
 }
 
-void StripWindow::Repaint() {
+void QtStrip::Repaint() {
     if (guard_.Disposed()) return;
     StripPicture picture = PictureOf(desc_, Scale(), size());
     if (painted_ && *painted_ == picture) return;
@@ -162,7 +162,7 @@ void StripWindow::Repaint() {
     PaintNow();
 }
 
-void StripWindow::PaintNow() {
+void QtStrip::PaintNow() {
     // Hidden, nothing is sent; the window paints when it is shown again.
     if (guard_.Disposed() || !isExposed()) return;
     const QRect whole(QPoint(0, 0), size());
@@ -176,19 +176,19 @@ void StripWindow::PaintNow() {
     backingStore_.flush(whole);
 }
 
-void StripWindow::exposeEvent(QExposeEvent*) {
+void QtStrip::exposeEvent(QExposeEvent*) {
     if (!isExposed()) return;
     painted_ = PictureOf(desc_, Scale(), size());
     PaintNow();
 }
 
-void StripWindow::resizeEvent(QResizeEvent*) {
+void QtStrip::resizeEvent(QResizeEvent*) {
     backingStore_.resize(size());
     painted_ = PictureOf(desc_, Scale(), size());
     PaintNow();
 }
 
-bool StripWindow::SecondLeftPress(const QMouseEvent& e) {
+bool QtStrip::SecondLeftPress(const QMouseEvent& e) {
     const QPoint at = e.globalPosition().toPoint();
     const bool second = lastLeftPress_ &&
                         e.timestamp() - lastLeftPress_->first <=
@@ -202,7 +202,7 @@ bool StripWindow::SecondLeftPress(const QMouseEvent& e) {
     return second;
 }
 
-void StripWindow::mousePressEvent(QMouseEvent* e) {
+void QtStrip::mousePressEvent(QMouseEvent* e) {
     if (guard_.Disposed()) return;
     toolTipDelay_.stop();
     HideToolTip();
@@ -221,9 +221,9 @@ void StripWindow::mousePressEvent(QMouseEvent* e) {
     events_.OnMouseDown(image->name, *button);
 }
 
-void StripWindow::mouseDoubleClickEvent(QMouseEvent*) {}
+void QtStrip::mouseDoubleClickEvent(QMouseEvent*) {}
 
-void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
+void QtStrip::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     if (manualDrag_) {
         manualDrag_.reset();
@@ -234,7 +234,7 @@ void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
     // Told after the window is where the release leaves it (below), from
     // this handler's end.
     struct EndOfDrag {
-        StripWindow& window;
+        QtStrip& window;
         ~EndOfDrag() {
             if (!window.guard_.Disposed()) window.events_.OnDragEnded();
         }
@@ -252,7 +252,7 @@ void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (!moved.isNull()) setPosition(dragFrom_ + moved);
 }
 
-void StripWindow::BeginDrag() {
+void QtStrip::BeginDrag() {
     if (guard_.Disposed()) return;
     following_ = true;
     // The window manager's own move, as a caption drag would run it. Asked
@@ -268,7 +268,7 @@ void StripWindow::BeginDrag() {
     manualDrag_ = pressGlobal_ - position();
 }
 
-void StripWindow::moveEvent(QMoveEvent* e) {
+void QtStrip::moveEvent(QMoveEvent* e) {
     QWindow::moveEvent(e);
     if (guard_.Disposed() || !following_) return;
     // Pixels the core set itself keep its own twips, which may not be whole
@@ -282,7 +282,7 @@ void StripWindow::moveEvent(QMoveEvent* e) {
     if (left != desc_.leftTw || top != desc_.topTw) events_.OnMoved(left, top);
 }
 
-void StripWindow::mouseMoveEvent(QMouseEvent* e) {
+void QtStrip::mouseMoveEvent(QMouseEvent* e) {
     if (guard_.Disposed()) return;
     if (manualDrag_) {
         if (e->buttons() & Qt::LeftButton) {
@@ -295,7 +295,7 @@ void StripWindow::mouseMoveEvent(QMouseEvent* e) {
     PointerAt(e->position().toPoint());
 }
 
-void StripWindow::closeEvent(QCloseEvent* e) {
+void QtStrip::closeEvent(QCloseEvent* e) {
     if (guard_.Disposed()) {
         e->ignore();
         return;
@@ -306,14 +306,14 @@ void StripWindow::closeEvent(QCloseEvent* e) {
         e->accept();
 }
 
-void StripWindow::Dispose() {
+void QtStrip::Dispose() {
     toolTipDelay_.stop();
     HideToolTip();
     hide();
     guard_.Dispose(*this);
 }
 
-bool StripWindow::event(QEvent* e) {
+bool QtStrip::event(QEvent* e) {
     // The deferred delete ends in `delete this`; nothing of ours may run after it.
     if (e->type() == QEvent::DeferredDelete) return QWindow::event(e);
     const DisposeGuard::Dispatch dispatch(guard_);
