@@ -1,5 +1,5 @@
 // The strip's drawing, pointer shape, tool tips, clicks and drags. The
-// picture is compared with the last one asked for, so an unchanged sample
+// picture is compared with the last one painted, so an unchanged sample
 // costs no paint.
 
 #include "platform/linux/qt_strip.h"
