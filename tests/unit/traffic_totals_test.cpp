@@ -49,6 +49,40 @@ TEST(ByteCount, ThreeFiguresAndAUnit) {
     EXPECT_EQ(ByteCountText(1234, ','), "1,23 KB");
 }
 
+// A span holds exactly the counts of one text: the same text at both ends,
+// another just outside them.
+TEST(ByteCount, SpanOfTheSameText) {
+    const std::pair<std::uint64_t, ByteCountSpan> cases[] = {
+        {0, {0, 0}},
+        {999, {999, 999}},
+        {1000, {1000, 1009}},
+        {1239, {1230, 1239}},
+        {9'999, {9'990, 9'999}},
+        {10'000, {10'000, 10'099}},
+        {99'999, {99'900, 99'999}},
+        {100'000, {100'000, 100'999}},
+        {999'999, {999'000, 999'999}},
+        {1'000'000, {1'000'000, 1'009'999}},
+        {12'345'678'901, {12'300'000'000, 12'399'999'999}},
+        {UINT64_MAX, {18'400'000'000'000'000'000u, UINT64_MAX}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        const ByteCountSpan span = SameByteCountText(bytes);
+        EXPECT_EQ(span.first, expected.first) << bytes;
+        EXPECT_EQ(span.last, expected.last) << bytes;
+        EXPECT_TRUE(span.Holds(bytes)) << bytes;
+        const std::string text = ByteCountText(bytes, '.');
+        EXPECT_EQ(ByteCountText(span.first, '.'), text) << bytes;
+        EXPECT_EQ(ByteCountText(span.last, '.'), text) << bytes;
+        if (span.first > 0) {
+            EXPECT_NE(ByteCountText(span.first - 1, '.'), text) << bytes;
+        }
+        if (span.last < UINT64_MAX) {
+            EXPECT_NE(ByteCountText(span.last + 1, '.'), text) << bytes;
+        }
+    }
+}
+
 // The keeper fed by hand on the fake's clock, 1,000 bytes each way a tick.
 struct Counting {
     fake::FakePlatform fake;
