@@ -63,20 +63,20 @@ class Painter {
 public:
     explicit Painter(int penPx) : pen_(penPx) {}
 
-    void Fill(std::string name, int x, int y, int w, int h, Colour c) {
-        back_.push_back(draw::Rect(std::move(name), ElementKind::FilledRect, x, y, w, h, c));
+    void Fill(const std::string& name, int x, int y, int w, int h, Colour c) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::FilledRect, x, y, w, h, c));
     }
-    void Frame(std::string name, int x, int y, int w, int h, Colour c) {
-        back_.push_back(draw::Rect(std::move(name), ElementKind::OutlineRect, x, y, w, h, c));
+    void Frame(const std::string& name, int x, int y, int w, int h, Colour c) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::OutlineRect, x, y, w, h, c));
     }
-    void Button(std::string name, int x, int y, int w, int h) {
-        back_.push_back(draw::Rect(std::move(name), ElementKind::Image, x, y, w, h));
+    void Button(const std::string& name, int x, int y, int w, int h) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::Image, x, y, w, h));
     }
-    void Text(std::string name, int x, int y, int w, int h, std::string text, Colour c, TextAlign align) {
-        back_.push_back(draw::Text(std::move(name), x, y, w, h, std::move(text), c, align));
+    void Text(const std::string& name, int x, int y, int w, int h, const std::string& text, Colour c, TextAlign align) {
+        back_.push_back(draw::Text(name.c_str(), x, y, w, h, text.c_str(), c, align));
     }
-    void Line(std::string name, int x1, int y1, int x2, int y2, Colour c, int width) {
-        back_.push_back(draw::Line(std::move(name), x1, y1, x2, y2, c, width));
+    void Line(const std::string& name, int x1, int y1, int x2, int y2, Colour c, int width) {
+        back_.push_back(draw::Line(name.c_str(), x1, y1, x2, y2, c, width));
     }
     int Pen() const { return pen_; }
     std::vector<Element> FrontToBack() && {
