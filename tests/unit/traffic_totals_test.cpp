@@ -296,6 +296,32 @@ TEST_F(TotalsTest, TodaysBytesFromTheCounterDeltasOfTheTicks) {
     EXPECT_EQ(view.totals.sentToday, 2300u);
 }
 
+// The tray tooltip's line of today's traffic as the counts grow, over local
+// midnight, and on another interface.
+TEST_F(TotalsTest, TheTooltipTellsTodaysTrafficAsItStands) {
+    fake.readings.wallClockAtZeroMillis = UtcMillis({2027, 1, 2}, 23, 59, 55);
+    ASSERT_TRUE(StartApp(kIni));
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    auto todayLine = [&] {
+        const std::string& tip = fake.shell.tooltip;
+        const std::size_t lineBreak = tip.find('\n');
+        return lineBreak == std::string::npos ? std::string() : tip.substr(lineBreak + 1);
+    };
+    Tick();
+    Tick(1500, 2'000'000);
+    EXPECT_EQ(todayLine(), "Today: sent 1.50 KB, received 2.00 MB");
+    Tick(9, 9'999);
+    EXPECT_EQ(todayLine(), "Today: sent 1.50 KB, received 2.00 MB") << "the figures read as before";
+    Tick(1, 1);
+    EXPECT_EQ(todayLine(), "Today: sent 1.51 KB, received 2.01 MB");
+    Tick(5, 5);  // at 00:00:00
+    EXPECT_EQ(todayLine(), "Today: sent 5 B, received 5 B") << "a new day";
+    app->SelectInterface(1);
+    Tick(7, 0, 1);
+    Tick(70, 0, 1);
+    EXPECT_EQ(todayLine(), "Today: sent 70 B, received 0 B") << "lo's own";
+}
+
 TEST_F(TotalsTest, ACounterThatWrapsAt32BitsCountsTheTrueChange) {
     fake.interfaces.wrapsAt32Bits = true;
     Row(0).inOctets = 0xFFFF'FF00;
