@@ -101,8 +101,8 @@ void Win32DialogWindow::ChooseHeading(HDC dc) {
         ::CreateFontIndirectW(desc_.toolFrame ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont));
     const std::wstring title = Widen(desc_.caption);
     if (title.empty() || !captionFont || FontCovers(dc, captionFont.Get(), title)) return;
-    headingFont_.Reset(MakeFont(DialogFace(dc, Widen(desc_.font.face)), FontHeight(desc_.font.points, toolkit_.DpiY()),
-                                desc_.font.bold));
+    headingFont_.Reset(MakeFont(DialogFace(dc, Widen(desc_.font.face)),
+                                FontHeight(desc_.font.points, toolkit_.DpiY()), desc_.font.bold));
     const HFONT face = headingFont_.For(dc, title);
     // No face has the glyphs: a heading would show the same boxes.
     if (!face || !FontCovers(dc, face, title)) return;

@@ -12,17 +12,18 @@ namespace {
 
 int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM out) {
     // '@' faces are the vertical variants of the same fonts.
-    if (lf->lfFaceName[0] != L'@') reinterpret_cast<std::vector<std::wstring>*>(out)->push_back(lf->lfFaceName);
+    if (lf->lfFaceName[0] != L'@')
+        reinterpret_cast<std::vector<std::wstring>*>(out)->push_back(lf->lfFaceName);
     return 1;
 }
 
 // Japanese user-interface faces first, as Windows has them; then the ones
 // common on other systems; then whatever the system lists for Japanese.
 std::vector<std::wstring> JapaneseFaces(HDC dc) {
-    std::vector<std::wstring> faces = {L"MS UI Gothic",     L"MS PGothic",       L"Meiryo UI",
-                                       L"Yu Gothic UI",     L"Noto Sans CJK JP", L"Noto Sans JP",
-                                       L"IPAPGothic",       L"IPAexGothic",      L"TakaoPGothic",
-                                       L"VL PGothic",       L"Source Han Sans JP", L"Droid Sans Fallback"};
+    std::vector<std::wstring> faces = {L"MS UI Gothic", L"MS PGothic",         L"Meiryo UI",
+                                       L"Yu Gothic UI", L"Noto Sans CJK JP",   L"Noto Sans JP",
+                                       L"IPAPGothic",   L"IPAexGothic",        L"TakaoPGothic",
+                                       L"VL PGothic",   L"Source Han Sans JP", L"Droid Sans Fallback"};
     LOGFONTW lf{};
     lf.lfCharSet = SHIFTJIS_CHARSET;
     ::EnumFontFamiliesExW(dc, &lf, CollectFace, reinterpret_cast<LPARAM>(&faces), 0);

@@ -125,7 +125,8 @@ void Win32FramedWindow::Paint() {
     PaintBuffered(hwnd_, [&](HDC dc, int width, int height) {
         CallIntoCore([&] {
             ChooseFont();
-            DrawPicture(dc, width, height, desc_.background, BuildPixelDrawList(desc_), font_.Get(), TextOverflow::Shown);
+            DrawPicture(dc, width, height, desc_.background, BuildPixelDrawList(desc_), font_.Get(),
+                        TextOverflow::Shown);
         });
     });
 }

@@ -92,7 +92,8 @@ Win32PopupMenu::Win32PopupMenu(const platform::MenuDesc& menu) : menu_(::CreateP
 }
 
 const Win32PopupMenu::DrawnEntry* Win32PopupMenu::Find(UINT command) const {
-    const auto it = std::find_if(drawn_.begin(), drawn_.end(), [&](const DrawnEntry& e) { return e.command == command; });
+    const auto it =
+        std::find_if(drawn_.begin(), drawn_.end(), [&](const DrawnEntry& e) { return e.command == command; });
     return it == drawn_.end() ? nullptr : &*it;
 }
 
@@ -130,15 +131,16 @@ bool Win32PopupMenu::Draw(const DRAWITEMSTRUCT& item) const {
     const int checkWidth = ::GetSystemMetrics(SM_CXMENUCHECK);
     const int checkHeight = ::GetSystemMetrics(SM_CYMENUCHECK);
     if (item.itemState & ODS_CHECKED)
-        DrawCheckMark(dc, item.rcItem.left, (item.rcItem.top + item.rcItem.bottom - checkHeight) / 2, checkWidth,
-                      checkHeight);
+        DrawCheckMark(dc, item.rcItem.left, (item.rcItem.top + item.rcItem.bottom - checkHeight) / 2,
+                      checkWidth, checkHeight);
     RECT text = item.rcItem;
     text.left += checkWidth + kTextGap;
     ::SetBkMode(dc, TRANSPARENT);
     ::SelectObject(dc, drawnFont_);
     // The underline of the access key shows as the system's entries show
     // theirs: not while the keyboard cues are off.
-    const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u);
+    const UINT format =
+        DT_LEFT | DT_VCENTER | DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u);
     ::DrawTextW(dc, e->text.c_str(), static_cast<int>(e->text.size()), &text, format);
     ::RestoreDC(dc, saved);
     return true;

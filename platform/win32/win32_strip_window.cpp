@@ -167,7 +167,9 @@ LRESULT Win32StripWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void Win32StripWindow::Paint() {
     PaintBuffered(hwnd_, [&](HDC dc, int width, int height) {
-        CallIntoCore([&] { DrawPicture(dc, width, height, desc_.background, DrawList(), font_.Get(), TextOverflow::Clipped); });
+        CallIntoCore([&] {
+            DrawPicture(dc, width, height, desc_.background, DrawList(), font_.Get(), TextOverflow::Clipped);
+        });
     });
 }
 

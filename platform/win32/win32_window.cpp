@@ -134,8 +134,8 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             ReportPosition();
             break;
         case WM_MEASUREITEM:
-            if (const Win32PopupMenu* menu = toolkit_.OpenMenu(); menu && wp == 0 &&
-                                                                  menu->Measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
+            if (const Win32PopupMenu* menu = toolkit_.OpenMenu();
+                menu && wp == 0 && menu->Measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
                 return TRUE;
             break;
         case WM_DRAWITEM:
