@@ -40,14 +40,16 @@ glyph_shapes() {
 prog_case japanese '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x= 4500' 'cd-y= 1500'
 start_strip 20 || exit 1
 sleep 1
+
 step "the about box"
 if menu_command a && wait_window '^Hemuについて$' 10; then
   ABOUT=$WIN
   sleep 1
   read -r AX AY <<<"$(client_origin "$ABOUT" about.ok)"
   read -r AW _ <<<"$(geometry_of "$ABOUT" | awk '{print $3, $4}')"
-  # The margin above the icon, the first control from the top.
-  read -r _ IY _ _ <<<"$(control_rect about.icon)"
+  # The margin above the icon, the first control from the top, as the
+  # layout tool prints it: "control about icon X Y W H".
+  IY=$(awk '$1 == "control" && $2 == "about" && $3 == "icon" {print $5; exit}' "$LAYOUT_FILE")
   screenshot about
   crop "$AX" "$AY" "$((AW - 6))" "$IY" "$XSESSION_DIR/heading.png"
   read -r glyphs shapes <<<"$(glyph_shapes "$XSESSION_DIR/heading.png")"

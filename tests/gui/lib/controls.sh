@@ -33,7 +33,6 @@ options.colours_frame options  colourFrame
 chooser.ok            chooser  okButton
 about.ok              about    okButton
 about.path            about    settingsPath
-about.icon            about    icon
 history.memory        history  graph.memory
 history.cpu           history  graph.cpu
 history.send          history  graph.send
