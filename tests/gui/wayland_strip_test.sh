@@ -2,17 +2,20 @@
 # The strip on the Wayland desktop (headless sway): at its stored place above
 # a focused floating window, out of the pointer's way and back (also after a
 # jump of the pointer), a press passed over while it is out of the way, the
-# menu and a command from it, a drag by the grip, and End by a double-click
-# with the place saved.
+# menu and a command from it, the options dialog's Cancel and OK, a drag by
+# the grip, and End by a double-click with the place saved.
 #   wayland_strip_test.sh TOOLS_DIR HEMU [SHOTS_DIR]
 source "$(dirname "$0")/lib/report.sh"
 source "$(dirname "$0")/lib/settings.sh"
+source "$(dirname "$0")/lib/controls.sh"
 source "$(dirname "$0")/swaysession.sh"
 
 hemu=$2
 shots=${3:-}
 sway_session_start "$1"
 INI=$SWAY_DIR/Hemu.ini
+XSESSION_DIR=$SWAY_DIR
+layout_load "$(layout_tool_beside "$hemu")" || fail "no control places from the layout tool"
 # The strip at (300, 100): 92 x 17 at 96 dpi, its grip at the right end.
 write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
 x=300 y=100
@@ -94,15 +97,82 @@ sway_pointer click left
 if until_true 3 eval '! menu_shown'; then ok "a press elsewhere closes it"; else fail "the menu stayed open"; fi
 # The strip had the keyboard for the menu's keys only while it was open.
 if sway_wait_tree 3 float-red focused; then ok "the red window has the keyboard back"; else fail "focused: $(sway_tree focused)"; fi
-sway_pointer move $grip_x $grip_y
-sway_pointer click right
-until_true 3 menu_shown || fail "no menu the second time"
-# The first entry, Option, under the press.
-sway_pointer move $((grip_x + 40)) $((grip_y + 12))
-sway_pointer click left
-if sway_wait_tree 5 yes mapped hemu; then ok "Option opens the options dialog"; else fail "no options dialog: $(sway_tree names | tr '\n' ' ')"; fi
-swaymsg '[app_id="hemu"] kill' >/dev/null
-sway_wait_tree 5 no mapped hemu || fail "the options dialog did not close"
+
+step "the options dialog: Cancel changes nothing, OK applies and saves"
+# Qt's colour dialog: a basic colour's swatch and its OK button, from its
+# corner (the same as under X11).
+colour_swatch="25 114" colour_ok="392 381"
+# The grip shows the strip's base colour; the pointer is kept off it.
+base_colour() { sway_pixel $((x + 86)) $((y + 4)); }
+# Opens the dialog through the menu's first entry, Option; sets DX DY, its
+# corner.
+open_options() {
+  sway_pointer move $grip_x $grip_y
+  sway_pointer click right
+  until_true 3 menu_shown || { fail "no menu for Option"; return 1; }
+  sway_pointer move $((grip_x + 40)) $((grip_y + 12))
+  sway_pointer click left
+  sway_wait_tree 5 yes mapped title=Option || { fail "no options dialog: $(sway_tree names | tr '\n' ' ')"; return 1; }
+  read -r DX DY _ _ <<<"$(sway_tree frame title=Option)"
+  # Its controls are drawn just after the map.
+  sleep 0.5
+}
+dlg_click() {
+  local px py
+  read -r px py <<<"$(point_in "$1" "$DX" "$DY" "${2:-centre}")"
+  sway_pointer move "$px" "$py"
+  sway_pointer click left
+  sleep 0.3
+}
+# Kbps, the send scale one step up and a basic colour for the base.
+change_options() {
+  dlg_click options.kbps indicator
+  dlg_click options.send_scale up
+  dlg_click options.base_colour
+  sway_wait_tree 5 yes mapped "title=Select Color" || { fail "no colour dialog from the base colour box"; return 1; }
+  local cx cy ox oy
+  read -r cx cy _ _ <<<"$(sway_tree frame "title=Select Color")"
+  sleep 0.5
+  read -r ox oy <<<"$colour_swatch"
+  picked=$(sway_pixel $((cx + ox)) $((cy + oy)))
+  sway_pointer move $((cx + ox)) $((cy + oy))
+  sway_pointer click left
+  sleep 0.3
+  read -r ox oy <<<"$colour_ok"
+  sway_pointer move $((cx + ox)) $((cy + oy))
+  sway_pointer click left
+  sway_wait_tree 5 no mapped "title=Select Color" || fail "the colour dialog stayed open after its OK"
+}
+# close_options OK|Cancel
+close_options() {
+  if [ "$1" = OK ]; then dlg_click options.ok; else dlg_click options.cancel; fi
+  sway_wait_tree 5 no mapped title=Option || { fail "$1 left the options dialog open"; return 1; }
+  sway_pointer move 900 700
+}
+first_base=$(base_colour)
+cp "$INI" "$SWAY_DIR/before-cancel.ini"
+if open_options; then
+  ok "Option opens the options dialog"
+  change_options
+  close_options Cancel && ok "Cancel closes it"
+  # A repaint or two later the strip still has its colour.
+  sleep 1.2
+  [ "$(base_colour)" = "$first_base" ] && ok "Cancel: the strip keeps its base colour $first_base" ||
+    fail "Cancel: the strip's base is $(base_colour), was $first_base"
+  cmp -s "$INI" "$SWAY_DIR/before-cancel.ini" && ok "Cancel: Hemu.ini is untouched" ||
+    fail "Cancel: Hemu.ini changed: $(tr -d '\r' <"$INI" | tr '\n' ' ')"
+fi
+if open_options; then
+  change_options
+  close_options OK && ok "OK closes it"
+  if [ -n "${picked:-}" ] && [ "$picked" != "$first_base" ]; then
+    if until_true 3 eval '[ "$(base_colour)" = "$picked" ]'; then ok "OK: the strip's base is the picked $picked"; else fail "OK: the strip's base is $(base_colour), not the picked $picked"; fi
+    read -r r g b <<<"$picked"
+    expect_ini "OK" "Check|bps| 8" "ComRange|sendVol| 20" "Color|base| $((b * 65536 + g * 256 + r))"
+  else
+    fail "the colour picked (${picked:-none}) is no change from $first_base"
+  fi
+fi
 
 step "drag by the grip, then End with a double-click"
 sway_pointer move $grip_x $grip_y
