@@ -53,6 +53,9 @@ hemu_pid=$!
 if until_true 5 strip_at $x $y; then ok "the strip stands at $x,$y over the focused floating window"; else fail "no strip at $x,$y: $(sway_pixel $x $y)"; fi
 [ "$(sway_tree focused)" = float-red ] && ok "the red window keeps the focus" || fail "focused: $(sway_tree focused)"
 [ "$(sway_tree mapped hemu)" = no ] && ok "the strip is no window of sway's tree" || fail "the strip is a window in the tree"
+# The picture shows readings rather than the start-up captions: the first
+# sample is drawn a sampling interval (1 s) after the start.
+[ -n "$shots" ] && sleep 1.5
 shot wayland-strip-above-floating
 
 step "out of the pointer's way and back"
