@@ -89,8 +89,8 @@ public:
         if (pressed || (button != BTN_LEFT && button != BTN_RIGHT)) return;
         if (marked_) Close(marked_);
     }
-    void KeyPressed(std::uint32_t code) override {
-        const MenuAnswer answer = AnswerKey(entries_, marked_, code);
+    void KeyPressed(std::uint32_t keysym) override {
+        const MenuAnswer answer = AnswerKey(entries_, marked_, keysym);
         Mark(answer.marked);
         if (answer.closed) Close(answer.chosen);
     }
