@@ -2,10 +2,8 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -29,15 +27,6 @@ constexpr std::chrono::seconds kChaseOver{2};
 platform::PixelRect ToPixelRect(const LogicalRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 }  // namespace
-
-std::int32_t IdleSecondsFrom(const char* environment) {
-    if (!environment || !*environment) return kDefaultIdleSeconds;
-    std::int32_t seconds = 0;
-    const char* end = environment + std::strlen(environment);
-    const auto [at, failed] = std::from_chars(environment, end, seconds);
-    if (failed != std::errc() || at != end || seconds <= 0) return kDefaultIdleSeconds;
-    return seconds;
-}
 
 struct WaylandDesktop::ActiveWatch {
     sway::ActiveWindowWatch watch;

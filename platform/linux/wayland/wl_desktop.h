@@ -18,11 +18,6 @@ namespace hemu::wl {
 
 class WaylandStrip;
 
-// How long the session is idle before the strip is parked, unless
-// HEMU_IDLE_SECONDS says otherwise: no compositor tells its own blank time.
-inline constexpr std::int32_t kDefaultIdleSeconds = 300;
-std::int32_t IdleSecondsFrom(const char* environment);
-
 class WaylandDesktop : public platform::Desktop {
 public:
     explicit WaylandDesktop(WaylandSession& session);
