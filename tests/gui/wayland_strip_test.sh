@@ -3,7 +3,8 @@
 # a focused floating window, out of the pointer's way and back (also after a
 # jump of the pointer), a press passed over while it is out of the way, the
 # menu and a command from it, the options dialog's Cancel and OK, a drag by
-# the grip, and End by a double-click with the place saved.
+# the grip, End by a double-click with the place saved, chase through sway's
+# IPC, parking on idle, and without the IPC the greyed chase entry's tooltip.
 #   wayland_strip_test.sh TOOLS_DIR HEMU [SHOTS_DIR]
 source "$(dirname "$0")/lib/report.sh"
 source "$(dirname "$0")/lib/settings.sh"
@@ -240,5 +241,36 @@ status=0
 wait "$hemu_pid" || status=$?
 hemu_pid=
 expect_ini "parking leaves the place alone" "Coord|cd-x| 4500" "Coord|cd-y| 1500"
+
+step "without sway's IPC: the greyed chase entry tells why on hover"
+env -u SWAYSOCK HEMU_IDLE_SECONDS=600 "$hemu" --desktop=wayland --settings "$INI" >"$SWAY_DIR/hemu.log" 2>&1 &
+hemu_pid=$!
+until_true 5 strip_at $x $y || fail "the strip did not come up without sway's IPC"
+grip_x=$((x + 87)) grip_y=$((y + 8))
+sway_pointer move $grip_x $grip_y
+sway_pointer click right
+until_true 3 menu_shown || fail "no menu without sway's IPC"
+# The chase entry is the fifth row: Option, a separator, the interface
+# chooser, History, a separator. Its tooltip hangs below it from the
+# pointer, over the next entry, right of where the pointer's image is.
+chase_y=$((grip_y + 90)) tip_x=$((grip_x + 75)) tip_y=$((grip_y + 106))
+menu_face=$(sway_pixel $tip_x $tip_y)
+sway_pointer move $((grip_x + 40)) $chase_y
+tip_shown() { [ "$(sway_pixel $tip_x $tip_y)" != "$menu_face" ]; }
+started=$(date +%s%N)
+if until_true 3 tip_shown; then
+  ok "its tooltip shows $((($(date +%s%N) - started) / 1000000)) ms after the pointer came to rest on it"
+else
+  fail "no tooltip below the greyed chase entry"
+fi
+shot wayland-menu-chase-tooltip
+sway_pointer move $((grip_x + 40)) $((grip_y + 12))
+if until_true 2 eval '! tip_shown'; then ok "it goes when the pointer moves on"; else fail "the tooltip stayed after the pointer left its entry"; fi
+sway_pointer click left
+sway_wait_tree 5 yes mapped title=Option || fail "Option did not open the dialog with the tooltip gone"
+close_options Cancel
+kill -TERM "$hemu_pid"
+wait "$hemu_pid" || true
+hemu_pid=
 kill "$WINDOW_PID" 2>/dev/null || true
 report_summary wayland_strip
