@@ -23,10 +23,11 @@ public:
     explicit WaylandDesktop(WaylandSession& session);
     ~WaylandDesktop() override;
 
-    // The active window from sway's IPC where $SWAYSOCK names it; `changed`
-    // hears when it changes, also when a floating window the strip chases
-    // moves (sway is asked now and then, as it tells of no such move).
-    // Without it there is no window to chase.
+    // The active window from sway's IPC where $SWAYSOCK names it, else from
+    // Hyprland's sockets; `changed` hears when it changes, also when a
+    // floating window the strip chases moves (the compositor is asked now
+    // and then, as neither tells of such a move). Without either there is
+    // no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
     bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }
