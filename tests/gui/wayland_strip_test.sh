@@ -269,6 +269,31 @@ if until_true 2 eval '! tip_shown'; then ok "it goes when the pointer moves on";
 sway_pointer click left
 sway_wait_tree 5 yes mapped title=Option || fail "Option did not open the dialog with the tooltip gone"
 close_options Cancel
+
+step "the menu's letters by the keyboard's layout (French: A and Q swapped)"
+hemu_windows() { sway_tree names | grep -c '^hemu$' || true; }
+if sway_keyboard fr; then
+  sway_pointer move $grip_x $grip_y
+  sway_pointer click right
+  until_true 3 menu_shown || fail "no menu for the keys"
+  # The key where a US keyboard has A types Q here, which no entry has.
+  sway_key 30
+  sleep 0.3
+  menu_shown && [ "$(hemu_windows)" = 0 ] && ok "the US A key (a French Q) chooses nothing" ||
+    fail "the US A key did something: $(hemu_windows) windows, menu shown: $(menu_shown && echo yes || echo no)"
+  # The key where a US keyboard has Q types A: About(&A).
+  sway_key 16
+  if until_true 5 eval '[ "$(hemu_windows)" = 1 ]'; then
+    ok "the French A key chooses About(&A)"
+  else
+    fail "no about box after the French A key: $(sway_tree names | tr '\n' ' ')"
+  fi
+  swaymsg '[app_id="hemu"] kill' >/dev/null
+  sway_wait_tree 5 no mapped hemu || fail "the about box did not close"
+  sway_pointer move 900 700
+else
+  echo "note: wl_virtual_keyboard was not built (libxkbcommon-dev is missing); the letters are not run"
+fi
 kill -TERM "$hemu_pid"
 wait "$hemu_pid" || true
 hemu_pid=
