@@ -137,9 +137,9 @@ bool AsksAgain(std::string_view line) {
     const std::string_view name = line.substr(0, separator);
     // Focus, a window moved to another workspace, full screen or maximised,
     // floating or tiled, a window gone, another workspace or monitor shown.
-    for (std::string_view asks : {"activewindow", "activewindowv2", "movewindow", "movewindowv2", "fullscreen",
-                                  "closewindow", "changefloatingmode", "workspace", "workspacev2",
-                                  "focusedmon", "focusedmonv2"})
+    for (std::string_view asks :
+         {"activewindow", "activewindowv2", "movewindow", "movewindowv2", "fullscreen", "closewindow",
+          "changefloatingmode", "workspace", "workspacev2", "focusedmon", "focusedmonv2"})
         if (name == asks) return true;
     return false;
 }

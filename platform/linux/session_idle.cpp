@@ -113,7 +113,8 @@ std::vector<std::string> Split(std::string_view list, char separator) {
 std::optional<std::int32_t> KdeLockSeconds(const std::vector<std::string>& texts) {
     KConfigGroup daemon("Daemon");
     for (const std::string& text : texts) daemon.Read(text);
-    if (const auto autolock = daemon.Value("Autolock"); autolock && Truth(*autolock) == false) return std::nullopt;
+    if (const auto autolock = daemon.Value("Autolock"); autolock && Truth(*autolock) == false)
+        return std::nullopt;
     const auto timeout = daemon.Value("Timeout");
     if (!timeout) return std::nullopt;
     const std::optional<std::int32_t> minutes = WholeNumber(*timeout);

@@ -14,6 +14,8 @@ using compositor::WindowMode;
 
 // The focused window in `tree`; empty when the focus is on no window (an
 // empty workspace, a split container) or the text is no tree sway sends.
+// Its id is sway's container id; its frame takes in the title bar, which
+// sway's rect leaves to deco_rect.
 std::optional<ActiveWindow> FocusedWindow(std::string_view tree);
 
 }  // namespace hemu::sway

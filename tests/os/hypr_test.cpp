@@ -64,7 +64,8 @@ std::string NewStyle(const char* address, int x, int y, int w, int h, bool float
     return std::string(R"({"address": ")") + address + R"(", "mapped": true, "hidden": false, "at": [)" +
            std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [)" + std::to_string(w) + ", " +
            std::to_string(h) + R"(], "workspace": {"id": 2, "name": "2"}, "floating": )" +
-           (floating ? "true" : "false") + R"(, "pseudo": false, "monitor": 0, "class": "kitty", "title": "~",)" +
+           (floating ? "true" : "false") +
+           R"(, "pseudo": false, "monitor": 0, "class": "kitty", "title": "~",)" +
            R"( "pid": 5151, "xwayland": )" + (xwayland ? "true" : "false") +
            R"(, "pinned": false, "fullscreen": )" + std::to_string(fullscreen) +
            R"(, "fullscreenClient": 0, "grouped": [], "tags": [], "swallowing": "0x0", "focusHistoryID": 0})";
@@ -81,7 +82,13 @@ TEST(HyprActiveWindow, RepliesOfBothFormats) {
         std::int32_t pid;
     };
     const Case cases[] = {
-        {"floating, 0.39", kFloatingOld, 0x5617a2e4c1d0, {412, 230, 1052, 630}, WindowMode::Floating, false, 4242},
+        {"floating, 0.39",
+         kFloatingOld,
+         0x5617a2e4c1d0,
+         {412, 230, 1052, 630},
+         WindowMode::Floating,
+         false,
+         4242},
         {"maximised, 0.39",
          [] {
              std::string r = kFloatingOld;
@@ -89,26 +96,64 @@ TEST(HyprActiveWindow, RepliesOfBothFormats) {
              r.replace(r.find("\"fullscreenMode\": 0"), 19, "\"fullscreenMode\": 1");
              return r;
          }(),
-         0x5617a2e4c1d0, {412, 230, 1052, 630}, WindowMode::Tiled, false, 4242},
+         0x5617a2e4c1d0,
+         {412, 230, 1052, 630},
+         WindowMode::Tiled,
+         false,
+         4242},
         {"full screen, 0.39",
          [] {
              std::string r = kFloatingOld;
              r.replace(r.find("\"fullscreen\": false"), 19, "\"fullscreen\": true");
              return r;
          }(),
-         0x5617a2e4c1d0, {412, 230, 1052, 630}, WindowMode::Fullscreen, false, 4242},
-        {"tiled, 0.45", NewStyle("0x55d0c3f2b9a0", 10, 40, 1900, 1030, false, 0), 0x55d0c3f2b9a0,
-         {10, 40, 1910, 1070}, WindowMode::Tiled, false, 5151},
-        {"floating, 0.45", NewStyle("0x55d0c3f2b9a0", 300, 200, 500, 350, true, 0), 0x55d0c3f2b9a0,
-         {300, 200, 800, 550}, WindowMode::Floating, false, 5151},
-        {"maximised, 0.45", NewStyle("0x55d0c3f2b9a0", 0, 30, 1920, 1050, false, 1), 0x55d0c3f2b9a0,
-         {0, 30, 1920, 1080}, WindowMode::Tiled, false, 5151},
-        {"full screen, 0.45", NewStyle("0x55d0c3f2b9a0", 0, 0, 1920, 1080, true, 2), 0x55d0c3f2b9a0,
-         {0, 0, 1920, 1080}, WindowMode::Fullscreen, false, 5151},
-        {"both asked, 0.45", NewStyle("0x55d0c3f2b9a0", 0, 0, 1920, 1080, false, 3), 0x55d0c3f2b9a0,
-         {0, 0, 1920, 1080}, WindowMode::Fullscreen, false, 5151},
-        {"an X11 window", NewStyle("0x1", -1920, 0, 800, 600, true, 0, true), 1, {-1920, 0, -1120, 600},
-         WindowMode::Floating, true, 5151},
+         0x5617a2e4c1d0,
+         {412, 230, 1052, 630},
+         WindowMode::Fullscreen,
+         false,
+         4242},
+        {"tiled, 0.45",
+         NewStyle("0x55d0c3f2b9a0", 10, 40, 1900, 1030, false, 0),
+         0x55d0c3f2b9a0,
+         {10, 40, 1910, 1070},
+         WindowMode::Tiled,
+         false,
+         5151},
+        {"floating, 0.45",
+         NewStyle("0x55d0c3f2b9a0", 300, 200, 500, 350, true, 0),
+         0x55d0c3f2b9a0,
+         {300, 200, 800, 550},
+         WindowMode::Floating,
+         false,
+         5151},
+        {"maximised, 0.45",
+         NewStyle("0x55d0c3f2b9a0", 0, 30, 1920, 1050, false, 1),
+         0x55d0c3f2b9a0,
+         {0, 30, 1920, 1080},
+         WindowMode::Tiled,
+         false,
+         5151},
+        {"full screen, 0.45",
+         NewStyle("0x55d0c3f2b9a0", 0, 0, 1920, 1080, true, 2),
+         0x55d0c3f2b9a0,
+         {0, 0, 1920, 1080},
+         WindowMode::Fullscreen,
+         false,
+         5151},
+        {"both asked, 0.45",
+         NewStyle("0x55d0c3f2b9a0", 0, 0, 1920, 1080, false, 3),
+         0x55d0c3f2b9a0,
+         {0, 0, 1920, 1080},
+         WindowMode::Fullscreen,
+         false,
+         5151},
+        {"an X11 window",
+         NewStyle("0x1", -1920, 0, 800, 600, true, 0, true),
+         1,
+         {-1920, 0, -1120, 600},
+         WindowMode::Floating,
+         true,
+         5151},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,13 +204,13 @@ TEST(HyprActiveWindow, NoWindowAndBrokenReplies) {
 }
 
 TEST(HyprEvents, WhichAskAgain) {
-    for (const char* line : {"activewindow>>foot,foot", "activewindowv2>>5617a2e4c1d0", "movewindow>>5617a2e4c1d0,2",
-                             "movewindowv2>>5617a2e4c1d0,2,2", "fullscreen>>1", "closewindow>>5617a2e4c1d0",
-                             "changefloatingmode>>5617a2e4c1d0,1", "workspace>>2", "workspacev2>>2,2",
-                             "focusedmon>>DP-1,2", "activewindow>>"})
+    for (const char* line : {"activewindow>>foot,foot", "activewindowv2>>5617a2e4c1d0",
+                             "movewindow>>5617a2e4c1d0,2", "movewindowv2>>5617a2e4c1d0,2,2", "fullscreen>>1",
+                             "closewindow>>5617a2e4c1d0", "changefloatingmode>>5617a2e4c1d0,1",
+                             "workspace>>2", "workspacev2>>2,2", "focusedmon>>DP-1,2", "activewindow>>"})
         EXPECT_TRUE(AsksAgain(line)) << line;
-    for (const char* line : {"openlayer>>waybar", "windowtitle>>5617a2e4c1d0", "submap>>resize", "activewindow",
-                             "", ">>", "activewindowx>>a", " activewindow>>a"})
+    for (const char* line : {"openlayer>>waybar", "windowtitle>>5617a2e4c1d0", "submap>>resize",
+                             "activewindow", "", ">>", "activewindowx>>a", " activewindow>>a"})
         EXPECT_FALSE(AsksAgain(line)) << line;
 }
 
@@ -246,7 +291,8 @@ public:
     }
     // The watch's events connection, once it has connected.
     int EventsClient() {
-        if (!eventsClient_) eventsClient_ = UniqueFd(::accept4(events_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!eventsClient_)
+            eventsClient_ = UniqueFd(::accept4(events_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         return eventsClient_.Get();
     }
     void Tell(std::string_view bytes) { ::send(EventsClient(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }

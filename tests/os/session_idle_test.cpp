@@ -2,6 +2,8 @@
 // The session's own blank time for parking on the Wayland desktop: KDE's
 // screen-locker settings over the XDG folders, and the choice between
 // HEMU_IDLE_SECONDS, that time and the default.
+#include "platform/linux/session_idle.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,15 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux/session_idle.h"
-
 namespace {
 
 using hemu::posix::ChooseIdleSeconds;
 using hemu::posix::IsKdeSession;
 using hemu::posix::KdeConfigFiles;
-using hemu::posix::KdeLockSeconds;
 using hemu::posix::kDefaultIdleSeconds;
+using hemu::posix::KdeLockSeconds;
 using hemu::posix::SessionBlankSeconds;
 using hemu::posix::SessionEnvironment;
 
@@ -29,7 +29,9 @@ TEST(SessionIdle, KdeLockerTimeOverItsCascade) {
     };
     const Case cases[] = {
         {"minutes", {"[Daemon]\nTimeout=10\n"}, 600},
-        {"written by KDE, with CRLF and blanks", {"[Greeter]\nTheme=x\r\n\r\n[Daemon]\r\nAutolock=true\r\n Timeout = 3 \r\n"}, 180},
+        {"written by KDE, with CRLF and blanks",
+         {"[Greeter]\nTheme=x\r\n\r\n[Daemon]\r\nAutolock=true\r\n Timeout = 3 \r\n"},
+         180},
         {"no file", {}, std::nullopt},
         {"no Timeout: the default is the locker's", {"[Daemon]\nLockOnResume=false\n"}, std::nullopt},
         {"never by itself", {"[Daemon]\nAutolock=false\nTimeout=10\n"}, std::nullopt},
@@ -42,8 +44,12 @@ TEST(SessionIdle, KdeLockerTimeOverItsCascade) {
         {"more than a day", {"[Daemon]\nTimeout=1441\n"}, std::nullopt},
         {"a day", {"[Daemon]\nTimeout=1440\n"}, 86400},
         {"the user's file over the system's", {"[Daemon]\nTimeout=10\n", "[Daemon]\nTimeout=2\n"}, 120},
-        {"the user's Autolock over the system's time", {"[Daemon]\nTimeout=10\n", "[Daemon]\nAutolock=false\n"}, std::nullopt},
-        {"the system's time kept where the user's file has none", {"[Daemon]\nTimeout=10\n", "[Daemon]\nAutolock=true\n"}, 600},
+        {"the user's Autolock over the system's time",
+         {"[Daemon]\nTimeout=10\n", "[Daemon]\nAutolock=false\n"},
+         std::nullopt},
+        {"the system's time kept where the user's file has none",
+         {"[Daemon]\nTimeout=10\n", "[Daemon]\nAutolock=true\n"},
+         600},
         {"a locked entry stays", {"[Daemon]\nTimeout[$i]=10\n", "[Daemon]\nTimeout=2\n"}, 600},
         {"a locked group stays", {"[Daemon][$i]\nTimeout=10\n", "[Daemon]\nTimeout=2\n"}, 600},
     };
@@ -62,7 +68,8 @@ TEST(SessionIdle, TheFilesKdeReadsLowestPriorityFirst) {
     EXPECT_EQ(KdeConfigFiles("kscreenlockerrc", {nullptr, "/home/u", nullptr, nullptr}),
               (std::vector<std::string>{"/etc/xdg/kscreenlockerrc", "/home/u/.config/kscreenlockerrc"}));
     EXPECT_EQ(KdeConfigFiles("kscreenlockerrc", {nullptr, "/home/u", "/cfg", "/first:/second"}),
-              (std::vector<std::string>{"/second/kscreenlockerrc", "/first/kscreenlockerrc", "/cfg/kscreenlockerrc"}));
+              (std::vector<std::string>{"/second/kscreenlockerrc", "/first/kscreenlockerrc",
+                                        "/cfg/kscreenlockerrc"}));
     // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
     EXPECT_EQ(KdeConfigFiles("kscreenlockerrc", {nullptr, "/home/u", "cfg", ""}),
               (std::vector<std::string>{"/etc/xdg/kscreenlockerrc", "/home/u/.config/kscreenlockerrc"}));
@@ -93,8 +100,8 @@ TEST(SessionIdle, TheSettingOverTheSessionOverTheDefault) {
         std::int32_t seconds;
     };
     const Case cases[] = {
-        {nullptr, std::nullopt, 300}, {"", std::nullopt, 300}, {nullptr, 600, 600}, {"2", 600, 2},
-        {"45", std::nullopt, 45},     {"0", 600, 600},         {"-5", std::nullopt, 300}, {"10s", 600, 600},
+        {nullptr, std::nullopt, 300}, {"", std::nullopt, 300},   {nullptr, 600, 600},       {"2", 600, 2},
+        {"45", std::nullopt, 45},     {"0", 600, 600},           {"-5", std::nullopt, 300}, {"10s", 600, 600},
         {" 10", std::nullopt, 300},   {"99999999999", 600, 600},
     };
     for (const auto& c : cases)

@@ -27,7 +27,8 @@ public:
     // The keysym the key with this evdev code types now; 0 (XKB_KEY_NoSymbol)
     // for none.
     std::uint32_t KeysymOf(std::uint32_t evdevCode) const;
-    void SetModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+    void SetModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                      std::uint32_t group);
 
     // The keymap in the text form a compositor sends.
     std::string AsText() const;

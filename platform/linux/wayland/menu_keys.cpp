@@ -40,7 +40,8 @@ std::optional<char> MnemonicOf(std::string_view caption) {
 std::optional<char> CharacterOfKeysym(std::uint32_t keysym) {
     // The keysyms of the Latin letters and the digits are their ASCII codes;
     // the keypad's digits have their own.
-    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9) return static_cast<char>('0' + (keysym - XKB_KEY_KP_0));
+    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9)
+        return static_cast<char>('0' + (keysym - XKB_KEY_KP_0));
     if (keysym > 0x7f) return std::nullopt;
     const char c = Lower(static_cast<char>(keysym));
     return Alnum(c) ? std::optional<char>(c) : std::nullopt;

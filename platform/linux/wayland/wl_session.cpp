@@ -171,7 +171,8 @@ struct WaylandSession::Listeners {
         if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
             void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
             if (text != MAP_FAILED) {
-                if (auto map = KeyboardMap::FromText({static_cast<const char*>(text), size})) s->keymap_ = std::move(map);
+                if (auto map = KeyboardMap::FromText({static_cast<const char*>(text), size}))
+                    s->keymap_ = std::move(map);
                 munmap(text, size);
             }
         }
