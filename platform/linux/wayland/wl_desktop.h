@@ -14,6 +14,10 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/wayland/wl_session.h"
 
+namespace hemu::kwin {
+class ActiveWindowScript;
+}
+
 namespace hemu::wl {
 
 class WaylandStrip;
@@ -31,7 +35,8 @@ public:
     // The active window from sway's IPC where $SWAYSOCK names it; `changed`
     // hears when it changes, also when a floating window the strip chases
     // moves (sway is asked now and then, as it tells of no such move).
-    // Without it there is no window to chase.
+    // Else from a script loaded into KWin where KWin's scripting is on the
+    // session bus. Without either there is no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
     bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }
@@ -57,9 +62,13 @@ public:
 private:
     struct ActiveWatch;
 
+    // The frame of `window` where it is the active window.
+    std::optional<platform::PixelRect> ActiveFrame(platform::WindowHandle window) const;
+
     WaylandSession& session_;
     WaylandStrip* strip_ = nullptr;
     std::unique_ptr<ActiveWatch> active_;
+    std::unique_ptr<kwin::ActiveWindowScript> kwin_;
     std::function<bool()> screenSaver_;
 };
 
