@@ -56,6 +56,7 @@ kwin_before_stop() { [ -n "${hemu_pid:-}" ] && kill "$hemu_pid" 2>/dev/null; }
 
 step "place, on the top layer above the active native window"
 kwin_window red --colour ff0000 --size 400x300 || fail "the red window never became active"
+red_pid=$WINDOW_PID
 kwin_script "window('red').frameGeometry = {x: 200, y: 50, width: 400, height: 300};"
 HEMU_IDLE_SECONDS=600 "$hemu" --desktop=wayland --settings "$INI" >"$KWIN_DIR/hemu.log" 2>&1 &
 hemu_pid=$!
@@ -70,6 +71,7 @@ expect_ini "the place kept" "Coord|cd-x| 4500" "Coord|cd-y| 1500"
 step "chase through KWin's script: a normal window, its move, then maximised"
 write_ini "$INI" '[TimeInterval]' 'Time1=100' '[Coord]' 'cd-x=4500' 'cd-y=1500'
 kwin_window green --colour 00ff00 --size 300x200 || fail "the green window never became active"
+green_pid=$WINDOW_PID
 kwin_script "window('green').frameGeometry = {x: 400, y: 300, width: 300, height: 200};"
 under="0 255 0"
 "$hemu" --desktop=wayland --settings "$INI" >"$KWIN_DIR/hemu.log" 2>&1 &
@@ -88,21 +90,34 @@ if until_true 5 maximised_strip; then ok "at the top right of the maximised wind
 shot kwin-chase-maximised
 kwin_script "window('green').setMaximize(false, false);"
 if until_true 5 strip_at 448 405; then ok "back on the restored window at 448,405"; else fail "not on the restored window"; fi
-# The chased window goes away: the strip stays where it is.
-kill "$WINDOW_PID" 2>/dev/null || true
-wait "$WINDOW_PID" 2>/dev/null || true
+# The chased window goes away: KWin makes the red one active, and the strip
+# follows it.
+kill "$green_pid"
+wait "$green_pid" 2>/dev/null || true
 under="255 0 0"
+if until_true 5 strip_at 448 55; then ok "on the red window at 448,55 once KWin makes it active"; else fail "did not follow to the red window"; fi
+# The last window goes: no window is active, and the strip stays where it is.
+kill "$red_pid"
+wait "$red_pid" 2>/dev/null || true
+under="0 0 0"
 sleep 0.5
-if [ "$(kwin_pixel 460 410)" != "$under" ] && kill -0 "$hemu_pid" 2>/dev/null; then
-  ok "the strip stays at 448,405 when the window it chased is gone"
+if strip_at 448 55 && kill -0 "$hemu_pid" 2>/dev/null; then
+  ok "stays at 448,55 with no window active"
 else
-  fail "the strip moved or ended when the chased window went: $(kwin_pixel 460 410)"
+  fail "moved or ended with no window active: $(kwin_pixel 448 55)"
 fi
 stop_hemu "chase"
-expect_ini "chase kept" "TimeInterval|Time1|100"
+expect_ini "chase kept" "TimeInterval|Time1|100" "Coord|cd-x| 6720" "Coord|cd-y| 825"
+# The save at the end writes every key, in its order.
+keys=$(ini_entries "$INI" | sed 's/=.*//' | tr '\n' ' ')
+full="TimeInterval/Time1 TimeInterval/Time2 Coord/cd-x Coord/cd-y Coord/xx Coord/yy Check/InterFace \
+Check/InterFaceName Check/TaskDisp Check/SoeAve Check/bps Check/FullScreenHide ComRange/sendVol ComRange/receVol \
+ComRange/sendMax ComRange/receMax Color/base Color/send Color/rece Color/cpu Color/text Color/mem "
+[ "$keys" = "$full" ] && ok "the save at the end writes every key in order" || fail "the save wrote: $keys"
 if until_true 2 eval '! hemu_script_loaded'; then ok "the script is unloaded at the end"; else fail "the script stayed loaded in KWin"; fi
 
 step "parked while the session is idle"
+under="0 0 0"
 write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
 HEMU_IDLE_SECONDS=2 "$hemu" --desktop=wayland --settings "$INI" >"$KWIN_DIR/hemu.log" 2>&1 &
 hemu_pid=$!
