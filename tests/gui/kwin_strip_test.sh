@@ -47,9 +47,13 @@ stop_hemu() {
   [ "$status" -eq 0 ] && ok "$1: SIGTERM ends it with status 0" || fail "$1: SIGTERM: status $status"
 }
 # The program's script is loaded into KWin while it runs, and only then.
-hemu_script_loaded() {
-  [ "$(gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.isScriptLoaded \
-    "hemu-active-window-$hemu_pid" 2>/dev/null)" = "(true,)" ]
+# hemu_script_loaded PID: the script of the program with that process id.
+hemu_script_loaded() { "$KWIN_TOOLS/kwin_shot" loaded "hemu-active-window-$1" 2>/dev/null; }
+# hemu_script_unloaded PID: KWin says it holds no such script any more.
+hemu_script_unloaded() {
+  local status=0
+  "$KWIN_TOOLS/kwin_shot" loaded "hemu-active-window-$1" 2>/dev/null || status=$?
+  [ "$status" -eq 2 ]
 }
 
 kwin_before_stop() { [ -n "${hemu_pid:-}" ] && kill "$hemu_pid" 2>/dev/null; }
@@ -78,7 +82,7 @@ under="0 255 0"
 hemu_pid=$!
 # Its right end, less three caption heights and 95 pixels; 5 below its top.
 if until_true 5 strip_at 548 305; then ok "on the normal window at 548,305"; else fail "not on the normal window: $(kwin_pixel 548 305)"; fi
-until_true 2 hemu_script_loaded && ok "the program's script is loaded into KWin" || fail "no script of the program in KWin"
+until_true 2 hemu_script_loaded "$hemu_pid" && ok "the program's script is loaded into KWin" || fail "no script of the program in KWin"
 kwin_script "window('green').frameGeometry = {x: 300, y: 400, width: 300, height: 200};"
 if until_true 5 strip_at 448 405; then ok "follows its move to 448,405"; else fail "did not follow the move"; fi
 shot kwin-chase-normal
@@ -106,6 +110,7 @@ if strip_at 448 55 && kill -0 "$hemu_pid" 2>/dev/null; then
 else
   fail "moved or ended with no window active: $(kwin_pixel 448 55)"
 fi
+chase_pid=$hemu_pid
 stop_hemu "chase"
 expect_ini "chase kept" "TimeInterval|Time1|100" "Coord|cd-x| 6720" "Coord|cd-y| 825"
 # The save at the end writes every key, in its order.
@@ -114,7 +119,7 @@ full="TimeInterval/Time1 TimeInterval/Time2 Coord/cd-x Coord/cd-y Coord/xx Coord
 Check/InterFaceName Check/TaskDisp Check/SoeAve Check/bps Check/FullScreenHide ComRange/sendVol ComRange/receVol \
 ComRange/sendMax ComRange/receMax Color/base Color/send Color/rece Color/cpu Color/text Color/mem "
 [ "$keys" = "$full" ] && ok "the save at the end writes every key in order" || fail "the save wrote: $keys"
-if until_true 2 eval '! hemu_script_loaded'; then ok "the script is unloaded at the end"; else fail "the script stayed loaded in KWin"; fi
+if until_true 2 hemu_script_unloaded "$chase_pid"; then ok "the script is unloaded at the end"; else fail "the script stayed loaded in KWin"; fi
 
 step "parked while the session is idle"
 under="0 0 0"
