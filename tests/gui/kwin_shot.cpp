@@ -4,6 +4,7 @@
 //   kwin_shot pixel X Y            "r g b" of one pixel, 0-255
 //   kwin_shot save FILE [X Y W H]  a PNG of the area (else the whole screen)
 //   kwin_shot script FILE          loads FILE into KWin, runs it, unloads it
+//   kwin_shot hold FILE NAME       loads FILE into KWin as NAME, and leaves it
 //   kwin_shot loaded NAME          exit status 0 when KWin holds the script NAME
 // Exit status 1 with the reason on stderr when KWin does not answer.
 #include <poll.h>
@@ -136,11 +137,17 @@ int main(int argc, char** argv) {
         return image.save(args[2], "PNG") ? 0 : Fail(QStringLiteral("cannot write ") + args[2]);
     }
     if (args.size() >= 3 && args[1] == QLatin1String("script")) return RunScript(args[2]);
+    if (args.size() >= 4 && args[1] == QLatin1String("hold")) {
+        const QDBusMessage load = Call(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+                                       QStringLiteral("loadScript"), {args[2], args[3]});
+        if (load.type() != QDBusMessage::ReplyMessage) return Fail(load.errorMessage());
+        return load.arguments().value(0).toInt() >= 0 ? 0 : Fail(QStringLiteral("KWin would not load ") + args[2]);
+    }
     if (args.size() >= 3 && args[1] == QLatin1String("loaded")) {
         const QDBusMessage reply = Call(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
                                         QStringLiteral("isScriptLoaded"), {args[2]});
         if (reply.type() != QDBusMessage::ReplyMessage) return Fail(reply.errorMessage());
         return reply.arguments().value(0).toBool() ? 0 : 2;
     }
-    return Fail(QStringLiteral("usage: kwin_shot pixel X Y | save FILE [X Y W H] | script FILE | loaded NAME"));
+    return Fail(QStringLiteral("usage: kwin_shot pixel X Y | save FILE [X Y W H] | script FILE | hold FILE NAME | loaded NAME"));
 }

@@ -121,6 +121,32 @@ ComRange/sendMax ComRange/receMax Color/base Color/send Color/rece Color/cpu Col
 [ "$keys" = "$full" ] && ok "the save at the end writes every key in order" || fail "the save wrote: $keys"
 if until_true 2 hemu_script_unloaded "$chase_pid"; then ok "the script is unloaded at the end"; else fail "the script stayed loaded in KWin"; fi
 
+step "a script that KWin will not load: the strip stays, and chase mode is kept"
+write_ini "$INI" '[TimeInterval]' 'Time1=100' '[Coord]' 'cd-x=4500' 'cd-y=1500'
+kwin_window blue --colour 0000ff --size 400x300 || fail "the blue window never became active"
+blue_pid=$WINDOW_PID
+kwin_script "window('blue').frameGeometry = {x: 200, y: 50, width: 400, height: 300};"
+under="0 0 255"
+# KWin holds a script by the name the program's would have (its process
+# id's), so it loads no second one.
+echo "print('hemu-decoy');" >"$KWIN_DIR/decoy.js"
+bash -c '"$1" hold "$2" "hemu-active-window-$$" && exec "$3" --desktop=wayland --settings "$4"' _ \
+  "$KWIN_TOOLS/kwin_shot" "$KWIN_DIR/decoy.js" "$hemu" "$INI" >"$KWIN_DIR/hemu.log" 2>&1 &
+hemu_pid=$!
+if until_true 5 strip_at $x $y && sleep 0.5 && strip_at $x $y; then
+  ok "the strip stays at its place $x,$y"
+else
+  fail "the strip is not at its place: $(kwin_pixel $x $y)"
+fi
+shot kwin-no-script
+failed_pid=$hemu_pid
+stop_hemu "no script"
+expect_ini "chase kept" "TimeInterval|Time1|100"
+# What it did not load is not its to unload.
+hemu_script_loaded "$failed_pid" && ok "KWin's other script stays loaded" || fail "the program unloaded a script not its own"
+kill "$blue_pid"
+wait "$blue_pid" 2>/dev/null || true
+
 step "parked while the session is idle"
 under="0 0 0"
 write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
