@@ -49,6 +49,8 @@ public:
     platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     // Sway draws its title bars from its own font; this is its default's.
+    // Under KWin the decoration is a plugin's, whatever its size: the same
+    // figure keeps the chase's distances those of sway.
     double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window& window) override;
     std::string ChaseUnavailable() override;
