@@ -23,12 +23,13 @@
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
-#include "platform/linux/qt_desc_widget.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/linux/qt_accessible.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
+#include "platform/linux/session_idle.h"
 #include "platform/linux/x11_state.h"
 #include "platform/linux/xdg_autostart.h"
 #ifdef HEMU_WAYLAND
@@ -103,14 +104,13 @@ std::string WholePath(const std::string& typed) {
 
 platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
     const auto* qtWindow = dynamic_cast<QtWindow*>(&window);
-    const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
-    return widget ? static_cast<platform::WindowHandle>(widget->winId()) : 0;
+    return qtWindow ? static_cast<platform::WindowHandle>(qtWindow->NativeId()) : 0;
 }
 
 std::optional<platform::PixelPoint> DescribedPlaceOf(platform::WindowHandle handle) {
-    const auto* widget = dynamic_cast<const DescWidget*>(QWidget::find(static_cast<WId>(handle)));
-    if (!widget) return std::nullopt;
-    const QPoint place = widget->DescribedPlace();
+    const QtStrip* strip = QtStrip::Find(static_cast<WId>(handle));
+    if (!strip) return std::nullopt;
+    const QPoint place = strip->DescribedPlace();
     return platform::PixelPoint{place.x(), place.y()};
 }
 
@@ -297,7 +297,7 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     // for themselves.
     if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
     SetUpApplication();
-    InstallDialogAccessibility();
+    InstallAccessibility();
 
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);
@@ -365,7 +365,8 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
                          desktop, dialogs, autostart},
                         settingsFile_);
-    session.WatchIdle(wl::IdleSecondsFrom(std::getenv("HEMU_IDLE_SECONDS")));
+    session.WatchIdle(posix::ChooseIdleSeconds(std::getenv("HEMU_IDLE_SECONDS"),
+                                               posix::SessionBlankSeconds(posix::SessionEnvironmentNow())));
     // A compositor with neither idle protocol may still have a screen saver
     // or a lock that says so on the session bus.
     std::unique_ptr<DbusScreenSaverWatch> busScreenSaver;
@@ -379,8 +380,8 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     } forgetFallback{desktop};
     // Every change the placement tick looks at (the pointer on the strip,
     // idleness, the outputs) comes in on the strip's connection, and the
-    // active window on sway's socket, so a tick that changed nothing waits
-    // for the next batch of their events.
+    // active window on sway's socket or from KWin's script, so a tick that
+    // changed nothing waits for the next batch of their events.
     session.AttachToEventLoop([&qtToolkit] { qtToolkit.WakeTimers(); },
                               [&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
     desktop.WatchActiveWindow([&qtToolkit] { qtToolkit.WakeTimers(); });

@@ -59,12 +59,8 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
 
 template <typename F>
 void DialogWidget::Dispatch(F&& f) {
-    if (disposed_) return;
-    ++dispatching_;
-    struct Done {
-        int& depth;
-        ~Done() { --depth; }
-    } done{dispatching_};
+    if (guard_.Disposed()) return;
+    const DisposeGuard::Dispatch dispatch(guard_);
     f();
 }
 
@@ -211,7 +207,7 @@ void DialogWidget::OptionClicked(const std::string& name) {
 }
 
 void DialogWidget::Sync() {
-    if (disposed_) return;
+    if (guard_.Disposed()) return;
     setWindowTitle(Q(desc_.caption));
     const PixelScale s = LayoutScale();
     const int outerW = Px(desc_.widthTw, s.twipsPerPixelX);
@@ -310,7 +306,7 @@ void DialogWidget::FitText() {
     // design size is wider: "Memory" would lose its last letters. As the
     // strip does with its texts, the size goes down until every caption
     // fits, one size for all the controls in the window's font.
-    if (fitted_ || disposed_) return;
+    if (fitted_ || guard_.Disposed()) return;
     fitted_ = true;
     const auto boxOf = [&](const platform::Control& c) {
         const PixelScale s = LayoutScale();
@@ -418,9 +414,9 @@ void DialogWidget::changeEvent(QEvent* e) {
     // iconified to. Its hints offer no iconify, but some window managers
     // (openbox among them) keep the button whatever the hints say; the
     // dialog comes straight back rather than vanish.
-    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !disposed_)
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !guard_.Disposed())
         QMetaObject::invokeMethod(this, [this] {
-            if (!disposed_ && isMinimized()) {
+            if (!guard_.Disposed() && isMinimized()) {
                 showNormal();
                 raise();
                 activateWindow();
@@ -439,13 +435,9 @@ void DialogWidget::closeEvent(QCloseEvent* e) {
 
 void DialogWidget::Dispose() {
     hide();
-    disposed_ = true;
     // A button's own signal may be what unloads the dialog; its widgets
     // must outlive that signal.
-    if (dispatching_ > 0)
-        deleteLater();
-    else
-        delete this;
+    guard_.Dispose(*this);
 }
 
 }  // namespace hemu::qt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/pixels.h"
+#include "platform/linux/qt_dispose_guard.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -35,7 +36,7 @@ public:
     // down to the design's size; above it, at the desktop's font size, the
     // layout grows instead.
     void FitText();
-    // As DescWidget::Dispose.
+    // As QtStrip::Dispose.
     void Dispose();
 
     // Escape: the same request as the title bar's close button.
@@ -80,8 +81,7 @@ private:
     // How much larger than designed the layout is drawn, for a desktop
     // font larger than the design's.
     double grow_ = 1.0;
-    int dispatching_ = 0;
-    bool disposed_ = false;
+    DisposeGuard guard_;
 };
 
 }  // namespace hemu::qt

@@ -7,11 +7,9 @@
 #include <QEvent>
 #include <QMoveEvent>
 #include <QObject>
-#include <QWidget>
-#include <QWindow>
 #include <utility>
 
-#include "platform/linux/qt_desc_widget.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/linux/qt_toolkit.h"
 
 namespace hemu::qt {
@@ -110,12 +108,10 @@ protected:
 private:
     // A window the core moved hears of the move once the window system has
     // made it, after the tick that asked for it, which settled with the new
-    // place in view. Qt tells the window's QWindow first, then the widget.
+    // place in view.
     static bool OwnMoveArriving(QObject* watched, const QMoveEvent& move) {
-        const QObject* target = watched;
-        if (watched->isWindowType()) target = QWidget::find(static_cast<QWindow*>(watched)->winId());
-        const auto* widget = dynamic_cast<const DescWidget*>(target);
-        return widget && widget->isWindow() && move.pos() == widget->DescribedPlace();
+        const auto* strip = dynamic_cast<const QtStrip*>(watched);
+        return strip && move.pos() == strip->DescribedPlace();
     }
 
     std::shared_ptr<SettledTimers> settled_;

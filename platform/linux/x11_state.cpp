@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt names.
 #include <X11/Xatom.h>
@@ -47,12 +48,10 @@ bool HasAtom(Display* dpy, ::Window win, Atom property, Atom value) {
     return found;
 }
 
-}  // namespace
-
-void PresetWmState(QWidget& window, WmState state) {
+void PresetWmStateOf(WId id, WmState state) {
     Display* dpy = X11Display();
     if (!dpy) return;
-    const auto win = static_cast<::Window>(window.winId());
+    const auto win = static_cast<::Window>(id);
     const Atom property = XInternAtom(dpy, "_NET_WM_STATE", False);
     const Atom value = XInternAtom(dpy, AtomName(state), False);
     if (!HasAtom(dpy, win, property, value)) {
@@ -64,22 +63,12 @@ void PresetWmState(QWidget& window, WmState state) {
     XFlush(dpy);
 }
 
-void PresetAllDesktops(QWidget& window) {
-    Display* dpy = X11Display();
-    if (!dpy) return;
-    // Format-32 property data is passed as longs; 0xFFFFFFFF is "all desktops".
-    const long allDesktops = 0xFFFFFFFFL;
-    XChangeProperty(dpy, static_cast<::Window>(window.winId()), XInternAtom(dpy, "_NET_WM_DESKTOP", False),
-                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&allDesktops), 1);
-    XFlush(dpy);
-}
-
-void RequestWmState(QWidget& window, WmState state) {
+void RequestWmStateOf(WId id, WmState state) {
     Display* dpy = X11Display();
     if (!dpy) return;
     XEvent ev{};
     ev.xclient.type = ClientMessage;
-    ev.xclient.window = static_cast<::Window>(window.winId());
+    ev.xclient.window = static_cast<::Window>(id);
     ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = 1;  // add
@@ -90,7 +79,24 @@ void RequestWmState(QWidget& window, WmState state) {
     XFlush(dpy);
 }
 
-bool MoveMapped(QWidget& window, int x, int y) {
+}  // namespace
+
+void PresetWmState(QWidget& window, WmState state) { PresetWmStateOf(window.winId(), state); }
+void PresetWmState(QWindow& window, WmState state) { PresetWmStateOf(window.winId(), state); }
+void RequestWmState(QWidget& window, WmState state) { RequestWmStateOf(window.winId(), state); }
+void RequestWmState(QWindow& window, WmState state) { RequestWmStateOf(window.winId(), state); }
+
+void PresetAllDesktops(QWindow& window) {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    // Format-32 property data is passed as longs; 0xFFFFFFFF is "all desktops".
+    const long allDesktops = 0xFFFFFFFFL;
+    XChangeProperty(dpy, static_cast<::Window>(window.winId()), XInternAtom(dpy, "_NET_WM_DESKTOP", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&allDesktops), 1);
+    XFlush(dpy);
+}
+
+bool MoveMapped(QWindow& window, int x, int y) {
     Display* dpy = X11Display();
     if (!dpy) return false;
     XMoveWindow(dpy, static_cast<::Window>(window.winId()), x, y);
@@ -98,7 +104,7 @@ bool MoveMapped(QWidget& window, int x, int y) {
     return true;
 }
 
-void CancelSystemMove(QWidget& window) {
+void CancelSystemMove(QWindow& window) {
     Display* dpy = X11Display();
     if (!dpy) return;
     constexpr long kMoveResizeCancel = 11;

@@ -14,24 +14,25 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/wayland/wl_session.h"
 
+namespace hemu::kwin {
+class ActiveWindowScript;
+}
+
 namespace hemu::wl {
 
 class WaylandStrip;
-
-// How long the session is idle before the strip is parked, unless
-// HEMU_IDLE_SECONDS says otherwise: no compositor tells its own blank time.
-inline constexpr std::int32_t kDefaultIdleSeconds = 300;
-std::int32_t IdleSecondsFrom(const char* environment);
 
 class WaylandDesktop : public platform::Desktop {
 public:
     explicit WaylandDesktop(WaylandSession& session);
     ~WaylandDesktop() override;
 
-    // The active window from sway's IPC where $SWAYSOCK names it; `changed`
-    // hears when it changes, also when a floating window the strip chases
-    // moves (sway is asked now and then, as it tells of no such move).
-    // Without it there is no window to chase.
+    // The active window from sway's IPC where $SWAYSOCK names it, else from
+    // Hyprland's sockets; `changed` hears when it changes, also when a
+    // floating window the strip chases moves (the compositor is asked now
+    // and then, as neither tells of such a move). Else from a script loaded
+    // into KWin where KWin's scripting is on the session bus. Without any of
+    // them there is no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
     bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }
@@ -44,6 +45,8 @@ public:
     platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     // Sway draws its title bars from its own font; this is its default's.
+    // Under KWin the decoration is a plugin's, whatever its size: the same
+    // figure keeps the chase's distances those of sway.
     double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window& window) override;
     std::string ChaseUnavailable() override;
@@ -57,9 +60,13 @@ public:
 private:
     struct ActiveWatch;
 
+    // The frame of `window` where it is the active window.
+    std::optional<platform::PixelRect> ActiveFrame(platform::WindowHandle window) const;
+
     WaylandSession& session_;
     WaylandStrip* strip_ = nullptr;
     std::unique_ptr<ActiveWatch> active_;
+    std::unique_ptr<kwin::ActiveWindowScript> kwin_;
     std::function<bool()> screenSaver_;
 };
 
