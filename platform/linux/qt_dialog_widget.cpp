@@ -69,7 +69,7 @@ void DialogWidget::Dispatch(F&& f) {
 }
 
 QWidget* DialogWidget::MakeDropDownList(const std::string& name) {
-    auto* list = new QComboBox(this);
+    auto* list = new DropDownList(this);
     // No edit field, so no typing; lines stay in the order given.
     list->setEditable(false);
     QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {

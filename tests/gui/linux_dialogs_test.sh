@@ -119,7 +119,7 @@ Kbps|role='radio button'
 Colors|role='panel'
 Position|role='panel'
 Interval|role='panel'
-1seq|role='combo box'
+Interval|role='combo box' .*text='1seq' labelled-by=\['Interval'\]
 OK|role='push button'
 Cancel|role='push button'
 "
