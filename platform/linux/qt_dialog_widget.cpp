@@ -23,6 +23,7 @@
 #include "platform/linux/qt_dialog_controls.h"
 #include "platform/linux/qt_fonts.h"
 #include "platform/linux/qt_toolkit.h"
+#include "platform/linux/x11_state.h"
 
 namespace hemu::qt {
 namespace {
@@ -404,6 +405,11 @@ void DialogWidget::reject() {
 }
 
 void DialogWidget::showEvent(QShowEvent* e) {
+    // Fixed in size and without a taskbar entry: neither maximise nor
+    // iconify has anywhere to go. Set here, before the window is mapped and
+    // once its native window stands where it was placed (a native window
+    // made earlier would take that place for its client area, not its frame).
+    PresetNoIconify(*this);
     // QDialog centres a window that was never moved; one the window
     // system places is left where the window manager puts it.
     if (desc_.systemPlaced)
@@ -415,9 +421,9 @@ void DialogWidget::showEvent(QShowEvent* e) {
 void DialogWidget::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     // A fixed-size dialog without a taskbar entry has nowhere to be
-    // iconified to. Its hints offer no iconify, but some window managers
-    // (openbox among them) keep the button whatever the hints say; the
-    // dialog comes straight back rather than vanish.
+    // iconified to. Its hints offer no iconify, but a window manager may
+    // keep the button whatever the hints say, or iconify it on a request;
+    // the dialog comes straight back rather than vanish.
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !disposed_)
         QMetaObject::invokeMethod(this, [this] {
             if (!disposed_ && isMinimized()) {

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+#include <string>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt names.
 #include <X11/Xatom.h>
@@ -47,7 +49,50 @@ bool HasAtom(Display* dpy, ::Window win, Atom property, Atom value) {
     return found;
 }
 
+// The name the running window manager gives itself, or "".
+std::string WindowManagerName(Display* dpy) {
+    const auto windowProperty = [dpy](::Window win, const char* name, Atom type) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(dpy, win, XInternAtom(dpy, name, False), 0, 256, False, type, &actual, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            if (actual == type && format == 8) value.assign(reinterpret_cast<const char*>(data), count);
+            if (actual == type && format == 32 && count > 0)
+                value = std::to_string(*reinterpret_cast<const unsigned long*>(data));
+            XFree(data);
+        }
+        return value;
+    };
+    const std::string check = windowProperty(DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty()) return {};
+    const auto wm = static_cast<::Window>(std::stoul(check));
+    // A window manager that has gone may leave the root's property behind;
+    // the question about its window then fails, and Qt's error handler on
+    // this connection lets it.
+    return windowProperty(wm, "_NET_WM_NAME", XInternAtom(dpy, "UTF8_STRING", False));
+}
+
 }  // namespace
+
+void PresetNoIconify(QWidget& dialog) {
+    Display* dpy = X11Display();
+    if (!dpy || WindowManagerName(dpy) != "Openbox") return;
+    // Qt's X11 platform lists the window types named by this property
+    // (its toolbar bit) ahead of the one the window's flags give, and reads
+    // it whenever the flags change: a flag set and cleared again.
+    constexpr int kToolbarType = 0x8;
+    dialog.winId();
+    QWindow* window = dialog.windowHandle();
+    if (!window) return;
+    window->setProperty("_q_xcb_wm_window_type", kToolbarType);
+    const Qt::WindowFlags flags = window->flags();
+    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
+    window->setFlags(flags);
+}
 
 void PresetWmState(QWidget& window, WmState state) {
     Display* dpy = X11Display();

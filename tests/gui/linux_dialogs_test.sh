@@ -2,7 +2,7 @@
 # The Linux program's dialogs as a desktop, its theme and a screen reader
 # meet them, on two monitors with the strip on the second: Qt's own options
 # on the command line; the options dialog centred on the strip's monitor,
-# without a way to iconify it into nowhere; its labels readable under a dark
+# and it and the about box without a way to iconify them into nowhere; its labels readable under a dark
 # theme (contrast read from the screen); every control named, with the value
 # the user sees, over AT-SPI, and Increase raising a value; the strip's
 # readings for the screen reader; the keyboard back with the user's window
@@ -58,6 +58,18 @@ contrast() {
     }'
 }
 
+# offers_no_iconify WHAT WINDOW: the actions the window manager offers on
+# the window's frame (openbox lists them) hold neither iconify nor maximise.
+offers_no_iconify() {
+  local actions
+  actions=$(xprop -id "$2" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
+  if [ -n "$actions" ] && ! grep -Eq '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$actions"; then
+    ok "$1: the window manager offers no iconify or maximise ($actions)"
+  else
+    fail "$1: the window manager offers '$actions'"
+  fi
+}
+
 step "Qt's own options are Qt's: -style Fusion starts the strip"
 prog_case dialogs '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
 PROG_ARGS=(-style Fusion)
@@ -85,6 +97,7 @@ if wait_window '^Option$' 10; then
   hints=$(xprop -id "$DLG" _MOTIF_WM_HINTS | sed 's/.*= //')
   functions=$(awk -F', ' '{print $2}' <<<"$hints")
   if [ -n "$functions" ] && [ $((functions & 0x18)) -eq 0 ]; then ok "its hints offer no iconify or maximise ($hints)"; else fail "its hints: '$hints'"; fi
+  offers_no_iconify "the options dialog" "$DLG"
   xdotool windowminimize "$DLG"
   sleep 1
   [ "$(map_state "$DLG")" = IsViewable ] && ok "an iconify from the window manager leaves it on the screen" || fail "iconified, the dialog is $(map_state "$DLG")"
@@ -138,6 +151,17 @@ Cancel|role='push button'
   wait_gone '^Option$' 5 || fail "Escape left the dialog open"
 else
   fail "no options dialog"
+fi
+
+step "the about box offers no iconify either"
+if menu_command a && wait_window '^Hemu.' 10; then
+  ABOUT=$WIN
+  sleep 0.5
+  offers_no_iconify "the about box" "$ABOUT"
+  xdotool windowactivate --sync "$ABOUT" key Escape 2>/dev/null || true
+  wait_gone '^Hemu.' 5 || fail "Escape left the about box open"
+else
+  fail "no about box"
 fi
 
 step "the strip tells its readings"
