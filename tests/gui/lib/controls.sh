@@ -120,6 +120,13 @@ layout_row() {
     "$LAYOUT_FILE"
 }
 
+# reported_size WINDOW: "W H", the client size the program last reported
+# for that dialog; nothing without a report.
+reported_size() {
+  [ -n "$PLACES_FILE" ] && [ -f "$PLACES_FILE" ] || return 0
+  awk -v w="$1" '$1 == "window" && $2 == w {r = $3 " " $4} END {if (r != "") print r}' "$PLACES_FILE"
+}
+
 # drawn_faults WINDOW [FILE]: from the last report of that dialog, one line
 # per fault: a control that draws outside its own box or the dialog, and
 # two controls that draw over each other. Nothing when all is well.
