@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 #include <string>
+#include <vector>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "platform/linux/x11_error_trap.h"
 
 namespace hemu::qt {
 namespace {
@@ -49,31 +53,40 @@ bool HasAtom(Display* dpy, ::Window win, Atom property, Atom value) {
     return found;
 }
 
-// The name the running window manager gives itself, or "".
+// A property of `type` on `win`, as its raw items; none when it is not
+// there or the window is gone.
+std::vector<unsigned char> PropertyBytes(Display* dpy, ::Window win, const char* name, Atom type, int format) {
+    Atom actual = 0;
+    int actualFormat = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned char> bytes;
+    if (XGetWindowProperty(dpy, win, XInternAtom(dpy, name, False), 0, 256, False, type, &actual, &actualFormat,
+                           &count, &after, &data) == Success &&
+        data) {
+        // Format-32 items come as longs.
+        const std::size_t itemSize = format == 32 ? sizeof(long) : 1;
+        if (actual == type && actualFormat == format) bytes.assign(data, data + count * itemSize);
+        XFree(data);
+    }
+    return bytes;
+}
+
+// The name the running window manager gives itself on the window it names
+// in the root's _NET_SUPPORTING_WM_CHECK, or "".
 std::string WindowManagerName(Display* dpy) {
-    const auto windowProperty = [dpy](::Window win, const char* name, Atom type) {
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string value;
-        if (XGetWindowProperty(dpy, win, XInternAtom(dpy, name, False), 0, 256, False, type, &actual, &format,
-                               &count, &after, &data) == Success &&
-            data) {
-            if (actual == type && format == 8) value.assign(reinterpret_cast<const char*>(data), count);
-            if (actual == type && format == 32 && count > 0)
-                value = std::to_string(*reinterpret_cast<const unsigned long*>(data));
-            XFree(data);
-        }
-        return value;
-    };
-    const std::string check = windowProperty(DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.empty()) return {};
-    const auto wm = static_cast<::Window>(std::stoul(check));
-    // A window manager that has gone may leave the root's property behind;
-    // the question about its window then fails, and Qt's error handler on
-    // this connection lets it.
-    return windowProperty(wm, "_NET_WM_NAME", XInternAtom(dpy, "UTF8_STRING", False));
+    const auto check = PropertyBytes(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 32);
+    if (check.size() < sizeof(long)) return {};
+    long wm = 0;
+    std::memcpy(&wm, check.data(), sizeof wm);
+    // A window manager that has gone may leave the root's property behind,
+    // and the question about its window then fails.
+    unsigned long errors = 0;
+    x11::TrapErrors(dpy, &errors);
+    const auto name = PropertyBytes(dpy, static_cast<::Window>(wm), "_NET_WM_NAME",
+                                    XInternAtom(dpy, "UTF8_STRING", False), 8);
+    x11::UntrapErrors(dpy);
+    return errors == 0 ? std::string(name.begin(), name.end()) : std::string();
 }
 
 }  // namespace
