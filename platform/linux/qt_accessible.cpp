@@ -101,9 +101,10 @@ public:
     }
 };
 
-// A drop-down list as a combo box named by its label, with its current line
-// as its value and text, the list of lines as its child and the press that opens it.
-// Its label may be the frame around it, which Qt does not link by itself.
+// A drop-down list as a combo box named by its label, with its current
+// line as its value and text, the list of lines as its child, and the press
+// that opens it. Its label may be the frame around it, which Qt does not
+// link by itself.
 class DropDownAccessible : public QAccessibleWidget, public ShownText {
 public:
     explicit DropDownAccessible(DropDownList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
