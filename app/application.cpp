@@ -6,7 +6,6 @@
 
 #include "common/placement_interval.h"
 #include "common/program_name.h"
-#include "history/byte_count.h"
 #include "settings/extended_keys.h"
 #include "settings/settings_store.h"
 #include "tray/tray_tooltip.h"
@@ -478,11 +477,9 @@ std::string Application::ReadingsText() {
     r.interfaceName = settings_.interfaceName;
     if (!r.interfaceName.empty()) {
         const DayBytes today = history_.Ledger().Day(r.interfaceName, history_.Today());
-        const char mark = services_.readings.DecimalMark();
-        r.sentToday = ByteCountText(today.sent, mark);
-        r.receivedToday = ByteCountText(today.received, mark);
+        todayLine_.Update(history_.Today(), today.sent, today.received, services_.readings.DecimalMark());
     }
-    return TrayTooltipText(r);
+    return TrayTooltipText(r, todayLine_);
 }
 
 }  // namespace hemu

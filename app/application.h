@@ -25,6 +25,7 @@
 #include "strip/placement.h"
 #include "strip/strip_window.h"
 #include "tray/tray_icon.h"
+#include "tray/tray_tooltip.h"
 
 namespace hemu {
 
@@ -210,6 +211,8 @@ private:
     std::unique_ptr<platform::Timer> placementTimer_;
     std::unique_ptr<platform::Timer> userSaveTimer_;
     HistoryKeeper history_;
+    // The tooltip's line of today's traffic, kept from tick to tick.
+    TodayTrafficLine todayLine_;
     std::string totalsFile_;
     // False when the file could not be read: writing over it would lose it.
     bool totalsSavable_ = true;

@@ -5,11 +5,13 @@
 //   hemu-bench [benchmark flags]
 //   hemu-bench --core-ticks N   runs N core sampling ticks and nothing else
 //                               (for an instruction count under callgrind)
-//   hemu-bench --sampling-ticks off|on|tooltip N
+//   hemu-bench --sampling-ticks off|on|tooltip|tooltip-rebuilt N
 //                               runs N sampling ticks without the history,
-//                               with it, or with it and the tooltip's line of
-//                               today's totals (callgrind's difference of
-//                               the three is the history's share)
+//                               with it, with it and the tooltip's line of
+//                               today's totals as the program keeps it, or
+//                               with that line built on every tick
+//                               (callgrind's differences of these are the
+//                               history's share and the kept line's saving)
 //   hemu-bench --placement-ticks steady|moving N
 //                               runs N placement ticks in chase mode, the
 //                               active window resting or moving a pixel a tick
@@ -31,6 +33,7 @@
 #include "platform/fake/fake_platform.h"
 #include "sources/cpu_load.h"
 #include "sources/if_table.h"
+#include "tray/tray_tooltip.h"
 #include "app/application.h"
 #include "strip/placement.h"
 #include "tests/tools/headless_toolkit.h"
@@ -136,8 +139,11 @@ BENCHMARK(BM_CoreSamplingTick);
 
 // The sampling cycle's own tick on the fake's clock, a second apart, with
 // the history fed as the application feeds it or not at all. Every 60th
-// tick opens a minute (a minute point, the local offset asked).
-enum class HistoryShare { Off, On, WithTooltipLine };
+// tick opens a minute (a minute point, the local offset asked). The counters
+// grow by 23 KB sent and 123 KB received a tick, so the totals line's
+// received figure changes on every tick up to 100 MB, then on every eighth,
+// and from 1 GB on every eighty-first.
+enum class HistoryShare { Off, On, WithTooltipLine, WithTooltipLineRebuilt };
 
 struct SamplingBench {
     fake::FakePlatform fake;
@@ -148,7 +154,9 @@ struct SamplingBench {
     HistoryKeeper history;
     HistoryShare share;
     std::string name = "eth0";
-    std::string tooltipLine;
+    TodayTrafficLine todayLine;
+    std::string rebuiltLine;
+    std::size_t rebuiltUnits = 0;
 
     explicit SamplingBench(HistoryShare how) : share(how) {
         LoadInterfaceList(interfaces, state.interfaces);
@@ -168,7 +176,13 @@ struct SamplingBench {
         history.AddTick(fake.readings, fake.toolkit.now * 1000, tick, name);
         if (share == HistoryShare::On) return;
         const DayBytes today = history.Ledger().Day(name, history.Today());
-        tooltipLine = ByteCountText(today.sent, '.') + ByteCountText(today.received, '.');
+        if (share == HistoryShare::WithTooltipLine) {
+            todayLine.Update(history.Today(), today.sent, today.received, '.');
+            return;
+        }
+        // As the line was made before it was kept: afresh on every tick.
+        rebuiltLine = "\nToday: sent " + ByteCountText(today.sent, '.') + ", received " + ByteCountText(today.received, '.');
+        rebuiltUnits = Utf16Units(rebuiltLine);
     }
 };
 
@@ -184,9 +198,13 @@ void BM_SamplingTickHistoryOn(benchmark::State& state) { SamplingTicks(state, Hi
 void BM_SamplingTickHistoryAndTooltipLine(benchmark::State& state) {
     SamplingTicks(state, HistoryShare::WithTooltipLine);
 }
+void BM_SamplingTickHistoryAndTooltipLineRebuilt(benchmark::State& state) {
+    SamplingTicks(state, HistoryShare::WithTooltipLineRebuilt);
+}
 BENCHMARK(BM_SamplingTickHistoryOff);
 BENCHMARK(BM_SamplingTickHistoryOn);
 BENCHMARK(BM_SamplingTickHistoryAndTooltipLine);
+BENCHMARK(BM_SamplingTickHistoryAndTooltipLineRebuilt);
 
 // The placement tick against a desktop that answers at once, as the X11
 // desktop does from its caches: what the tick costs is the logic's own
@@ -488,9 +506,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string_view(argv[1]) == "--sampling-ticks") {
         const std::string_view how = argv[2];
-        const HistoryShare share = how == "on"        ? HistoryShare::On
-                                   : how == "tooltip" ? HistoryShare::WithTooltipLine
-                                                      : HistoryShare::Off;
+        const HistoryShare share = how == "on"                ? HistoryShare::On
+                                   : how == "tooltip"         ? HistoryShare::WithTooltipLine
+                                   : how == "tooltip-rebuilt" ? HistoryShare::WithTooltipLineRebuilt
+                                                              : HistoryShare::Off;
         const long n = std::strtol(argv[3], nullptr, 10);
         SamplingBench bench(share);
         for (long k = 0; k < n; ++k) bench.Tick();
@@ -526,11 +545,18 @@ int main(int argc, char** argv) {
     const auto historyOff = reporter.cpuNs.find("BM_SamplingTickHistoryOff");
     const auto historyOn = reporter.cpuNs.find("BM_SamplingTickHistoryOn");
     const auto withLine = reporter.cpuNs.find("BM_SamplingTickHistoryAndTooltipLine");
+    const auto withRebuiltLine = reporter.cpuNs.find("BM_SamplingTickHistoryAndTooltipLineRebuilt");
     if (historyOff != reporter.cpuNs.end() && historyOn != reporter.cpuNs.end() && historyOff->second > 0)
         std::printf("ratio sampling tick with the history / without: %.3f\n", historyOn->second / historyOff->second);
     if (historyOff != reporter.cpuNs.end() && withLine != reporter.cpuNs.end() && historyOff->second > 0)
         std::printf("ratio sampling tick with the history and the tooltip's totals line / without: %.3f\n",
                     withLine->second / historyOff->second);
+    if (historyOff != reporter.cpuNs.end() && withRebuiltLine != reporter.cpuNs.end() && historyOff->second > 0)
+        std::printf("ratio sampling tick with the history and the totals line built every tick / without: %.3f\n",
+                    withRebuiltLine->second / historyOff->second);
+    if (withLine != reporter.cpuNs.end() && withRebuiltLine != reporter.cpuNs.end() && withLine->second > 0)
+        std::printf("ratio sampling tick with the totals line built every tick / kept: %.3f\n",
+                    withRebuiltLine->second / withLine->second);
     const auto oneSave = reporter.realNs.find("BM_ShutdownSaveOneReplacement");
     const auto perKey = reporter.realNs.find("BM_ShutdownSaveReplacementPerKey");
     if (oneSave != reporter.realNs.end() && perKey != reporter.realNs.end() && oneSave->second > 0)

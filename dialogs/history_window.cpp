@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/draw_elements.h"
 #include "dialogs/history_graph.h"
 
 namespace hemu {
@@ -62,25 +63,20 @@ class Painter {
 public:
     explicit Painter(int penPx) : pen_(penPx) {}
 
-    void Fill(std::string name, int x, int y, int w, int h, Colour c) { Rect(std::move(name), ElementKind::FilledRect, x, y, w, h, c); }
-    void Frame(std::string name, int x, int y, int w, int h, Colour c) { Rect(std::move(name), ElementKind::OutlineRect, x, y, w, h, c); }
-    void Button(std::string name, int x, int y, int w, int h) { Rect(std::move(name), ElementKind::Image, x, y, w, h, 0); }
-    void Text(std::string name, int x, int y, int w, int h, std::string text, Colour c, TextAlign align) {
-        Element& e = Rect(std::move(name), ElementKind::Text, x, y, w, h, c);
-        e.text = std::move(text);
-        e.align = align;
+    void Fill(const std::string& name, int x, int y, int w, int h, Colour c) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::FilledRect, x, y, w, h, c));
+    }
+    void Frame(const std::string& name, int x, int y, int w, int h, Colour c) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::OutlineRect, x, y, w, h, c));
+    }
+    void Button(const std::string& name, int x, int y, int w, int h) {
+        back_.push_back(draw::Rect(name.c_str(), ElementKind::Image, x, y, w, h));
+    }
+    void Text(const std::string& name, int x, int y, int w, int h, const std::string& text, Colour c, TextAlign align) {
+        back_.push_back(draw::Text(name.c_str(), x, y, w, h, text.c_str(), c, align));
     }
     void Line(const std::string& name, int x1, int y1, int x2, int y2, Colour c, int width) {
-        Element e;
-        e.name = name;
-        e.kind = ElementKind::Line;
-        e.x1 = x1;
-        e.y1 = y1;
-        e.x2 = x2;
-        e.y2 = y2;
-        e.colour = c;
-        e.lineWidthPx = width;
-        back_.push_back(std::move(e));
+        back_.push_back(draw::Line(name.c_str(), x1, y1, x2, y2, c, width));
     }
     int Pen() const { return pen_; }
     std::vector<Element> FrontToBack() && {
@@ -89,19 +85,6 @@ public:
     }
 
 private:
-    Element& Rect(std::string name, ElementKind kind, int x, int y, int w, int h, Colour c) {
-        Element e;
-        e.name = std::move(name);
-        e.kind = kind;
-        e.left = x;
-        e.top = y;
-        e.width = w;
-        e.height = h;
-        e.colour = c;
-        back_.push_back(std::move(e));
-        return back_.back();
-    }
-
     int pen_;
     std::vector<Element> back_;
 };

@@ -9,4 +9,15 @@ namespace hemu {
 
 std::string ByteCountText(std::uint64_t bytes, char decimalMark);
 
+// The counts that read as one text, both ends included: the figures are
+// cut, so a text stands for every count from the one it names up to the
+// next text's.
+struct ByteCountSpan {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    bool Holds(std::uint64_t bytes) const { return bytes >= first && bytes <= last; }
+};
+// The counts whose ByteCountText is that of `bytes`.
+ByteCountSpan SameByteCountText(std::uint64_t bytes);
+
 }  // namespace hemu

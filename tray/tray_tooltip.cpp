@@ -76,11 +76,25 @@ std::string ReadingsLine(const TrayReadings& r, std::size_t limit) {
 
 }  // namespace
 
-std::string TrayTooltipText(const TrayReadings& r) {
-    if (r.interfaceName.empty() || (r.sentToday.empty() && r.receivedToday.empty()))
-        return ReadingsLine(r, kTrayTooltipUnits);
-    const std::string today = "\nToday: sent " + r.sentToday + ", received " + r.receivedToday;
-    return ReadingsLine(r, kTrayTooltipUnits - Utf16Units(today)) + today;
+bool TodayTrafficLine::Update(std::int32_t day, std::uint64_t sent, std::uint64_t received, char decimalMark) {
+    if (!text_.empty() && day == day_ && decimalMark == decimalMark_ && sent_.Holds(sent) && received_.Holds(received))
+        return false;
+    day_ = day;
+    decimalMark_ = decimalMark;
+    sent_ = SameByteCountText(sent);
+    received_ = SameByteCountText(received);
+    text_ = "Today: sent " + ByteCountText(sent, decimalMark) + ", received " + ByteCountText(received, decimalMark);
+    units_ = Utf16Units(text_);
+    return true;
+}
+
+std::string TrayTooltipText(const TrayReadings& r, const TodayTrafficLine& today) {
+    if (r.interfaceName.empty() || today.Text().empty()) return ReadingsLine(r, kTrayTooltipUnits);
+    // The line break is one unit more.
+    std::string text = ReadingsLine(r, kTrayTooltipUnits - today.Units() - 1);
+    text += '\n';
+    text += today.Text();
+    return text;
 }
 
 }  // namespace hemu

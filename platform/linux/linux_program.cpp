@@ -23,7 +23,7 @@
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/lost_display.h"
 #include "platform/linux/posix_process.h"
-#include "platform/linux/qt_desc_widget.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/linux/qt_accessible.h"
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
@@ -102,14 +102,13 @@ std::string WholePath(const std::string& typed) {
 
 platform::WindowHandle HandleOfQtWindow(platform::Window& window) {
     const auto* qtWindow = dynamic_cast<QtWindow*>(&window);
-    const QWidget* widget = qtWindow ? qtWindow->Widget() : nullptr;
-    return widget ? static_cast<platform::WindowHandle>(widget->winId()) : 0;
+    return qtWindow ? static_cast<platform::WindowHandle>(qtWindow->NativeId()) : 0;
 }
 
 std::optional<platform::PixelPoint> DescribedPlaceOf(platform::WindowHandle handle) {
-    const auto* widget = dynamic_cast<const DescWidget*>(QWidget::find(static_cast<WId>(handle)));
-    if (!widget) return std::nullopt;
-    const QPoint place = widget->DescribedPlace();
+    const QtStrip* strip = QtStrip::Find(static_cast<WId>(handle));
+    if (!strip) return std::nullopt;
+    const QPoint place = strip->DescribedPlace();
     return platform::PixelPoint{place.x(), place.y()};
 }
 
@@ -248,7 +247,7 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     // for themselves.
     if (!shmChosen) qunsetenv("QT_XCB_NO_MITSHM");
     SetUpApplication();
-    InstallDialogAccessibility();
+    InstallAccessibility();
 
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);

@@ -1,12 +1,15 @@
 #include "platform/linux/qt_accessible.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 
 #include "platform/linux/qt_dialog_controls.h"
+#include "platform/linux/qt_strip.h"
 
 namespace hemu::qt {
 namespace {
@@ -161,7 +164,41 @@ private:
     DropDownList& List() const { return *static_cast<DropDownList*>(widget()); }
 };
 
-QAccessibleInterface* DialogControlAccessible(const QString& className, QObject* object) {
+// The strip, a bare window with no widget to speak for it: named by its
+// title, its readings as its description, as a widget's window tells its
+// own.
+class StripAccessible : public QAccessibleObject {
+public:
+    explicit StripAccessible(QtStrip* strip) : QAccessibleObject(strip) {}
+
+    QWindow* window() const override { return &Strip(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qGuiApp); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // The role its widget had.
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !Strip().isVisible();
+        s.active = Strip().isActive();
+        return s;
+    }
+    QRect rect() const override { return Strip().geometry(); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return Strip().title();
+        if (t == QAccessible::Description) return Strip().Readings();
+        return {};
+    }
+
+private:
+    QtStrip& Strip() const { return *static_cast<QtStrip*>(object()); }
+};
+
+QAccessibleInterface* HemuAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(QtStrip::staticMetaObject.className()))
+        return new StripAccessible(static_cast<QtStrip*>(object));
     if (className == QLatin1String(UpDownBar::staticMetaObject.className()))
         return new UpDownAccessible(static_cast<UpDownBar*>(object));
     if (className == QLatin1String(ColourBox::staticMetaObject.className()))
@@ -176,6 +213,6 @@ QAccessibleInterface* DialogControlAccessible(const QString& className, QObject*
 
 }  // namespace
 
-void InstallDialogAccessibility() { QAccessible::installFactory(DialogControlAccessible); }
+void InstallAccessibility() { QAccessible::installFactory(HemuAccessible); }
 
 }  // namespace hemu::qt

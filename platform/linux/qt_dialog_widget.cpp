@@ -61,12 +61,8 @@ DialogWidget::DialogWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platf
 
 template <typename F>
 void DialogWidget::Dispatch(F&& f) {
-    if (disposed_) return;
-    ++dispatching_;
-    struct Done {
-        int& depth;
-        ~Done() { --depth; }
-    } done{dispatching_};
+    if (guard_.Disposed()) return;
+    const DisposeGuard::Dispatch dispatch(guard_);
     f();
 }
 
@@ -213,7 +209,7 @@ void DialogWidget::OptionClicked(const std::string& name) {
 }
 
 void DialogWidget::Sync() {
-    if (disposed_) return;
+    if (guard_.Disposed()) return;
     setWindowTitle(Q(desc_.caption));
     const PixelScale s = LayoutScale();
     const int outerW = Px(desc_.widthTw, s.twipsPerPixelX);
@@ -313,7 +309,7 @@ void DialogWidget::FitText() {
     // stand-in is wider: at the design's size "Memory" would lose its last
     // letters. So the layout grows, with the desktop's size over the
     // design's to begin with, and further until every caption fits its box.
-    if (fitted_ || disposed_) return;
+    if (fitted_ || guard_.Disposed()) return;
     fitted_ = true;
     const double desktopPoints = QGuiApplication::font().pointSizeF();
     const double ratio = desc_.font.points > 0 && desktopPoints > 0 ? desktopPoints / desc_.font.points : 1.0;
@@ -446,9 +442,9 @@ void DialogWidget::changeEvent(QEvent* e) {
     // iconified to. Its hints offer no iconify, but a window manager may
     // keep the button whatever the hints say, or iconify it on a request;
     // the dialog comes straight back rather than vanish.
-    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !disposed_)
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !guard_.Disposed())
         QMetaObject::invokeMethod(this, [this] {
-            if (!disposed_ && isMinimized()) {
+            if (!guard_.Disposed() && isMinimized()) {
                 showNormal();
                 raise();
                 activateWindow();
@@ -467,13 +463,9 @@ void DialogWidget::closeEvent(QCloseEvent* e) {
 
 void DialogWidget::Dispose() {
     hide();
-    disposed_ = true;
     // A button's own signal may be what unloads the dialog; its widgets
     // must outlive that signal.
-    if (dispatching_ > 0)
-        deleteLater();
-    else
-        delete this;
+    guard_.Dispose(*this);
 }
 
 }  // namespace hemu::qt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/pixels.h"
+#include "platform/linux/qt_dispose_guard.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -33,7 +34,7 @@ public:
     // Once, before the window is first shown: the desktop's font size for
     // the text, and a layout grown until every caption fits.
     void FitText();
-    // As DescWidget::Dispose.
+    // As QtStrip::Dispose.
     void Dispose();
 
     // Escape: the same request as the title bar's close button.
@@ -82,8 +83,7 @@ private:
     // How much larger than designed the layout is drawn, for the desktop's
     // font and the faces that stand in for the design's.
     double grow_ = 1.0;
-    int dispatching_ = 0;
-    bool disposed_ = false;
+    DisposeGuard guard_;
 };
 
 }  // namespace hemu::qt

@@ -44,7 +44,7 @@ void FramedWidget::Sync() {
 }
 
 void FramedWidget::ReportSize() {
-    if (disposed_) return;
+    if (guard_.Disposed()) return;
     const double r = Ratio();
     const QScreen* s = screen();
     const double logicalDpi = s ? s->logicalDotsPerInchY() : 96.0;
@@ -61,7 +61,7 @@ void FramedWidget::resizeEvent(QResizeEvent* e) {
 }
 
 void FramedWidget::paintEvent(QPaintEvent*) {
-    if (disposed_) return;
+    if (guard_.Disposed()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     // The core's units are the screen's pixels; Qt's are larger by the ratio.
@@ -102,7 +102,7 @@ void FramedWidget::paintEvent(QPaintEvent*) {
 }
 
 void FramedWidget::mousePressEvent(QMouseEvent* e) {
-    if (disposed_) return;
+    if (guard_.Disposed()) return;
     const QPoint at = DevicePoint(e->position());
     const platform::Element* image = HitTestPixelImage(desc_, at.x(), at.y());
     if (!image) return;
@@ -115,17 +115,17 @@ void FramedWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void FramedWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (disposed_ || !desc_.reportsPointer) return;
+    if (guard_.Disposed() || !desc_.reportsPointer) return;
     const QPoint at = DevicePoint(e->position());
     events_.OnPointerMoved(at.x(), at.y());
 }
 
 void FramedWidget::leaveEvent(QEvent*) {
-    if (!disposed_ && desc_.reportsPointer) events_.OnPointerLeft();
+    if (!guard_.Disposed() && desc_.reportsPointer) events_.OnPointerLeft();
 }
 
 void FramedWidget::closeEvent(QCloseEvent* e) {
-    if (disposed_ || events_.OnQueryUnload(platform::CloseReason::User))
+    if (guard_.Disposed() || events_.OnQueryUnload(platform::CloseReason::User))
         e->ignore();
     else
         e->accept();
@@ -133,20 +133,12 @@ void FramedWidget::closeEvent(QCloseEvent* e) {
 
 void FramedWidget::Dispose() {
     hide();
-    disposed_ = true;
-    if (dispatching_ > 0)
-        deleteLater();
-    else
-        delete this;
+    guard_.Dispose(*this);
 }
 
 bool FramedWidget::event(QEvent* e) {
     if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
-    ++dispatching_;
-    struct Done {
-        int& depth;
-        ~Done() { --depth; }
-    } done{dispatching_};
+    const DisposeGuard::Dispatch dispatch(guard_);
     // A move to a screen of another scale changes the pixels under the layout.
     if (e->type() == QEvent::ScreenChangeInternal) {
         const bool handled = QWidget::event(e);

@@ -5,6 +5,7 @@
 // and reports its size, the pointer and presses on its images.
 #include <QWidget>
 
+#include "platform/linux/qt_dispose_guard.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -18,7 +19,7 @@ public:
     void Sync();
     // Tells the core the client size, as before the first show.
     void ReportSize();
-    // As DescWidget's: hidden and deleted now, or once the handler being
+    // As QtStrip's: hidden and deleted now, or once the handler being
     // run has returned.
     void Dispose();
 
@@ -40,8 +41,7 @@ private:
     platform::WindowDesc& desc_;
     platform::WindowEvents& events_;
     platform::ClientSize reported_{};
-    int dispatching_ = 0;
-    bool disposed_ = false;
+    DisposeGuard guard_;
 };
 
 }  // namespace hemu::qt

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 #include <QMetaObject>
-#include <QWidget>
+#include <QWindow>
 #include <utility>
 
 #include "platform/linux/qt_toolkit.h"
@@ -29,7 +29,10 @@ bool QtShell::ShowTrayIcon(platform::Window& /*owner*/, const std::string& toolt
 
 bool QtShell::SetTrayTooltip(platform::Window& /*owner*/, const std::string& tooltip) {
     if (!tray_) return false;
-    tray_->setToolTip(QString::fromStdString(tooltip));
+    // Qt hands every setting on to the tray (over D-Bus where the desktop
+    // has a status notifier watcher), changed or not; most samples of an
+    // idle machine give the same line again.
+    if (QString text = QString::fromStdString(tooltip); text != tray_->toolTip()) tray_->setToolTip(text);
     return true;
 }
 
@@ -60,13 +63,13 @@ bool QtShell::HasTrayArea() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void QtShell::BringToFront(platform::Window& window) {
     auto* qtWindow = dynamic_cast<QtWindow*>(&window);
-    QWidget* w = qtWindow ? qtWindow->Widget() : nullptr;
+    QWindow* w = qtWindow ? qtWindow->Handle() : nullptr;
     if (!w || !w->isVisible()) return;
     w->raise();
     // Through _NET_ACTIVE_WINDOW where the window manager supports it, with
     // the time of the user's last press, so it is not taken for a stolen
     // focus.
-    w->activateWindow();
+    w->requestActivate();
 }
 
 }  // namespace hemu::qt

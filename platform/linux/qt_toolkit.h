@@ -1,7 +1,7 @@
 #pragma once
 // The window toolkit on Qt 6 Widgets: the object the core asks for windows,
 // timers, menus and the screen's scale. The code lives by role: the windows
-// in qt_window, qt_desc_widget and qt_dialog_widget, the timers and their
+// in qt_window, qt_strip and qt_dialog_widget, the timers and their
 // settling in qt_timers, the end of the session in qt_session.
 #include <QIcon>
 #include <QString>

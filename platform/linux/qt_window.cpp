@@ -23,12 +23,24 @@ QtWindow::QtWindow(QtToolkit& toolkit, platform::WindowDesc& desc, platform::Win
     else if (desc_.normalWindow)
         framed_ = std::make_unique<FramedWidget>(toolkit, desc, events);
     else
-        strip_ = std::make_unique<DescWidget>(toolkit, desc, events);
+        strip_ = std::make_unique<QtStrip>(toolkit, desc, events);
     // Unmoved, a window is left to the window manager's placement.
     if (!desc_.systemPlaced) Move(desc_.leftTw, desc_.topTw);
 }
 
 QtWindow::~QtWindow() { Destroy(); }
+
+QWindow* QtWindow::Handle() const {
+    if (strip_) return strip_.get();
+    QWidget* w = Widget();
+    return w ? w->windowHandle() : nullptr;
+}
+
+WId QtWindow::NativeId() const {
+    if (strip_) return strip_->winId();
+    QWidget* w = Widget();
+    return w ? w->winId() : 0;
+}
 
 void QtWindow::Refresh() {
     if (strip_) {
@@ -42,6 +54,10 @@ void QtWindow::Refresh() {
 }
 
 void QtWindow::Show() {
+    if (strip_) {
+        ShowStrip();
+        return;
+    }
     QWidget* w = Widget();
     if (!w || w->isVisible()) return;
     if (dialog_ && !placed_) dialog_->FitText();
@@ -76,19 +92,6 @@ void QtWindow::Show() {
     // The window manager forgets a window's states when it is withdrawn, so
     // they are set again before every map.
     PresetWmState(*w, WmState::SkipTaskbar);
-    if (strip_) {
-        // The strip is part of the desktop rather than of one workspace, and
-        // a pager has nothing to offer for it.
-        PresetWmState(*w, WmState::SkipPager);
-        PresetWmState(*w, WmState::Sticky);
-        PresetAllDesktops(*w);
-    }
-    // Qt maps the strip where it last knew it to be; a move sent straight to
-    // the server may not have come back to Qt yet.
-    if (strip_) {
-        w->move(static_cast<int>(std::lround(desc_.leftTw / toolkit_.TwipsPerPixelX())),
-                static_cast<int>(std::lround(desc_.topTw / toolkit_.TwipsPerPixelY())));
-    }
     w->show();
     if (dialog_) {
         // The user asked for the dialog: it takes the keyboard, on its list.
@@ -98,11 +101,30 @@ void QtWindow::Show() {
     }
 }
 
+void QtWindow::ShowStrip() {
+    if (strip_->isVisible()) return;
+    placed_ = true;
+    // The window manager forgets a window's states when it is withdrawn, so
+    // they are set again before every map. The strip is part of the desktop
+    // rather than of one workspace, and a pager has nothing to offer for it.
+    PresetWmState(*strip_, WmState::SkipTaskbar);
+    PresetWmState(*strip_, WmState::SkipPager);
+    PresetWmState(*strip_, WmState::Sticky);
+    PresetAllDesktops(*strip_);
+    // Qt maps the strip where it last knew it to be; a move sent straight to
+    // the server may not have come back to Qt yet.
+    strip_->setPosition(static_cast<int>(std::lround(desc_.leftTw / toolkit_.TwipsPerPixelX())),
+                        static_cast<int>(std::lround(desc_.topTw / toolkit_.TwipsPerPixelY())));
+    strip_->show();
+}
+
 void QtWindow::Hide() {
+    if (strip_) strip_->hide();
     if (QWidget* w = Widget()) w->hide();
 }
 
 bool QtWindow::IsVisible() const {
+    if (strip_) return strip_->isVisible();
     const QWidget* w = Widget();
     return w && w->isVisible();
 }
@@ -127,29 +149,39 @@ QPoint DevicePoint(QPoint logical) {
 void QtWindow::Move(double leftTw, double topTw) {
     desc_.leftTw = leftTw;
     desc_.topTw = topTw;
-    if (strip_) strip_->EndFollowing();
-    QWidget* w = Widget();
-    if (!w) return;
     const int x = static_cast<int>(std::lround(leftTw / toolkit_.TwipsPerPixelX()));
     const int y = static_cast<int>(std::lround(topTw / toolkit_.TwipsPerPixelY()));
-    // The strip follows the active window on every move of it: straight to
-    // the server while it is shown (its frame is its client area). Hidden,
-    // Qt's move only records the place for the next map.
-    if (strip_ && w->isVisible()) {
-        const QPoint device = DevicePoint({x, y});
-        if (MoveMapped(*w, device.x(), device.y())) return;
+    if (strip_) {
+        MoveStrip(x, y);
+        return;
     }
-    // A top-level's position is its frame's; the strip's frame is its
-    // client area.
-    w->move(x, y);
+    // A top-level widget's position is its frame's.
+    if (QWidget* w = Widget()) w->move(x, y);
+}
+
+void QtWindow::MoveStrip(int x, int y) {
+    strip_->EndFollowing();
+    // The strip follows the active window on every move of it: straight to
+    // the server while it is shown (it has no frame). Hidden, Qt's move
+    // only records the place for the next map.
+    if (strip_->isVisible()) {
+        const QPoint device = DevicePoint({x, y});
+        if (MoveMapped(*strip_, device.x(), device.y())) return;
+    }
+    strip_->setPosition(x, y);
 }
 
 void QtWindow::MakeTopmost() {
+    if (strip_) {
+        strip_->raise();
+        // A window manager may drop the state (another program asks it to,
+        // or the user toggles it); asking again puts the strip back on top.
+        if (strip_->isVisible()) RequestWmState(*strip_, WmState::KeepAbove);
+        return;
+    }
     QWidget* w = Widget();
     if (!w) return;
     w->raise();
-    // A window manager may drop the state (another program asks it to, or
-    // the user toggles it); asking again puts the strip back on top.
     if (w->isVisible()) RequestWmState(*w, WmState::KeepAbove);
 }
 
@@ -160,6 +192,11 @@ void QtWindow::Destroy() {
 }
 
 void QtWindow::BringToFront() {
+    if (strip_) {
+        strip_->raise();
+        strip_->requestActivate();
+        return;
+    }
     QWidget* w = Widget();
     if (!w) return;
     // A dialog the user iconified has no taskbar entry to bring it back by.

@@ -1,14 +1,14 @@
 #pragma once
-// The core's window: one of the widgets a description can ask for, the
-// strip's, a dialog's or a normal window's, behind the platform's window interface. Placement,
+// The core's window: one of the windows a description can ask for, the
+// strip, a dialog or a normal window, behind the platform's window interface. Placement,
 // showing and the window-manager states are decided here for both.
 #include <QWidget>
 #include <memory>
 #include <string>
 
-#include "platform/linux/qt_desc_widget.h"
 #include "platform/linux/qt_dialog_widget.h"
 #include "platform/linux/qt_framed_widget.h"
+#include "platform/linux/qt_strip.h"
 #include "platform/toolkit.h"
 
 namespace hemu::qt {
@@ -30,18 +30,25 @@ public:
     void SetFocus(const std::string& control) override;
     void BeginDrag() override;
 
-    // nullptr once destroyed.
+    // A dialog's or a normal window's widget; nullptr for the strip, which
+    // is a bare window, and once destroyed.
     QWidget* Widget() const {
-        if (strip_) return strip_.get();
         if (framed_) return framed_.get();
         return dialog_.get();
     }
+    // The window on the screen, of any kind; nullptr once destroyed.
+    QWindow* Handle() const;
+    // Its window system's id, made if need be; 0 once destroyed.
+    WId NativeId() const;
 
 private:
+    void ShowStrip();
+    void MoveStrip(int x, int y);
+
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
     // One of the three, by the description's kind.
-    std::unique_ptr<DescWidget> strip_;
+    std::unique_ptr<QtStrip> strip_;
     std::unique_ptr<DialogWidget> dialog_;
     std::unique_ptr<FramedWidget> framed_;
     // A centred window is placed when it is first shown.

@@ -26,8 +26,8 @@ const std::string* RereadFile::Read() {
     if (!fd_) fd_.Reset(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd_) return nullptr;
     if (text_.capacity() < 4096) text_.reserve(4096);
-    // Sized once to the largest content seen, so a steady file needs one
-    // pread and no allocation per sample.
+    // Sized once to the largest content seen, so a steady file needs no
+    // allocation per sample.
     text_.resize(text_.capacity());
     std::size_t got = 0;
     for (;;) {
@@ -42,6 +42,10 @@ const std::string* RereadFile::Read() {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        // The kernel fills the buffer of a /proc or /sys read as far as the
+        // text goes, so a read that leaves room has reached the end: a
+        // steady file costs one pread, not a second one to find the end.
+        if (got < text_.size()) break;
     }
     text_.resize(got);
     return &text_;

@@ -53,6 +53,37 @@ bool HasAtom(Display* dpy, ::Window win, Atom property, Atom value) {
     return found;
 }
 
+void PresetWmStateOf(WId id, WmState state) {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    const auto win = static_cast<::Window>(id);
+    const Atom property = XInternAtom(dpy, "_NET_WM_STATE", False);
+    const Atom value = XInternAtom(dpy, AtomName(state), False);
+    if (!HasAtom(dpy, win, property, value)) {
+        XChangeProperty(dpy, win, property, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    // Qt reads the property back through its own connection before mapping;
+    // the change must have reached the server by then.
+    XFlush(dpy);
+}
+
+void RequestWmStateOf(WId id, WmState state) {
+    Display* dpy = X11Display();
+    if (!dpy) return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = static_cast<::Window>(id);
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // add
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, AtomName(state), False));
+    ev.xclient.data.l[2] = 0;
+    ev.xclient.data.l[3] = 1;  // from an ordinary application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
 // A property of `type` on `win`, as its raw items; none when it is not
 // there or the window is gone.
 std::vector<unsigned char> PropertyBytes(Display* dpy, ::Window win, const char* name, Atom type, int format) {
@@ -107,22 +138,12 @@ void PresetNoIconify(QWidget& dialog) {
     window->setFlags(flags);
 }
 
-void PresetWmState(QWidget& window, WmState state) {
-    Display* dpy = X11Display();
-    if (!dpy) return;
-    const auto win = static_cast<::Window>(window.winId());
-    const Atom property = XInternAtom(dpy, "_NET_WM_STATE", False);
-    const Atom value = XInternAtom(dpy, AtomName(state), False);
-    if (!HasAtom(dpy, win, property, value)) {
-        XChangeProperty(dpy, win, property, XA_ATOM, 32, PropModeAppend,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-    }
-    // Qt reads the property back through its own connection before mapping;
-    // the change must have reached the server by then.
-    XFlush(dpy);
-}
+void PresetWmState(QWidget& window, WmState state) { PresetWmStateOf(window.winId(), state); }
+void PresetWmState(QWindow& window, WmState state) { PresetWmStateOf(window.winId(), state); }
+void RequestWmState(QWidget& window, WmState state) { RequestWmStateOf(window.winId(), state); }
+void RequestWmState(QWindow& window, WmState state) { RequestWmStateOf(window.winId(), state); }
 
-void PresetAllDesktops(QWidget& window) {
+void PresetAllDesktops(QWindow& window) {
     Display* dpy = X11Display();
     if (!dpy) return;
     // Format-32 property data is passed as longs; 0xFFFFFFFF is "all desktops".
@@ -132,23 +153,7 @@ void PresetAllDesktops(QWidget& window) {
     XFlush(dpy);
 }
 
-void RequestWmState(QWidget& window, WmState state) {
-    Display* dpy = X11Display();
-    if (!dpy) return;
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = static_cast<::Window>(window.winId());
-    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1;  // add
-    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, AtomName(state), False));
-    ev.xclient.data.l[2] = 0;
-    ev.xclient.data.l[3] = 1;  // from an ordinary application
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(dpy);
-}
-
-bool MoveMapped(QWidget& window, int x, int y) {
+bool MoveMapped(QWindow& window, int x, int y) {
     Display* dpy = X11Display();
     if (!dpy) return false;
     XMoveWindow(dpy, static_cast<::Window>(window.winId()), x, y);
@@ -156,7 +161,7 @@ bool MoveMapped(QWidget& window, int x, int y) {
     return true;
 }
 
-void CancelSystemMove(QWidget& window) {
+void CancelSystemMove(QWindow& window) {
     Display* dpy = X11Display();
     if (!dpy) return;
     constexpr long kMoveResizeCancel = 11;

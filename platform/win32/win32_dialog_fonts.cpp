@@ -1,17 +1,19 @@
 // The dialog's fonts: the described face or a common dialog face in its
 // stead, a Japanese face where the captions need glyphs the Latin one
-// lacks, and a substitute made smaller until the labels fit their boxes.
+// lacks (win32_font_choice.*), and a substitute made smaller until the
+// labels fit their boxes.
 #include "platform/win32/win32_dialog_window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/gdi.h"
 #include "platform/win32/text.h"
+#include "platform/win32/win32_font_choice.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -27,59 +29,7 @@ int FontHeight(double points, int dpiY) {
     return -::MulDiv(static_cast<int>(std::lround(points * 100)), dpiY, 7200);
 }
 
-// Whether the font has a glyph for every character of `text` beyond ASCII,
-// which every face has. Halves of surrogate pairs are not looked up.
-bool Covers(HDC dc, HFONT font, const std::wstring& text) {
-    std::wstring wide;
-    for (wchar_t ch : text)
-        if (ch >= 0x80 && (ch < 0xD800 || ch > 0xDFFF)) wide.push_back(ch);
-    if (wide.empty() || !font) return true;
-    Selected keep(dc, font);
-    std::vector<WORD> glyphs(wide.size());
-    if (::GetGlyphIndicesW(dc, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
-                           GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-        return true;  // not a font that can tell: keep it
-    return std::find(glyphs.begin(), glyphs.end(), static_cast<WORD>(0xFFFF)) == glyphs.end();
-}
-
-int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM out) {
-    // '@' faces are the vertical variants of the same fonts.
-    if (lf->lfFaceName[0] != L'@') reinterpret_cast<std::vector<std::wstring>*>(out)->push_back(lf->lfFaceName);
-    return 1;
-}
-
-// Japanese user-interface faces first, as Windows has them; then the ones
-// common on other systems; then whatever the system lists for Japanese.
-std::vector<std::wstring> JapaneseFaces(HDC dc) {
-    std::vector<std::wstring> faces = {L"MS UI Gothic",     L"MS PGothic",       L"Meiryo UI",
-                                       L"Yu Gothic UI",     L"Noto Sans CJK JP", L"Noto Sans JP",
-                                       L"IPAPGothic",       L"IPAexGothic",      L"TakaoPGothic",
-                                       L"VL PGothic",       L"Source Han Sans JP", L"Droid Sans Fallback"};
-    LOGFONTW lf{};
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    ::EnumFontFamiliesExW(dc, &lf, CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
-    return faces;
-}
-
 }  // namespace
-
-HFONT Win32DialogWindow::FontChoice::For(HDC dc, const std::wstring& text) {
-    if (!preferred || Covers(dc, preferred.Get(), text)) return preferred.Get();
-    if (fallback && Covers(dc, fallback.Get(), text)) return fallback.Get();
-    LOGFONTW lf{};
-    if (!::GetObjectW(preferred.Get(), sizeof lf, &lf)) return preferred.Get();
-    for (const std::wstring& face : JapaneseFaces(dc)) {
-        if (face.size() >= LF_FACESIZE) continue;
-        std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), L'\0');
-        face.copy(lf.lfFaceName, face.size());
-        UniqueFont f(::CreateFontIndirectW(&lf));
-        if (f && Covers(dc, f.Get(), text)) {
-            fallback = std::move(f);
-            return fallback.Get();
-        }
-    }
-    return preferred.Get();  // nothing has them all: the mapper's own pick
-}
 
 void Win32DialogWindow::ChooseDialogFont(HDC dc) {
     const std::wstring face = DialogFace(dc, Widen(desc_.font.face));
@@ -87,8 +37,7 @@ void Win32DialogWindow::ChooseDialogFont(HDC dc) {
     dialogFont_.exact = !face.empty() && face == Widen(desc_.font.face);
 }
 
-std::unique_ptr<Win32DialogWindow::FontChoice> Win32DialogWindow::LabelFont(HDC dc,
-                                                                            const platform::Control& label) const {
+std::unique_ptr<FontChoice> Win32DialogWindow::LabelFont(HDC dc, const platform::Control& label) const {
     auto font = std::make_unique<FontChoice>();
     const double points = label.font.points > 0 ? label.font.points : desc_.font.points;
     const std::wstring face = DialogFace(dc, Widen(label.font.face));
@@ -140,6 +89,46 @@ void Win32DialogWindow::FitFont(FontChoice& font, HDC dc, const std::vector<cons
             return;
         }
     }
+}
+
+void Win32DialogWindow::ChooseHeading(HDC dc) {
+    headingFace_ = nullptr;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+    // A tool frame's small caption has a font of its own.
+    UniqueFont captionFont(
+        ::CreateFontIndirectW(desc_.toolFrame ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont));
+    const std::wstring title = Widen(desc_.caption);
+    if (title.empty() || !captionFont || FontCovers(dc, captionFont.Get(), title)) return;
+    headingFont_.Reset(MakeFont(DialogFace(dc, Widen(desc_.font.face)),
+                                FontHeight(desc_.font.points, toolkit_.DpiY()), desc_.font.bold));
+    const HFONT face = headingFont_.For(dc, title);
+    // No face has the glyphs: a heading would show the same boxes.
+    if (!face || !FontCovers(dc, face, title)) return;
+
+    // The margin the layout keeps above its first control, from the left
+    // edge of the controls to the right edge of the client area.
+    const PixelScale s = toolkit_.Scale();
+    std::optional<double> topTw, leftTw;
+    for (const platform::Control& c : desc_.controls) {
+        if (!c.parent.empty()) continue;
+        topTw = topTw ? std::min(*topTw, c.top) : c.top;
+        leftTw = leftTw ? std::min(*leftTw, c.left) : c.left;
+    }
+    RECT client{};
+    if (!topTw || !::GetClientRect(hwnd_, &client)) return;
+    const int margin = static_cast<int>(std::lround(*topTw / s.twipsPerPixelY));
+    SIZE size{};
+    {
+        Selected keep(dc, face);
+        ::GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &size);
+    }
+    if (size.cy > margin) return;  // it would run into the controls
+    const int left = static_cast<int>(std::lround(std::max(*leftTw, 0.0) / s.twipsPerPixelX));
+    const int top = (margin - size.cy) / 2;
+    headingBox_ = {left, top, client.right, top + size.cy};
+    headingFace_ = face;
 }
 
 void Win32DialogWindow::FitDialogFont() {

@@ -10,6 +10,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/guard.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/text.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -80,6 +81,10 @@ Win32DialogWindow::Win32DialogWindow(Win32Toolkit& toolkit, platform::WindowDesc
     background_.Reset(::CreateSolidBrush(ToColorRef(desc_.background)));
     toolkit_.DialogCreated(hwnd_);
     CreateControls();
+    {
+        ScreenDc screen;
+        ChooseHeading(screen.Get());
+    }
     if (desc_.centred) CentreOnScreen();
 }
 
@@ -193,8 +198,8 @@ LRESULT Win32DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Win32DialogWindow::Paint() {
-    // Only the background between the controls: the children paint
-    // themselves, and a frame shows this through its middle.
+    // Only the background between the controls (and the heading): the
+    // children paint themselves, and a frame shows this through its middle.
     PAINTSTRUCT ps{};
     HDC dc = ::BeginPaint(hwnd_, &ps);
     if (!dc) return;
@@ -202,6 +207,14 @@ void Win32DialogWindow::Paint() {
     ::GetClientRect(hwnd_, &client);
     UniqueBrush bg(::CreateSolidBrush(ToColorRef(desc_.background)));
     ::FillRect(dc, &client, bg.Get());
+    if (headingFace_) {
+        const std::wstring title = Widen(desc_.caption);
+        RECT box = headingBox_;
+        Selected keep(dc, headingFace_);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     ::EndPaint(hwnd_, &ps);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/win32_font_choice.h"
 #include "platform/win32/win32_window.h"
 
 namespace hemu::win32 {
@@ -34,19 +35,6 @@ public:
     void SetFocus(const std::string& control) override;
 
 private:
-    // A face as described, or, when it lacks glyphs the captions use (a
-    // Latin face and Japanese captions), one that has them.
-    struct FontChoice {
-        UniqueFont preferred;
-        UniqueFont fallback;
-        bool exact = false;  // `preferred` is the described face itself
-        HFONT For(HDC dc, const std::wstring& text);
-        void Reset(HFONT f) {
-            preferred.Reset(f);
-            fallback.Reset();
-        }
-    };
-
     struct ControlWindow {
         HWND hwnd = nullptr;    // a child: destroyed with hwnd_
         std::size_t index = 0;  // into desc_.controls
@@ -104,6 +92,11 @@ private:
     // time (to three quarters) until every label's text fits its box.
     void FitDialogFont();
     static void FitFont(FontChoice& font, HDC dc, const std::vector<const ControlWindow*>& labels);
+    // The title once more, as a line in the margin above the controls,
+    // when the title bar's font has no glyphs for it: the frame is the
+    // system's (or the window manager's), so its text stays as it is for
+    // the taskbar and screen readers, and the user still reads the title.
+    void ChooseHeading(HDC dc);
 
     void RestoreFocus();
     void FocusFirstControl();
@@ -115,6 +108,9 @@ private:
     void MarkDefaultButton();
 
     FontChoice dialogFont_;
+    FontChoice headingFont_;
+    HFONT headingFace_ = nullptr;  // one of headingFont_'s; none: no heading
+    RECT headingBox_{};            // in client pixels
     std::vector<ControlWindow> controls_;
     UniqueBrush background_;  // behind the dialog's labels
     // The program's icon for a picture, at the screen's scale; made on the

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "common/pixels.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/guard.h"
 #include "platform/win32/text.h"
+#include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -122,75 +122,25 @@ void Win32FramedWindow::Press(LPARAM lp, platform::MouseButton button) {
 }
 
 void Win32FramedWindow::Paint() {
-    PAINTSTRUCT ps{};
-    HDC target = ::BeginPaint(hwnd_, &ps);
-    if (!target) return;
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
-    const int w = client.right, h = client.bottom;
-    // Off screen and copied in one go: a resize redraws without flicker.
-    UniqueMemoryDc mem(::CreateCompatibleDC(target));
-    UniqueBitmap bmp(mem ? ::CreateCompatibleBitmap(target, w, h) : nullptr);
-    if (mem && bmp) {
-        Selected keep(mem.Get(), bmp.Get());
-        CallIntoCore([&] { Draw(mem.Get(), w, h); });
-        ::BitBlt(target, 0, 0, w, h, mem.Get(), 0, 0, SRCCOPY);
-    } else {
-        CallIntoCore([&] { Draw(target, w, h); });
-    }
-    ::EndPaint(hwnd_, &ps);
+    PaintBuffered(hwnd_, [&](HDC dc, int width, int height) {
+        CallIntoCore([&] {
+            ChooseFont();
+            DrawPicture(dc, width, height, desc_.background, BuildPixelDrawList(desc_), font_.Get(),
+                        TextOverflow::Shown);
+        });
+    });
 }
 
-void Win32FramedWindow::Draw(HDC dc, int width, int height) {
-    const RECT all{0, 0, width, height};
-    {
-        UniqueBrush bg(::CreateSolidBrush(ToColorRef(desc_.background)));
-        ::FillRect(dc, &all, bg.Get());
-    }
+void Win32FramedWindow::ChooseFont() {
     const int dpi = toolkit_.DpiY();
-    if (!font_ || fontDpi_ != dpi) {
-        ScreenDc screen;
-        const std::wstring wanted = Widen(desc_.font.face);
-        const std::wstring face = !wanted.empty() && FaceInstalled(screen.Get(), wanted) ? wanted
-                                  : FaceInstalled(screen.Get(), L"Tahoma")                ? std::wstring(L"Tahoma")
-                                                                                           : std::wstring();
-        font_.Reset(MakeFont(face, -static_cast<int>(std::lround(desc_.font.points * dpi / 72.0)), desc_.font.bold));
-        fontDpi_ = dpi;
-    }
-    Selected font(dc, font_.Get());
-    ::SetBkMode(dc, TRANSPARENT);
-    for (const DrawOp& op : BuildPixelDrawList(desc_)) {
-        switch (op.kind) {
-            case DrawKind::Fill: {
-                const RECT r = ToRect(op.rect);
-                UniqueBrush b(::CreateSolidBrush(ToColorRef(op.colour)));
-                ::FillRect(dc, &r, b.Get());
-                break;
-            }
-            case DrawKind::Outline: {
-                UniqueBrush b(::CreateSolidBrush(ToColorRef(op.colour)));
-                const RECT r = ToRect(op.rect);
-                ::FrameRect(dc, &r, b.Get());
-                break;
-            }
-            case DrawKind::Text: {
-                if (!op.element || op.element->text.empty()) break;
-                RECT r = ToRect(op.rect);
-                const std::wstring text = Widen(op.element->text);
-                ::SetTextColor(dc, ToColorRef(op.colour));
-                ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                            TextFormat(op.element->align) | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-                break;
-            }
-            case DrawKind::Line: {
-                UniquePen pen(::CreatePen(PS_SOLID, op.penWidth, ToColorRef(op.colour)));
-                Selected keep(dc, pen.Get());
-                ::MoveToEx(dc, op.x1, op.y1, nullptr);
-                ::LineTo(dc, op.x2, op.y2);
-                break;
-            }
-        }
-    }
+    if (font_ && fontDpi_ == dpi) return;
+    ScreenDc screen;
+    const std::wstring wanted = Widen(desc_.font.face);
+    const std::wstring face = !wanted.empty() && FaceInstalled(screen.Get(), wanted) ? wanted
+                              : FaceInstalled(screen.Get(), L"Tahoma")                ? std::wstring(L"Tahoma")
+                                                                                       : std::wstring();
+    font_.Reset(MakeFont(face, -static_cast<int>(std::lround(desc_.font.points * dpi / 72.0)), desc_.font.bold));
+    fontDpi_ = dpi;
 }
 
 }  // namespace hemu::win32

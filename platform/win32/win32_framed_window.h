@@ -22,7 +22,9 @@ private:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void ReportSize();
     void Paint();
-    void Draw(HDC dc, int width, int height);
+    // The description's face at the screen's DPI, made again when that
+    // changes.
+    void ChooseFont();
     void Press(LPARAM lp, platform::MouseButton button);
     void PointerMoved(LPARAM lp);
     // The outer size of a client area of the description's twips.

@@ -13,6 +13,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/guard.h"
 #include "platform/win32/text.h"
+#include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace hemu::win32 {
@@ -165,75 +166,11 @@ LRESULT Win32StripWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Win32StripWindow::Paint() {
-    PAINTSTRUCT ps{};
-    HDC target = ::BeginPaint(hwnd_, &ps);
-    if (!target) return;
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
-    const int w = client.right - client.left;
-    const int h = client.bottom - client.top;
-    // Drawn off screen and copied in one go, so a repaint never shows the
-    // background between the bars.
-    UniqueMemoryDc mem(::CreateCompatibleDC(target));
-    UniqueBitmap bmp(mem ? ::CreateCompatibleBitmap(target, w, h) : nullptr);
-    if (mem && bmp) {
-        Selected keep(mem.Get(), bmp.Get());
-        CallIntoCore([&] { Draw(mem.Get(), w, h); });
-        ::BitBlt(target, 0, 0, w, h, mem.Get(), 0, 0, SRCCOPY);
-    } else {
-        CallIntoCore([&] { Draw(target, w, h); });
-    }
-    ::EndPaint(hwnd_, &ps);
-}
-
-void Win32StripWindow::Draw(HDC dc, int width, int height) {
-    const RECT all{0, 0, width, height};
-    {
-        UniqueBrush bg(::CreateSolidBrush(ToColorRef(desc_.background)));
-        ::FillRect(dc, &all, bg.Get());
-    }
-    Selected font(dc, font_.Get());
-    ::SetBkMode(dc, TRANSPARENT);
-    const std::vector<DrawOp> ops = DrawList();
-    for (const DrawOp& op : ops) {
-        switch (op.kind) {
-            case DrawKind::Fill: {
-                const RECT r = ToRect(op.rect);
-                UniqueBrush b(::CreateSolidBrush(ToColorRef(op.colour)));
-                ::FillRect(dc, &r, b.Get());
-                break;
-            }
-            case DrawKind::Outline: {
-                // As thick as the picture's enlargement: a one-pixel frame
-                // would leave what it covers at 96 dpi half in view.
-                const RECT r = ToRect(op.rect);
-                const LONG t = op.penWidth;
-                UniqueBrush b(::CreateSolidBrush(ToColorRef(op.colour)));
-                const RECT sides[] = {{r.left, r.top, r.right, r.top + t},
-                                      {r.left, r.bottom - t, r.right, r.bottom},
-                                      {r.left, r.top, r.left + t, r.bottom},
-                                      {r.right - t, r.top, r.right, r.bottom}};
-                for (const RECT& side : sides) ::FillRect(dc, &side, b.Get());
-                break;
-            }
-            case DrawKind::Text: {
-                if (!op.element || op.element->text.empty()) break;
-                RECT r = ToRect(op.rect);
-                const std::wstring text = Widen(op.element->text);
-                ::SetTextColor(dc, ToColorRef(op.colour));
-                ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                            TextFormat(op.element->align) | DT_SINGLELINE | DT_NOPREFIX);
-                break;
-            }
-            case DrawKind::Line: {
-                UniquePen pen(::CreatePen(PS_SOLID, op.penWidth, ToColorRef(op.colour)));
-                Selected keep(dc, pen.Get());
-                ::MoveToEx(dc, op.x1, op.y1, nullptr);
-                ::LineTo(dc, op.x2, op.y2);
-                break;
-            }
-        }
-    }
+    PaintBuffered(hwnd_, [&](HDC dc, int width, int height) {
+        CallIntoCore([&] {
+            DrawPicture(dc, width, height, desc_.background, DrawList(), font_.Get(), TextOverflow::Clipped);
+        });
+    });
 }
 
 std::vector<DrawOp> Win32StripWindow::DrawList() const {

@@ -28,12 +28,11 @@ private:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void NativeWindowGone() override;
     void Paint();
-    void Draw(HDC dc, int width, int height);
     void MouseDown(LPARAM lp, platform::MouseButton button);
     void DoubleClick(LPARAM lp);
     const platform::Element* ImageAt(int x, int y) const;
     void ChooseFont();
-    // What Draw paints: the 96-dpi picture enlarged to the screen's DPI.
+    // What Paint draws: the 96-dpi picture enlarged to the screen's DPI.
     std::vector<hemu::DrawOp> DrawList() const;
     void SyncToolTips();
     void SystemMove();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/win32/guard.h"
 #include "platform/win32/resource.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/win32_colour_box.h"
 #include "platform/win32/win32_dialog_window.h"
 #include "platform/win32/win32_framed_window.h"
+#include "platform/win32/win32_popup_menu.h"
 #include "platform/win32/win32_strip_window.h"
 
 namespace hemu::win32 {
@@ -134,24 +136,18 @@ std::string Win32Toolkit::PopupMenu(const platform::MenuDesc& menu, platform::Wi
     auto* w = dynamic_cast<Win32Window*>(&owner);
     const HWND hwnd = w ? w->Handle() : nullptr;
     if (!hwnd) return {};
-    UniqueMenu popup(::CreatePopupMenu());
-    if (!popup) return {};
-    for (std::size_t i = 0; i < menu.entries.size(); ++i) {
-        const auto& e = menu.entries[i];
-        if (e.kind == platform::MenuKind::Separator) {
-            ::AppendMenuW(popup.Get(), MF_SEPARATOR, 0, nullptr);
-            continue;
-        }
-        const UINT flags = MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED) | (e.enabled ? 0u : MF_GRAYED);
-        ::AppendMenuW(popup.Get(), flags, static_cast<UINT_PTR>(i + 1), Widen(e.caption).c_str());
-    }
+    Win32PopupMenu popup(menu);
+    if (!popup.Handle()) return {};
     POINT p{};
     ::GetCursorPos(&p);
     // Without the foreground the menu would not close on a click elsewhere,
     // and without the WM_NULL a second popup would close at once.
     ::SetForegroundWindow(hwnd);
-    const BOOL chosen = ::TrackPopupMenu(popup.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+    // The owner hears the drawn entries' questions while the menu is open.
+    Win32PopupMenu* const outer = std::exchange(openMenu_, &popup);
+    const BOOL chosen = ::TrackPopupMenu(popup.Handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
                                          p.x, p.y, 0, hwnd, nullptr);
+    openMenu_ = outer;
     ::PostMessageW(hwnd, WM_NULL, 0, 0);
     if (chosen <= 0 || static_cast<std::size_t>(chosen) > menu.entries.size()) return {};
     return menu.entries[static_cast<std::size_t>(chosen) - 1].name;

@@ -23,6 +23,8 @@
 
 namespace hemu::win32 {
 
+class Win32PopupMenu;
+
 class Win32Toolkit : public platform::Toolkit {
 public:
     explicit Win32Toolkit(HINSTANCE instance);
@@ -73,6 +75,9 @@ private:
     // WM_ENDSESSION: the handler saves, and the process leaves with 0.
     void EndSession();
     HICON ProgramIcon() const { return programIcon_; }
+    // The popup menu being shown, whose owner window passes on the
+    // questions about the entries it draws itself; nullptr when none.
+    const Win32PopupMenu* OpenMenu() const { return openMenu_; }
 
     HINSTANCE instance_;
     int dpiX_ = 96;
@@ -87,6 +92,7 @@ private:
     std::function<void()> endSession_;
     bool sessionEnding_ = false;
     HICON programIcon_ = nullptr;  // shared: never destroyed
+    Win32PopupMenu* openMenu_ = nullptr;
 };
 
 }  // namespace hemu::win32

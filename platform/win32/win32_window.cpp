@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/win32/guard.h"
+#include "platform/win32/win32_popup_menu.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_toolkit.h"
 
@@ -131,6 +132,20 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOVE:
             // Also a move the window manager made, which the core hears of.
             ReportPosition();
+            break;
+        case WM_MEASUREITEM:
+            if (const Win32PopupMenu* menu = toolkit_.OpenMenu();
+                menu && wp == 0 && menu->Measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
+                return TRUE;
+            break;
+        case WM_DRAWITEM:
+            if (const Win32PopupMenu* menu = toolkit_.OpenMenu();
+                menu && wp == 0 && menu->Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)))
+                return TRUE;
+            break;
+        case WM_MENUCHAR:
+            if (const Win32PopupMenu* menu = toolkit_.OpenMenu())
+                if (const auto chosen = menu->MenuChar(wp, lp)) return *chosen;
             break;
         case WM_QUERYENDSESSION:
             return TRUE;

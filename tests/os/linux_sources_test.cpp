@@ -201,6 +201,38 @@ TEST(LinuxCpuSource, TimesFromAFixtureFileByProcessorNumber) {
     EXPECT_EQ(missing.ReadTimes(times), CpuFailure::Unreadable);
 }
 
+// A large machine's /proc/stat is many times the first read's buffer, and
+// the file's length changes from one sample to the next: each sample is
+// the whole current text, its last processor included, with nothing left
+// of a longer text before it.
+TEST(LinuxCpuSource, EachSampleIsTheWholeFileWhateverItsLength) {
+    TempDir dir;
+    const auto path = dir.Path() / "stat";
+    const auto statOf = [](int processors, int idle) {
+        std::string text = "cpu  1 2 3 4 5 6 7 8 9 10\n";
+        for (int i = 0; i < processors; ++i)
+            text += "cpu" + std::to_string(i) + " 1 2 3 " + std::to_string(idle + i) + " 0 6 7 8 9 10\n";
+        return text + "intr 12345 1 2 3\nctxt 999\n";
+    };
+    const std::int64_t tick = 10'000'000 / ::sysconf(_SC_CLK_TCK);
+    constexpr int kMany = 700;
+    ASSERT_GT(statOf(kMany, 1000).size(), 4 * 4096u);
+    LinuxCpuSource source(path.string(), kMany, [] { return 0; });
+    CpuTimes times;
+    struct Sample {
+        int processors;
+        int idle;
+    };
+    for (const Sample sample : {Sample{kMany, 1000}, Sample{2, 50}, Sample{kMany, 3000}, Sample{300, 7}}) {
+        SCOPED_TRACE(sample.processors);
+        Write(path, statOf(sample.processors, sample.idle));
+        ASSERT_EQ(source.ReadTimes(times), std::nullopt);
+        const auto last = static_cast<std::size_t>(sample.processors - 1);
+        EXPECT_EQ(times.idle100ns[last], (sample.idle + sample.processors - 1) * tick);
+        EXPECT_EQ(std::count(times.reached.begin(), times.reached.end(), true), sample.processors);
+    }
+}
+
 // More processors configured than online (SMT switched off, CPUs taken
 // offline, a VM's spare slots): the machine's figure is over the processors
 // the file describes, so an idle machine reads 0, not offline / configured.

@@ -49,6 +49,40 @@ TEST(ByteCount, ThreeFiguresAndAUnit) {
     EXPECT_EQ(ByteCountText(1234, ','), "1,23 KB");
 }
 
+// A span holds exactly the counts of one text: the same text at both ends,
+// another just outside them.
+TEST(ByteCount, SpanOfTheSameText) {
+    const std::pair<std::uint64_t, ByteCountSpan> cases[] = {
+        {0, {0, 0}},
+        {999, {999, 999}},
+        {1000, {1000, 1009}},
+        {1239, {1230, 1239}},
+        {9'999, {9'990, 9'999}},
+        {10'000, {10'000, 10'099}},
+        {99'999, {99'900, 99'999}},
+        {100'000, {100'000, 100'999}},
+        {999'999, {999'000, 999'999}},
+        {1'000'000, {1'000'000, 1'009'999}},
+        {12'345'678'901, {12'300'000'000, 12'399'999'999}},
+        {UINT64_MAX, {18'400'000'000'000'000'000u, UINT64_MAX}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        const ByteCountSpan span = SameByteCountText(bytes);
+        EXPECT_EQ(span.first, expected.first) << bytes;
+        EXPECT_EQ(span.last, expected.last) << bytes;
+        EXPECT_TRUE(span.Holds(bytes)) << bytes;
+        const std::string text = ByteCountText(bytes, '.');
+        EXPECT_EQ(ByteCountText(span.first, '.'), text) << bytes;
+        EXPECT_EQ(ByteCountText(span.last, '.'), text) << bytes;
+        if (span.first > 0) {
+            EXPECT_NE(ByteCountText(span.first - 1, '.'), text) << bytes;
+        }
+        if (span.last < UINT64_MAX) {
+            EXPECT_NE(ByteCountText(span.last + 1, '.'), text) << bytes;
+        }
+    }
+}
+
 // The keeper fed by hand on the fake's clock, 1,000 bytes each way a tick.
 struct Counting {
     fake::FakePlatform fake;
@@ -260,6 +294,32 @@ TEST_F(TotalsTest, TodaysBytesFromTheCounterDeltasOfTheTicks) {
     EXPECT_EQ(view.points[1].receivedPerSecond.mean, 30'000);
     EXPECT_TRUE(view.points[4].gap) << "the counter went back";
     EXPECT_EQ(view.totals.sentToday, 2300u);
+}
+
+// The tray tooltip's line of today's traffic as the counts grow, over local
+// midnight, and on another interface.
+TEST_F(TotalsTest, TheTooltipTellsTodaysTrafficAsItStands) {
+    fake.readings.wallClockAtZeroMillis = UtcMillis({2027, 1, 2}, 23, 59, 55);
+    ASSERT_TRUE(StartApp(kIni));
+    app->RunMenuCommand(MenuCommand::ToggleTrayIcon);
+    auto todayLine = [&] {
+        const std::string& tip = fake.shell.tooltip;
+        const std::size_t lineBreak = tip.find('\n');
+        return lineBreak == std::string::npos ? std::string() : tip.substr(lineBreak + 1);
+    };
+    Tick();
+    Tick(1500, 2'000'000);
+    EXPECT_EQ(todayLine(), "Today: sent 1.50 KB, received 2.00 MB");
+    Tick(9, 9'999);
+    EXPECT_EQ(todayLine(), "Today: sent 1.50 KB, received 2.00 MB") << "the figures read as before";
+    Tick(1, 1);
+    EXPECT_EQ(todayLine(), "Today: sent 1.51 KB, received 2.01 MB");
+    Tick(5, 5);  // at 00:00:00
+    EXPECT_EQ(todayLine(), "Today: sent 5 B, received 5 B") << "a new day";
+    app->SelectInterface(1);
+    Tick(7, 0, 1);
+    Tick(70, 0, 1);
+    EXPECT_EQ(todayLine(), "Today: sent 70 B, received 0 B") << "lo's own";
 }
 
 TEST_F(TotalsTest, ACounterThatWrapsAt32BitsCountsTheTrueChange) {

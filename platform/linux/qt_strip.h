@@ -1,17 +1,26 @@
 #pragma once
-// The strip's widget: paints a window description and turns the mouse on
+// The strip's window: paints a window description and turns the mouse on
 // its images into the core's events. Dragging and double-clicks are handled
 // here because the window manager's move takes the pointer from Qt.
+//
+// A bare window, not a widget: a widget reads the window manager's frame
+// extents back from the server after every move of its window, a round
+// trip on each step of the strip following the active window, and the
+// strip has no frame. It paints into its own backing store when a sample
+// changes the picture, rather than through Qt's deferred update, which
+// would wake the program again a few milliseconds after each sample.
 #include <QFont>
 #include <QPoint>
-#include <QSize>
-#include <QWidget>
+#include <QBackingStore>
+#include <QWindow>
+#include <QString>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "common/pixels.h"
+#include "platform/linux/qt_dispose_guard.h"
 #include "platform/linux/qt_paint.h"
 #include "platform/toolkit.h"
 
@@ -21,9 +30,13 @@ class QtToolkit;
 
 // Draws a window description and turns mouse input on its image elements
 // into events. Nothing else on it reacts to the mouse.
-class DescWidget : public QWidget {
+class QtStrip : public QWindow {
+    Q_OBJECT
+
 public:
-    DescWidget(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    QtStrip(QtToolkit& toolkit, platform::WindowDesc& desc, platform::WindowEvents& events);
+    // The strip of this program with that native window, if any.
+    static const QtStrip* Find(WId id);
     // Follows the description: size, title and pointer shape.
     void Sync();
     // Hides the window and deletes it: now, or once its own handler has
@@ -39,38 +52,56 @@ public:
     // Where the description puts the window, in Qt's pixels; where the
     // window system put it may differ (a Wayland compositor's own choice).
     QPoint DescribedPlace() const;
-    // Asks for a paint unless the picture would be the one last asked for:
-    // most samples of an idle machine draw the same strip again.
+    // Paints unless the picture would be the one last painted: most
+    // samples of an idle machine draw the same strip again.
     void Repaint();
+    // The readings as a screen reader tells them.
+    const QString& Readings() const { return readings_; }
+    // A bare window has no interface for screen readers unless it names one.
+    QAccessibleInterface* accessibleRoot() const override;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void exposeEvent(QExposeEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
     PixelScale Scale() const;
+    // Paints the description into the backing store and sends it to the
+    // screen, now: a sample's paint costs no wake-up of its own.
+    void PaintNow();
     const platform::Element* ImageAt(QPoint p) const;
     // Whether a left press ends a double-click; remembers it otherwise.
     bool SecondLeftPress(const QMouseEvent& e);
+    void PointerAt(std::optional<QPoint> p);
     void UpdatePointer();
+    // The image's tool tip follows the pointer: shown once it rests on an
+    // image that has one, gone when it leaves that image.
+    void FollowToolTip();
+    void ShowToolTip();
+    void HideToolTip();
 
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
     platform::WindowEvents& events_;
     QFont font_;
-    std::optional<StripPicture> requested_;
+    QString readings_;
+    QBackingStore backingStore_;
+    std::optional<StripPicture> painted_;
     // Where the pointer is while it is over the window, so that a changed
     // description can update the pointer shape without asking the server.
     std::optional<QPoint> pointerPos_;
     bool crosshair_ = false;
+    // The pointer's rest before an image's tool tip shows.
+    QTimer toolTipDelay_;
+    // The image whose tool tip is shown.
+    std::optional<std::string> toolTipOf_;
     // Where the last press was, on the screen: the start of a drag.
     QPoint pressGlobal_;
     // The time and screen position of a left press that may begin a
@@ -85,8 +116,7 @@ private:
     // The pointer's offset from the window's corner during a drag that the
     // window manager does not run.
     std::optional<QPoint> manualDrag_;
-    int dispatching_ = 0;
-    bool disposed_ = false;
+    DisposeGuard guard_;
 };
 
 }  // namespace hemu::qt
