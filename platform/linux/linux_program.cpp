@@ -29,6 +29,7 @@
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/qt_window.h"
+#include "platform/linux/session_idle.h"
 #include "platform/linux/xdg_autostart.h"
 #ifdef HEMU_WAYLAND
 #include "platform/linux/wayland/wl_desktop.h"
@@ -313,7 +314,8 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     Application hemuApp({toolkit, shell, machine.files, process, machine.readings, machine.cpu, machine.interfaces,
                          desktop, dialogs, autostart},
                         settingsFile_);
-    session.WatchIdle(wl::IdleSecondsFrom(std::getenv("HEMU_IDLE_SECONDS")));
+    session.WatchIdle(posix::ChooseIdleSeconds(std::getenv("HEMU_IDLE_SECONDS"),
+                                               posix::SessionBlankSeconds(posix::SessionEnvironmentNow())));
     // A compositor with neither idle protocol may still have a screen saver
     // or a lock that says so on the session bus.
     std::unique_ptr<DbusScreenSaverWatch> busScreenSaver;

@@ -17,10 +17,6 @@ constexpr std::size_t kHeaderSize = kMagic.size() + 8;
 // A tree of a few hundred windows is well under a megabyte.
 constexpr std::uint32_t kPayloadLimit = 64u << 20;
 
-bool operator==(const ActiveWindow& a, const ActiveWindow& b) {
-    return a.id == b.id && a.frame == b.frame && a.mode == b.mode && a.x11 == b.x11 && a.pid == b.pid;
-}
-
 }  // namespace
 
 std::string EncodeMessage(MessageType type, std::string_view payload) {

@@ -46,7 +46,7 @@ private:
     bool broken_ = false;
 };
 
-class ActiveWindowWatch {
+class ActiveWindowWatch : public compositor::ActiveWindowSource {
 public:
     // Connects to the socket at `path`; empty when nothing answers there.
     static std::optional<ActiveWindowWatch> Connect(const std::string& path);
@@ -55,19 +55,19 @@ public:
 
     // Subscribes and asks for the first tree; false when the socket is gone.
     bool Start();
-    int Fd() const { return socket_.Get(); }
+    int Fd() const override { return socket_.Get(); }
     // Reads what has arrived. True when the active window changed; Lost()
     // tells when the socket went away (sway ended or restarted).
-    bool OnReadable();
+    bool OnReadable() override;
     // Asks for the tree again without an event. Sway 1.7 sends none when a
     // floating window is moved or resized (by the pointer or a command), so
     // a chase of a floating window asks now and then while it floats; a
     // tiled or full-screen window changes only with events.
-    void Refresh() { AskForTree(); }
-    bool NeedsRefresh() const { return active_ && active_->mode == WindowMode::Floating; }
-    bool Lost() const { return lost_; }
+    void Refresh() override { AskForTree(); }
+    bool NeedsRefresh() const override { return active_ && active_->mode == WindowMode::Floating; }
+    bool Lost() const override { return lost_; }
     // Empty while no window has the focus, and before the first tree.
-    const std::optional<ActiveWindow>& Active() const { return active_; }
+    const std::optional<ActiveWindow>& Active() const override { return active_; }
 
 private:
     bool Send(MessageType type, std::string_view payload);

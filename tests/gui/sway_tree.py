@@ -1,6 +1,7 @@
 """Answers questions about sway's window tree (swaymsg -r -t get_tree on
 standard input). A window is named by its app id (native) or its X11 class
-or instance (Xwayland).
+or instance (Xwayland), or by its title as "title=TITLE" (a program's
+dialogs share its app id).
   mapped NAME   yes or no
   frame NAME    "x y w h" of its frame: the content and its title bar
   state NAME    floating, tiled or fullscreen
@@ -30,7 +31,10 @@ def name(window):
 
 def find(tree, wanted):
     for window in windows(tree):
-        if wanted in names(window):
+        if wanted.startswith("title="):
+            if window.get("name") == wanted[len("title="):]:
+                return window
+        elif wanted in names(window):
             return window
     return None
 

@@ -12,6 +12,10 @@
 # sway_pointer COMMAND...: one line for the session's virtual pointer
 #   ("move X Y", "by DX DY", "click [left|right]", "press", "release",
 #   "sleep MS"), returning once sway has it.
+# sway_keyboard LAYOUT: a keyboard of that XKB layout on the seat, through
+#   wl_virtual_keyboard; returns 1 when that tool was not built.
+# sway_key CODE: a press and release of the key with that evdev code on it,
+#   returning once sway has them.
 # sway_window NAME [wl_test_window options...]: a native window with app id
 #   NAME (floating when NAME starts with float-); waits until sway maps it.
 #   Its process id in WINDOW_PID.
@@ -28,6 +32,7 @@ SWAY_USER=hemu-sway
 SWAY_DIR=
 SWAY_PID=
 SWAY_POINTER_PID=
+SWAY_KEYBOARD_PID=
 SWAY_TOOLS=
 SWAY_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -112,6 +117,8 @@ sway_session_stop() {
   if declare -F sway_before_stop >/dev/null; then sway_before_stop || true; fi
   [ -n "${SWAY_POINTER_FD:-}" ] && exec {SWAY_POINTER_FD}>&- 2>/dev/null
   [ -n "$SWAY_POINTER_PID" ] && kill "$SWAY_POINTER_PID" 2>/dev/null
+  [ -n "${SWAY_KEYBOARD_FD:-}" ] && exec {SWAY_KEYBOARD_FD}>&- 2>/dev/null
+  [ -n "$SWAY_KEYBOARD_PID" ] && kill "$SWAY_KEYBOARD_PID" 2>/dev/null
   [ -n "$SWAY_PID" ] && kill "$SWAY_PID" 2>/dev/null
   wait 2>/dev/null || true
   if [ -n "$SWAY_DIR" ] && [ -z "${KEEP_GUI_ARTIFACTS:-}" ]; then
@@ -130,6 +137,26 @@ sway_pointer() {
     sleep 0.02
   done
   tail -n 1 "$SWAY_DIR/pointer.out" | grep -qx ok
+}
+
+sway_keyboard() {
+  [ -x "$SWAY_TOOLS/wl_virtual_keyboard" ] || return 1
+  mkfifo "$SWAY_DIR/keyboard.in"
+  "$SWAY_TOOLS/wl_virtual_keyboard" --layout "$1" <"$SWAY_DIR/keyboard.in" >"$SWAY_DIR/keyboard.out" 2>&1 &
+  SWAY_KEYBOARD_PID=$!
+  exec {SWAY_KEYBOARD_FD}>"$SWAY_DIR/keyboard.in"
+}
+
+sway_key() {
+  local before after i
+  before=$(wc -l <"$SWAY_DIR/keyboard.out")
+  echo "tap $1" >&"$SWAY_KEYBOARD_FD"
+  for i in $(seq 1 100); do
+    after=$(wc -l <"$SWAY_DIR/keyboard.out")
+    [ "$after" -gt "$before" ] && break
+    sleep 0.02
+  done
+  tail -n 1 "$SWAY_DIR/keyboard.out" | grep -qx ok
 }
 
 sway_window() {

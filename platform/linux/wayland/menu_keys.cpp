@@ -1,8 +1,6 @@
 #include "platform/linux/wayland/menu_keys.h"
 
-#include <linux/input-event-codes.h>
-
-#include <array>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace hemu::wl {
 namespace {
@@ -39,31 +37,28 @@ std::optional<char> MnemonicOf(std::string_view caption) {
     return std::nullopt;
 }
 
-std::optional<char> CharacterOfKey(std::uint32_t code) {
-    // The evdev codes run along the keyboard's rows.
-    static constexpr std::array<std::pair<std::uint32_t, char>, 36> kKeys{{
-        {KEY_1, '1'}, {KEY_2, '2'}, {KEY_3, '3'}, {KEY_4, '4'}, {KEY_5, '5'}, {KEY_6, '6'},
-        {KEY_7, '7'}, {KEY_8, '8'}, {KEY_9, '9'}, {KEY_0, '0'}, {KEY_Q, 'q'}, {KEY_W, 'w'},
-        {KEY_E, 'e'}, {KEY_R, 'r'}, {KEY_T, 't'}, {KEY_Y, 'y'}, {KEY_U, 'u'}, {KEY_I, 'i'},
-        {KEY_O, 'o'}, {KEY_P, 'p'}, {KEY_A, 'a'}, {KEY_S, 's'}, {KEY_D, 'd'}, {KEY_F, 'f'},
-        {KEY_G, 'g'}, {KEY_H, 'h'}, {KEY_J, 'j'}, {KEY_K, 'k'}, {KEY_L, 'l'}, {KEY_Z, 'z'},
-        {KEY_X, 'x'}, {KEY_C, 'c'}, {KEY_V, 'v'}, {KEY_B, 'b'}, {KEY_N, 'n'}, {KEY_M, 'm'},
-    }};
-    for (const auto& [key, c] : kKeys)
-        if (key == code) return c;
-    return std::nullopt;
+std::optional<char> CharacterOfKeysym(std::uint32_t keysym) {
+    // The keysyms of the Latin letters and the digits are their ASCII codes;
+    // the keypad's digits have their own.
+    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9)
+        return static_cast<char>('0' + (keysym - XKB_KEY_KP_0));
+    if (keysym > 0x7f) return std::nullopt;
+    const char c = Lower(static_cast<char>(keysym));
+    return Alnum(c) ? std::optional<char>(c) : std::nullopt;
 }
 
-MenuKey MenuKeyOf(std::uint32_t code) {
-    switch (code) {
-        case KEY_UP:
+MenuKey MenuKeyOf(std::uint32_t keysym) {
+    switch (keysym) {
+        case XKB_KEY_Up:
+        case XKB_KEY_KP_Up:
             return MenuKey::Up;
-        case KEY_DOWN:
+        case XKB_KEY_Down:
+        case XKB_KEY_KP_Down:
             return MenuKey::Down;
-        case KEY_ENTER:
-        case KEY_KPENTER:
+        case XKB_KEY_Return:
+        case XKB_KEY_KP_Enter:
             return MenuKey::Enter;
-        case KEY_ESC:
+        case XKB_KEY_Escape:
             return MenuKey::Escape;
         default:
             return MenuKey::Other;
@@ -75,9 +70,9 @@ bool Choosable(const platform::MenuEntry& entry) {
 }
 
 MenuAnswer AnswerKey(const std::vector<platform::MenuEntry>& entries, std::optional<std::size_t> marked,
-                     std::uint32_t code) {
+                     std::uint32_t keysym) {
     MenuAnswer answer{marked, std::nullopt, false};
-    switch (MenuKeyOf(code)) {
+    switch (MenuKeyOf(keysym)) {
         case MenuKey::Up:
             answer.marked = Step(entries, marked, -1);
             return answer;
@@ -96,7 +91,7 @@ MenuAnswer AnswerKey(const std::vector<platform::MenuEntry>& entries, std::optio
         case MenuKey::Other:
             break;
     }
-    const std::optional<char> typed = CharacterOfKey(code);
+    const std::optional<char> typed = CharacterOfKeysym(keysym);
     if (!typed) return answer;
     std::vector<std::size_t> sharing;
     for (std::size_t i = 0; i < entries.size(); ++i)

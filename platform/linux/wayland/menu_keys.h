@@ -16,12 +16,14 @@ namespace hemu::wl {
 // Lower-case letter or digit after the caption's "&", if any.
 std::optional<char> MnemonicOf(std::string_view caption);
 
-// The letter or digit a US keyboard's evdev key code types, lower case.
-// Other layouts' letters are not known to the menu.
-std::optional<char> CharacterOfKey(std::uint32_t evdevCode);
+// Keys are named by their keysyms, as the user's keyboard layout makes them
+// (see keyboard_map.h), so a letter is the one printed on the key.
+
+// The letter or digit a keysym types, lower case; none for any other key.
+std::optional<char> CharacterOfKeysym(std::uint32_t keysym);
 
 enum class MenuKey { Up, Down, Enter, Escape, Other };
-MenuKey MenuKeyOf(std::uint32_t evdevCode);
+MenuKey MenuKeyOf(std::uint32_t keysym);
 
 struct MenuAnswer {
     // The marked entry after the key; none for none.
@@ -35,6 +37,6 @@ struct MenuAnswer {
 bool Choosable(const platform::MenuEntry& entry);
 
 MenuAnswer AnswerKey(const std::vector<platform::MenuEntry>& entries, std::optional<std::size_t> marked,
-                     std::uint32_t evdevCode);
+                     std::uint32_t keysym);
 
 }  // namespace hemu::wl

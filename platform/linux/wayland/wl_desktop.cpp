@@ -2,14 +2,11 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <charconv>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 
-#include "platform/linux/sway_ipc.h"
+#include "platform/linux/active_window_source.h"
 #include "platform/linux/wayland/wl_menu.h"
 #include "platform/linux/wayland/wl_strip.h"
 
@@ -30,17 +27,8 @@ platform::PixelRect ToPixelRect(const LogicalRect& r) { return {r.x, r.y, r.x + 
 
 }  // namespace
 
-std::int32_t IdleSecondsFrom(const char* environment) {
-    if (!environment || !*environment) return kDefaultIdleSeconds;
-    std::int32_t seconds = 0;
-    const char* end = environment + std::strlen(environment);
-    const auto [at, failed] = std::from_chars(environment, end, seconds);
-    if (failed != std::errc() || at != end || seconds <= 0) return kDefaultIdleSeconds;
-    return seconds;
-}
-
 struct WaylandDesktop::ActiveWatch {
-    sway::ActiveWindowWatch watch;
+    std::unique_ptr<compositor::ActiveWindowSource> watch;
     std::unique_ptr<QSocketNotifier> notifier;
     // The placement tick's last question.
     std::chrono::steady_clock::time_point asked{};
@@ -51,43 +39,41 @@ WaylandDesktop::WaylandDesktop(WaylandSession& session) : session_(session) {}
 WaylandDesktop::~WaylandDesktop() = default;
 
 void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
-    const char* socket = std::getenv("SWAYSOCK");
-    if (!socket || !*socket) return;
-    std::optional<sway::ActiveWindowWatch> watch = sway::ActiveWindowWatch::Connect(socket);
-    if (!watch || !watch->Start()) return;
-    active_ = std::make_unique<ActiveWatch>(std::move(*watch));
+    std::unique_ptr<compositor::ActiveWindowSource> watch = compositor::ConnectActiveWindowSource();
+    if (!watch) return;
+    active_ = std::make_unique<ActiveWatch>(std::move(watch));
     QObject::connect(&active_->refresh, &QTimer::timeout, &active_->refresh, [this] {
         const bool chasing = std::chrono::steady_clock::now() - active_->asked < kChaseOver;
-        if (chasing && !active_->watch.Lost() && active_->watch.NeedsRefresh())
-            active_->watch.Refresh();
+        if (chasing && !active_->watch->Lost() && active_->watch->NeedsRefresh())
+            active_->watch->Refresh();
         else
             active_->refresh.stop();
     });
-    active_->notifier = std::make_unique<QSocketNotifier>(active_->watch.Fd(), QSocketNotifier::Read);
+    active_->notifier = std::make_unique<QSocketNotifier>(active_->watch->Fd(), QSocketNotifier::Read);
     QObject::connect(active_->notifier.get(), &QSocketNotifier::activated, active_->notifier.get(),
                      [this, changed = std::move(changed)] {
-                         const bool moved = active_->watch.OnReadable();
-                         if (active_->watch.Lost()) active_->notifier->setEnabled(false);
-                         if (moved || active_->watch.Lost()) changed();
+                         const bool moved = active_->watch->OnReadable();
+                         if (active_->watch->Lost()) active_->notifier->setEnabled(false);
+                         if (moved || active_->watch->Lost()) changed();
                      });
 }
 
 platform::WindowHandle WaylandDesktop::ForegroundWindow() {
-    if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return 0;
+    if (!active_ || active_->watch->Lost() || !active_->watch->Active()) return 0;
     active_->asked = std::chrono::steady_clock::now();
-    if (active_->watch.NeedsRefresh() && !active_->refresh.isActive())
+    if (active_->watch->NeedsRefresh() && !active_->refresh.isActive())
         active_->refresh.start(kFloatingRefreshMs);
-    return active_->watch.Active()->id;
+    return active_->watch->Active()->id;
 }
 
 std::optional<platform::WindowPlacement> WaylandDesktop::PlacementOf(platform::WindowHandle window) {
-    if (!active_ || active_->watch.Lost() || !active_->watch.Active()) return std::nullopt;
-    const sway::ActiveWindow& a = *active_->watch.Active();
+    if (!active_ || active_->watch->Lost() || !active_->watch->Active()) return std::nullopt;
+    const compositor::ActiveWindow& a = *active_->watch->Active();
     if (a.id != window) return std::nullopt;
     // A tile is filled as a maximised window fills the work area; a window
     // on the whole screen is treated the same, and said to be full screen.
-    const bool fullScreen = a.mode == sway::WindowMode::Fullscreen;
-    if (a.mode != sway::WindowMode::Floating)
+    const bool fullScreen = a.mode == compositor::WindowMode::Fullscreen;
+    if (a.mode != compositor::WindowMode::Floating)
         return platform::WindowPlacement{platform::WindowState::Maximised, a.frame, fullScreen};
     const platform::PixelRect wa = WorkArea();
     return platform::WindowPlacement{
@@ -116,8 +102,8 @@ platform::Monitor WaylandDesktop::MonitorOf(platform::WindowHandle window) {
     std::size_t index = 0;
     if (window == kStripHandle && strip_) {
         if (const auto place = PlaceOnOutputs(outputs, strip_->Place(), 0)) index = place->output;
-    } else if (active_ && active_->watch.Active() && active_->watch.Active()->id == window) {
-        const platform::PixelRect f = active_->watch.Active()->frame;
+    } else if (active_ && active_->watch->Active() && active_->watch->Active()->id == window) {
+        const platform::PixelRect f = active_->watch->Active()->frame;
         const LogicalRect box{f.left, f.top, f.right - f.left, f.bottom - f.top};
         if (const auto place = PlaceOnOutputs(outputs, box, 0)) index = place->output;
     }
@@ -138,7 +124,7 @@ platform::WindowHandle WaylandDesktop::HandleOf(platform::Window& window) {
 }
 
 std::string WaylandDesktop::ChaseUnavailable() {
-    if (active_ && !active_->watch.Lost()) return {};
+    if (active_ && !active_->watch->Lost()) return {};
     return "This Wayland desktop does not tell other programs where the active window is.";
 }
 

@@ -18,20 +18,16 @@ namespace hemu::wl {
 
 class WaylandStrip;
 
-// How long the session is idle before the strip is parked, unless
-// HEMU_IDLE_SECONDS says otherwise: no compositor tells its own blank time.
-inline constexpr std::int32_t kDefaultIdleSeconds = 300;
-std::int32_t IdleSecondsFrom(const char* environment);
-
 class WaylandDesktop : public platform::Desktop {
 public:
     explicit WaylandDesktop(WaylandSession& session);
     ~WaylandDesktop() override;
 
-    // The active window from sway's IPC where $SWAYSOCK names it; `changed`
-    // hears when it changes, also when a floating window the strip chases
-    // moves (sway is asked now and then, as it tells of no such move).
-    // Without it there is no window to chase.
+    // The active window from sway's IPC where $SWAYSOCK names it, else from
+    // Hyprland's sockets; `changed` hears when it changes, also when a
+    // floating window the strip chases moves (the compositor is asked now
+    // and then, as neither tells of such a move). Without either there is
+    // no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
     bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }

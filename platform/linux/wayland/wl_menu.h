@@ -2,8 +2,9 @@
 // The strip's popup menu on the Wayland desktop: an xdg_popup hung from the
 // strip's layer surface and grabbed with the press that asked for it. It
 // shows the core's menu description as it stands (captions with their
-// mnemonics, check marks, greyed entries) and answers the pointer and the
-// keys the other programs' menus answer.
+// mnemonics, check marks, greyed entries, and the tooltips of entries that
+// have one) and answers the pointer and the keys the other programs' menus
+// answer.
 #include <string>
 
 #include "platform/ui.h"

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/wl_session.h"
 
 #include <linux/input-event-codes.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
 
@@ -165,8 +166,16 @@ struct WaylandSession::Listeners {
                                                   .axis_discrete = AxisDiscrete,
                                                   .axis_value120 = nullptr};
 
-    static void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
-        // The menu knows its keys by their codes; the map is not read.
+    static void Keymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+        auto* s = static_cast<WaylandSession*>(data);
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+            void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (text != MAP_FAILED) {
+                if (auto map = KeyboardMap::FromText({static_cast<const char*>(text), size}))
+                    s->keymap_ = std::move(map);
+                munmap(text, size);
+            }
+        }
         close(fd);
     }
     static void KeyEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
@@ -174,10 +183,16 @@ struct WaylandSession::Listeners {
     static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                     std::uint32_t state) {
         auto* s = static_cast<WaylandSession*>(data);
-        if (state == WL_KEYBOARD_KEY_STATE_PRESSED && s->keys_) s->keys_->KeyPressed(key);
+        if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !s->keys_) return;
+        // A compositor that sent no usable keymap gets the rules' default.
+        if (!s->keymap_) s->keymap_ = KeyboardMap::FromLayout("");
+        if (s->keymap_) s->keys_->KeyPressed(s->keymap_->KeysymOf(key));
     }
-    static void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                          std::uint32_t) {}
+    static void Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+                          std::uint32_t locked, std::uint32_t group) {
+        auto* s = static_cast<WaylandSession*>(data);
+        if (s->keymap_) s->keymap_->SetModifiers(depressed, latched, locked, group);
+    }
     static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
     static constexpr wl_keyboard_listener kKeyboard{.keymap = Keymap,
                                                     .enter = KeyEnter,

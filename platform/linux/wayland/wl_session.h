@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/linux/wayland/keyboard_map.h"
 #include "platform/linux/wayland/layer_place.h"
 
 struct wl_display;
@@ -51,8 +53,8 @@ public:
 class KeyTarget {
 public:
     virtual ~KeyTarget() = default;
-    // `code` is the evdev code; only presses are told.
-    virtual void KeyPressed(std::uint32_t code) = 0;
+    // The keysym the user's layout puts on the key; only presses are told.
+    virtual void KeyPressed(std::uint32_t keysym) = 0;
 };
 
 enum class IdleSource { None, ExtIdleNotify, KdeIdle };
@@ -130,6 +132,8 @@ private:
     std::map<wl_surface*, PointerTarget*> routes_;
     wl_surface* pointerFocus_ = nullptr;
     KeyTarget* keys_ = nullptr;
+    // The keyboard's layout, once the compositor has sent it.
+    std::optional<KeyboardMap> keymap_;
     wl_cursor_theme* cursorTheme_ = nullptr;
     wl_surface* cursorSurface_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -1,11 +1,14 @@
 // The Wayland desktop's own arithmetic: the layer surface's output and
 // margins, the ring that takes input while the strip is out of the way, the
-// pointer as the strip hears of it, and the menu's keys.
+// pointer as the strip hears of it, and the menu's keys by the keyboard's
+// layout.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "app/popup_menu.h"
 #include "platform/linux/wayland/hover_tracker.h"
+#include "platform/linux/wayland/keyboard_map.h"
 #include "platform/linux/wayland/layer_place.h"
 #include "platform/linux/wayland/menu_keys.h"
 
@@ -126,9 +129,13 @@ TEST(MenuKeys, MnemonicsAsTheCaptionsMarkThem) {
     EXPECT_EQ(MnemonicOf("A && &B"), 'b');
     EXPECT_EQ(MnemonicOf("Plain"), std::nullopt);
     EXPECT_EQ(MnemonicOf("Trailing&"), std::nullopt);
-    EXPECT_EQ(CharacterOfKey(KEY_O), 'o');
-    EXPECT_EQ(CharacterOfKey(KEY_1), '1');
-    EXPECT_EQ(CharacterOfKey(KEY_ESC), std::nullopt);
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_o), 'o');
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_O), 'o');
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_1), '1');
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_KP_7), '7');
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_ampersand), std::nullopt);
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_eacute), std::nullopt);
+    EXPECT_EQ(CharacterOfKeysym(XKB_KEY_Escape), std::nullopt);
 }
 
 TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
@@ -147,23 +154,24 @@ TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
     const Case cases[] = {
         // Down from nothing starts at the top; arrows skip separators and
         // go round at either end.
-        {std::nullopt, KEY_DOWN, at("options"), std::nullopt, false},
-        {std::nullopt, KEY_UP, at("end"), std::nullopt, false},
-        {at("options"), KEY_DOWN, at("chooseInterface"), std::nullopt, false},
-        {at("chooseInterface"), KEY_UP, at("options"), std::nullopt, false},
-        {at("end"), KEY_DOWN, at("options"), std::nullopt, false},
-        {at("options"), KEY_UP, at("end"), std::nullopt, false},
-        {at("about"), KEY_ENTER, at("about"), at("about"), true},
-        {at("about"), KEY_KPENTER, at("about"), at("about"), true},
-        {std::nullopt, KEY_ENTER, std::nullopt, std::nullopt, false},
-        {at("about"), KEY_ESC, at("about"), std::nullopt, true},
+        {std::nullopt, XKB_KEY_Down, at("options"), std::nullopt, false},
+        {std::nullopt, XKB_KEY_Up, at("end"), std::nullopt, false},
+        {at("options"), XKB_KEY_Down, at("chooseInterface"), std::nullopt, false},
+        {at("chooseInterface"), XKB_KEY_Up, at("options"), std::nullopt, false},
+        {at("end"), XKB_KEY_Down, at("options"), std::nullopt, false},
+        {at("options"), XKB_KEY_Up, at("end"), std::nullopt, false},
+        {at("about"), XKB_KEY_Return, at("about"), at("about"), true},
+        {at("about"), XKB_KEY_KP_Enter, at("about"), at("about"), true},
+        {std::nullopt, XKB_KEY_Return, std::nullopt, std::nullopt, false},
+        {at("about"), XKB_KEY_Escape, at("about"), std::nullopt, true},
         // A letter chooses its entry at once, wherever the mark is.
-        {std::nullopt, KEY_X, at("end"), at("end"), true},
-        {at("options"), KEY_W, at("chase"), at("chase"), true},
-        {at("options"), KEY_C, at("chooseInterface"), at("chooseInterface"), true},
+        {std::nullopt, XKB_KEY_x, at("end"), at("end"), true},
+        {at("options"), XKB_KEY_w, at("chase"), at("chase"), true},
+        {at("options"), XKB_KEY_W, at("chase"), at("chase"), true},
+        {at("options"), XKB_KEY_c, at("chooseInterface"), at("chooseInterface"), true},
         // A letter no entry has, and other keys, change nothing.
-        {at("options"), KEY_Q, at("options"), std::nullopt, false},
-        {at("options"), KEY_LEFTSHIFT, at("options"), std::nullopt, false},
+        {at("options"), XKB_KEY_q, at("options"), std::nullopt, false},
+        {at("options"), XKB_KEY_Shift_L, at("options"), std::nullopt, false},
     };
     for (const auto& c : cases) {
         const MenuAnswer a = AnswerKey(entries, c.marked, c.key);
@@ -176,10 +184,10 @@ TEST(MenuKeys, TheProgramsMenuAnswersArrowsEnterEscapeAndLetters) {
     entries = MakePopupMenu({true, false, false, false}, "no active window here").entries;
     ASSERT_FALSE(entries[at("chase")].enabled);
     EXPECT_TRUE(entries[at("chase")].checked);
-    EXPECT_EQ(AnswerKey(entries, at("history"), KEY_DOWN).marked, at("trayIcon"));
-    EXPECT_EQ(AnswerKey(entries, at("trayIcon"), KEY_UP).marked, at("history"));
-    EXPECT_EQ(AnswerKey(entries, at("options"), KEY_W).chosen, std::nullopt);
-    EXPECT_EQ(AnswerKey(entries, at("chase"), KEY_ENTER).chosen, std::nullopt);
+    EXPECT_EQ(AnswerKey(entries, at("history"), XKB_KEY_Down).marked, at("trayIcon"));
+    EXPECT_EQ(AnswerKey(entries, at("trayIcon"), XKB_KEY_Up).marked, at("history"));
+    EXPECT_EQ(AnswerKey(entries, at("options"), XKB_KEY_w).chosen, std::nullopt);
+    EXPECT_EQ(AnswerKey(entries, at("chase"), XKB_KEY_Return).chosen, std::nullopt);
 }
 
 TEST(MenuKeys, SharedLettersMarkTheNextEntryInsteadOfChoosing) {
@@ -188,12 +196,82 @@ TEST(MenuKeys, SharedLettersMarkTheNextEntryInsteadOfChoosing) {
                                                    {"s", "-", MenuKind::Separator, false, true, {}},
                                                    {"b", "&Also", MenuKind::Command, false, true, {}},
                                                    {"c", "&Cut", MenuKind::Command, false, true, {}}};
-    EXPECT_EQ(AnswerKey(entries, std::nullopt, KEY_A).marked, 0u);
-    EXPECT_EQ(AnswerKey(entries, 0u, KEY_A).marked, 2u);
-    EXPECT_EQ(AnswerKey(entries, 2u, KEY_A).marked, 0u);
-    EXPECT_EQ(AnswerKey(entries, 2u, KEY_A).chosen, std::nullopt);
-    EXPECT_FALSE(AnswerKey(entries, 2u, KEY_A).closed);
-    EXPECT_EQ(AnswerKey(entries, 0u, KEY_C).chosen, 3u);
+    EXPECT_EQ(AnswerKey(entries, std::nullopt, XKB_KEY_a).marked, 0u);
+    EXPECT_EQ(AnswerKey(entries, 0u, XKB_KEY_a).marked, 2u);
+    EXPECT_EQ(AnswerKey(entries, 2u, XKB_KEY_a).marked, 0u);
+    EXPECT_EQ(AnswerKey(entries, 2u, XKB_KEY_a).chosen, std::nullopt);
+    EXPECT_FALSE(AnswerKey(entries, 2u, XKB_KEY_a).closed);
+    EXPECT_EQ(AnswerKey(entries, 0u, XKB_KEY_c).chosen, 3u);
+}
+
+
+// The compositor's keymap, as it sends it: compiled here from the system's
+// XKB rules and handed over as text.
+std::optional<KeyboardMap> SentKeymap(const char* layout) {
+    const std::optional<KeyboardMap> compiled = KeyboardMap::FromLayout(layout);
+    if (!compiled) return std::nullopt;
+    return KeyboardMap::FromText(compiled->AsText());
+}
+
+// XKB's text form lists Shift first and Lock second among the modifiers.
+constexpr std::uint32_t kShift = 1u << 0, kCapsLock = 1u << 1;
+
+TEST(KeyboardMap, KeysAreReadByTheLayoutTheCompositorSends) {
+    std::optional<KeyboardMap> fr = SentKeymap("fr");
+    std::optional<KeyboardMap> de = SentKeymap("de");
+    std::optional<KeyboardMap> us = SentKeymap("us");
+    if (!fr || !de || !us) GTEST_SKIP() << "no XKB layouts here (xkb-data is missing)";
+    struct Case {
+        KeyboardMap* map;
+        const char* layout;
+        std::uint32_t key, modifiers, keysym;
+    };
+    const Case cases[] = {
+        {&*us, "us", KEY_Q, 0, XKB_KEY_q},
+        {&*us, "us", KEY_1, 0, XKB_KEY_1},
+        // AZERTY: A and Q, Z and W swap; digits want Shift.
+        {&*fr, "fr", KEY_Q, 0, XKB_KEY_a},
+        {&*fr, "fr", KEY_A, 0, XKB_KEY_q},
+        {&*fr, "fr", KEY_Z, 0, XKB_KEY_w},
+        {&*fr, "fr", KEY_1, 0, XKB_KEY_ampersand},
+        {&*fr, "fr", KEY_1, kShift, XKB_KEY_1},
+        {&*fr, "fr", KEY_SEMICOLON, 0, XKB_KEY_m},
+        // QWERTZ.
+        {&*de, "de", KEY_Y, 0, XKB_KEY_z},
+        {&*de, "de", KEY_Z, 0, XKB_KEY_y},
+        {&*de, "de", KEY_Z, kCapsLock, XKB_KEY_Y},
+        // Keys that are the same on every layout.
+        {&*de, "de", KEY_ESC, 0, XKB_KEY_Escape},
+        {&*fr, "fr", KEY_ENTER, 0, XKB_KEY_Return},
+        {&*fr, "fr", KEY_KPENTER, 0, XKB_KEY_KP_Enter},
+        {&*de, "de", KEY_UP, 0, XKB_KEY_Up},
+        {&*fr, "fr", KEY_DOWN, kShift, XKB_KEY_Down},
+    };
+    for (const auto& c : cases) {
+        c.map->SetModifiers(c.modifiers, 0, 0, 0);
+        EXPECT_EQ(c.map->KeysymOf(c.key), c.keysym) << c.layout << " key " << c.key << " modifiers " << c.modifiers;
+    }
+}
+
+TEST(KeyboardMap, TheMenuTakesTheLetterOnTheKeyNotTheUsOne) {
+    std::optional<KeyboardMap> fr = SentKeymap("fr");
+    if (!fr) GTEST_SKIP() << "no XKB layouts here (xkb-data is missing)";
+    const std::vector<platform::MenuEntry> entries = MakePopupMenu({false, false, false, false}).entries;
+    const auto at = [&](std::string_view name) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name) return i;
+        return entries.size();
+    };
+    // Chase's letter is W: on AZERTY the key where US has Z.
+    EXPECT_EQ(AnswerKey(entries, std::nullopt, fr->KeysymOf(KEY_Z)).chosen, at("chase"));
+    // US's W key types Z there, which no entry has.
+    EXPECT_EQ(AnswerKey(entries, std::nullopt, fr->KeysymOf(KEY_W)).chosen, std::nullopt);
+    EXPECT_TRUE(AnswerKey(entries, std::nullopt, fr->KeysymOf(KEY_ESC)).closed);
+}
+
+TEST(KeyboardMap, TextThatIsNoKeymapIsRefused) {
+    EXPECT_FALSE(KeyboardMap::FromText("xkb_keymap { this is not one };").has_value());
+    EXPECT_FALSE(KeyboardMap::FromText("").has_value());
 }
 
 }  // namespace
