@@ -329,8 +329,8 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     } forgetFallback{desktop};
     // Every change the placement tick looks at (the pointer on the strip,
     // idleness, the outputs) comes in on the strip's connection, and the
-    // active window on sway's socket, so a tick that changed nothing waits
-    // for the next batch of their events.
+    // active window on sway's socket or from KWin's script, so a tick that
+    // changed nothing waits for the next batch of their events.
     session.AttachToEventLoop([&qtToolkit] { qtToolkit.WakeTimers(); },
                               [&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
     desktop.WatchActiveWindow([&qtToolkit] { qtToolkit.WakeTimers(); });

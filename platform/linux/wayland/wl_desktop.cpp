@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/linux/active_window_source.h"
+#include "platform/linux/kwin_script.h"
 #include "platform/linux/wayland/wl_menu.h"
 #include "platform/linux/wayland/wl_strip.h"
 
@@ -40,7 +41,10 @@ WaylandDesktop::~WaylandDesktop() = default;
 
 void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
     std::unique_ptr<compositor::ActiveWindowSource> watch = compositor::ConnectActiveWindowSource();
-    if (!watch) return;
+    if (!watch) {
+        kwin_ = kwin::ActiveWindowScript::Start(std::move(changed));
+        return;
+    }
     active_ = std::make_unique<ActiveWatch>(std::move(watch));
     QObject::connect(&active_->refresh, &QTimer::timeout, &active_->refresh, [this] {
         const bool chasing = std::chrono::steady_clock::now() - active_->asked < kChaseOver;
@@ -59,6 +63,7 @@ void WaylandDesktop::WatchActiveWindow(std::function<void()> changed) {
 }
 
 platform::WindowHandle WaylandDesktop::ForegroundWindow() {
+    if (kwin_) return kwin_->State().Active();
     if (!active_ || active_->watch->Lost() || !active_->watch->Active()) return 0;
     active_->asked = std::chrono::steady_clock::now();
     if (active_->watch->NeedsRefresh() && !active_->refresh.isActive())
@@ -67,6 +72,7 @@ platform::WindowHandle WaylandDesktop::ForegroundWindow() {
 }
 
 std::optional<platform::WindowPlacement> WaylandDesktop::PlacementOf(platform::WindowHandle window) {
+    if (kwin_) return kwin_->State().PlacementOf(window, WorkArea());
     if (!active_ || active_->watch->Lost() || !active_->watch->Active()) return std::nullopt;
     const compositor::ActiveWindow& a = *active_->watch->Active();
     if (a.id != window) return std::nullopt;
@@ -102,9 +108,8 @@ platform::Monitor WaylandDesktop::MonitorOf(platform::WindowHandle window) {
     std::size_t index = 0;
     if (window == kStripHandle && strip_) {
         if (const auto place = PlaceOnOutputs(outputs, strip_->Place(), 0)) index = place->output;
-    } else if (active_ && active_->watch->Active() && active_->watch->Active()->id == window) {
-        const platform::PixelRect f = active_->watch->Active()->frame;
-        const LogicalRect box{f.left, f.top, f.right - f.left, f.bottom - f.top};
+    } else if (const auto f = ActiveFrame(window)) {
+        const LogicalRect box{f->left, f->top, f->right - f->left, f->bottom - f->top};
         if (const auto place = PlaceOnOutputs(outputs, box, 0)) index = place->output;
     }
     const platform::PixelRect r = ToPixelRect(outputs[index].bounds);
@@ -123,7 +128,15 @@ platform::WindowHandle WaylandDesktop::HandleOf(platform::Window& window) {
     return strip_ && &window == static_cast<platform::Window*>(strip_) ? kStripHandle : 0;
 }
 
+std::optional<platform::PixelRect> WaylandDesktop::ActiveFrame(platform::WindowHandle window) const {
+    if (kwin_) return kwin_->State().FrameOf(window);
+    if (active_ && active_->watch->Active() && active_->watch->Active()->id == window)
+        return active_->watch->Active()->frame;
+    return std::nullopt;
+}
+
 std::string WaylandDesktop::ChaseUnavailable() {
+    if (kwin_) return kwin_->State().Problem();
     if (active_ && !active_->watch->Lost()) return {};
     return "This Wayland desktop does not tell other programs where the active window is.";
 }
@@ -131,6 +144,8 @@ std::string WaylandDesktop::ChaseUnavailable() {
 std::string WaylandDesktop::Note() {
     std::string note = "Desktop: Wayland (layer shell)";
     if (!ChaseUnavailable().empty()) note += "; no chase here";
+    // A script that failed says why: KWin could chase on another start.
+    if (kwin_ && !kwin_->State().Problem().empty()) note += ": " + kwin_->State().Problem();
     return note;
 }
 

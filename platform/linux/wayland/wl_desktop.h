@@ -14,6 +14,10 @@
 #include "platform/linux/qt_toolkit.h"
 #include "platform/linux/wayland/wl_session.h"
 
+namespace hemu::kwin {
+class ActiveWindowScript;
+}
+
 namespace hemu::wl {
 
 class WaylandStrip;
@@ -26,8 +30,9 @@ public:
     // The active window from sway's IPC where $SWAYSOCK names it, else from
     // Hyprland's sockets; `changed` hears when it changes, also when a
     // floating window the strip chases moves (the compositor is asked now
-    // and then, as neither tells of such a move). Without either there is
-    // no window to chase.
+    // and then, as neither tells of such a move). Else from a script loaded
+    // into KWin where KWin's scripting is on the session bus. Without any of
+    // them there is no window to chase.
     void WatchActiveWindow(std::function<void()> changed);
 
     bool ScreenSaverRunning() override { return session_.Idle() || (screenSaver_ && screenSaver_()); }
@@ -40,6 +45,8 @@ public:
     platform::ShellPart ShellPartOf(platform::WindowHandle) override { return platform::ShellPart::Other; }
     std::optional<platform::WindowPlacement> PlacementOf(platform::WindowHandle window) override;
     // Sway draws its title bars from its own font; this is its default's.
+    // Under KWin the decoration is a plugin's, whatever its size: the same
+    // figure keeps the chase's distances those of sway.
     double CaptionHeight() override { return 19; }
     platform::WindowHandle HandleOf(platform::Window& window) override;
     std::string ChaseUnavailable() override;
@@ -53,9 +60,13 @@ public:
 private:
     struct ActiveWatch;
 
+    // The frame of `window` where it is the active window.
+    std::optional<platform::PixelRect> ActiveFrame(platform::WindowHandle window) const;
+
     WaylandSession& session_;
     WaylandStrip* strip_ = nullptr;
     std::unique_ptr<ActiveWatch> active_;
+    std::unique_ptr<kwin::ActiveWindowScript> kwin_;
     std::function<bool()> screenSaver_;
 };
 
