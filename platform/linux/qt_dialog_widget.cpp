@@ -24,7 +24,6 @@
 #include "platform/linux/qt_dialog_controls.h"
 #include "platform/linux/qt_fonts.h"
 #include "platform/linux/qt_toolkit.h"
-#include "platform/linux/x11_state.h"
 
 namespace hemu::qt {
 namespace {
@@ -422,11 +421,6 @@ void DialogWidget::reject() {
 }
 
 void DialogWidget::showEvent(QShowEvent* e) {
-    // Fixed in size and without a taskbar entry: neither maximise nor
-    // iconify has anywhere to go. Set here, before the window is mapped and
-    // once its native window stands where it was placed (a native window
-    // made earlier would take that place for its client area, not its frame).
-    PresetNoIconify(*this);
     // QDialog centres a window that was never moved; one the window
     // system places is left where the window manager puts it.
     if (desc_.systemPlaced)

@@ -3,15 +3,11 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <cstring>
-#include <string>
-#include <vector>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "platform/linux/x11_error_trap.h"
 
 namespace hemu::qt {
 namespace {
@@ -84,59 +80,7 @@ void RequestWmStateOf(WId id, WmState state) {
     XFlush(dpy);
 }
 
-// A property of `type` on `win`, as its raw items; none when it is not
-// there or the window is gone.
-std::vector<unsigned char> PropertyBytes(Display* dpy, ::Window win, const char* name, Atom type, int format) {
-    Atom actual = 0;
-    int actualFormat = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned char> bytes;
-    if (XGetWindowProperty(dpy, win, XInternAtom(dpy, name, False), 0, 256, False, type, &actual, &actualFormat,
-                           &count, &after, &data) == Success &&
-        data) {
-        // Format-32 items come as longs.
-        const std::size_t itemSize = format == 32 ? sizeof(long) : 1;
-        if (actual == type && actualFormat == format) bytes.assign(data, data + count * itemSize);
-        XFree(data);
-    }
-    return bytes;
-}
-
-// The name the running window manager gives itself on the window it names
-// in the root's _NET_SUPPORTING_WM_CHECK, or "".
-std::string WindowManagerName(Display* dpy) {
-    const auto check = PropertyBytes(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 32);
-    if (check.size() < sizeof(long)) return {};
-    long wm = 0;
-    std::memcpy(&wm, check.data(), sizeof wm);
-    // A window manager that has gone may leave the root's property behind,
-    // and the question about its window then fails.
-    unsigned long errors = 0;
-    x11::TrapErrors(dpy, &errors);
-    const auto name = PropertyBytes(dpy, static_cast<::Window>(wm), "_NET_WM_NAME",
-                                    XInternAtom(dpy, "UTF8_STRING", False), 8);
-    x11::UntrapErrors(dpy);
-    return errors == 0 ? std::string(name.begin(), name.end()) : std::string();
-}
-
 }  // namespace
-
-void PresetNoIconify(QWidget& dialog) {
-    Display* dpy = X11Display();
-    if (!dpy || WindowManagerName(dpy) != "Openbox") return;
-    // Qt's X11 platform lists the window types named by this property
-    // (its toolbar bit) ahead of the one the window's flags give, and reads
-    // it whenever the flags change: a flag set and cleared again.
-    constexpr int kToolbarType = 0x8;
-    dialog.winId();
-    QWindow* window = dialog.windowHandle();
-    if (!window) return;
-    window->setProperty("_q_xcb_wm_window_type", kToolbarType);
-    const Qt::WindowFlags flags = window->flags();
-    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
-    window->setFlags(flags);
-}
 
 void PresetWmState(QWidget& window, WmState state) { PresetWmStateOf(window.winId(), state); }
 void PresetWmState(QWindow& window, WmState state) { PresetWmStateOf(window.winId(), state); }

@@ -19,13 +19,6 @@ void PresetWmState(QWindow& window, WmState state);
 // stays in view when the user switches workspace.
 void PresetAllDesktops(QWindow& window);
 
-// For a fixed-size dialog that is not mapped yet: keeps the window manager
-// from offering to iconify it. Most window managers follow the dialog type
-// and the Motif hints Qt sets; openbox keeps its iconify button on every
-// dialog and drops it only for a toolbar, which it is then told the window
-// is first, before the dialog type that other readers of the list take.
-void PresetNoIconify(QWidget& dialog);
-
 // For a mapped window: asks the window manager to add the state now.
 void RequestWmState(QWidget& window, WmState state);
 void RequestWmState(QWindow& window, WmState state);

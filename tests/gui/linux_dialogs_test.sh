@@ -62,18 +62,6 @@ contrast() {
     }'
 }
 
-# offers_no_iconify WHAT WINDOW: the actions the window manager offers on
-# the window's frame (openbox lists them) hold neither iconify nor maximise.
-offers_no_iconify() {
-  local actions
-  actions=$(xprop -id "$2" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
-  if [ -n "$actions" ] && ! grep -Eq '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$actions"; then
-    ok "$1: the window manager offers no iconify or maximise ($actions)"
-  else
-    fail "$1: the window manager offers '$actions'"
-  fi
-}
-
 step "Qt's own options are Qt's: -style Fusion starts the strip"
 prog_case dialogs '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
 PROG_ARGS=(-style Fusion)
@@ -101,7 +89,6 @@ if wait_window '^Option$' 10; then
   hints=$(xprop -id "$DLG" _MOTIF_WM_HINTS | sed 's/.*= //')
   functions=$(awk -F', ' '{print $2}' <<<"$hints")
   if [ -n "$functions" ] && [ $((functions & 0x18)) -eq 0 ]; then ok "its hints offer no iconify or maximise ($hints)"; else fail "its hints: '$hints'"; fi
-  offers_no_iconify "the options dialog" "$DLG"
   xdotool windowminimize "$DLG"
   sleep 1
   [ "$(map_state "$DLG")" = IsViewable ] && ok "an iconify from the window manager leaves it on the screen" || fail "iconified, the dialog is $(map_state "$DLG")"
@@ -157,11 +144,13 @@ else
   fail "no options dialog"
 fi
 
-step "the about box offers no iconify either"
+step "the about box, iconified by the window manager, stays on the screen"
 if menu_command a && wait_window '^Hemu.' 10; then
   ABOUT=$WIN
   sleep 0.5
-  offers_no_iconify "the about box" "$ABOUT"
+  xdotool windowminimize "$ABOUT"
+  sleep 1
+  [ "$(map_state "$ABOUT")" = IsViewable ] && ok "an iconify from the window manager leaves the about box on the screen" || fail "iconified, the about box is $(map_state "$ABOUT")"
   xdotool windowactivate --sync "$ABOUT" key Escape 2>/dev/null || true
   wait_gone '^Hemu.' 5 || fail "Escape left the about box open"
 else
