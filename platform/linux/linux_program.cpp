@@ -302,6 +302,7 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);
     QtToolkit toolkit;
+    if (const char* places = std::getenv("HEMU_CONTROL_PLACES")) toolkit.ReportControlPlacesTo(places);
     // SIGTERM and the like save and end the program as the session's end
     // does, from the event loop once the core has set its handler.
     toolkit.CatchEndOfSession();
@@ -356,6 +357,7 @@ int LinuxProgram::RunOnWayland(int& argc, char** argv) {
     posix::LinuxMachine machine(UserDecimalMark());
     posix::PosixProcess process(machine.files);
     QtToolkit qtToolkit;
+    if (const char* places = std::getenv("HEMU_CONTROL_PLACES")) qtToolkit.ReportControlPlacesTo(places);
     qtToolkit.CatchEndOfSession();
     wl::WaylandDesktop desktop(session);
     wl::WaylandToolkit toolkit(session, desktop, qtToolkit);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -13,10 +14,34 @@
 namespace hemu::qt {
 namespace {
 
+// The text of a control the user reads but does not edit: a value as the
+// labels beside it show it, a list's current line.
+class ShownText : public QAccessibleTextInterface {
+public:
+    virtual QString Shown() const = 0;
+
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+};
+
 // An up/down control as a spin button: its value the one the user sets
 // (not the bar's negated one), Increase raising it, and as its text the
 // value the labels beside it show, "10 KByte".
-class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public ShownText {
 public:
     explicit UpDownAccessible(UpDownBar* bar) : QAccessibleWidget(bar, QAccessible::SpinBox) {}
 
@@ -25,10 +50,13 @@ public:
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
+    using QAccessibleWidget::text;
+    using ShownText::text;
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return Bar().ValueText();
         return QAccessibleWidget::text(t);
     }
+    QString Shown() const override { return Bar().ValueText(); }
 
     QVariant currentValue() const override { return Bar().ShownValue(); }
     void setCurrentValue(const QVariant& value) override { Bar().SetShownValue(value.toInt()); }
@@ -47,24 +75,6 @@ public:
             Bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
         else
             QAccessibleWidget::doAction(action);
-    }
-
-    // Read-only text: the shown value.
-    QString text(int start, int end) const override { return Bar().ValueText().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(Bar().ValueText().size()); }
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
     }
 
 private:
@@ -92,6 +102,66 @@ public:
             },
             Qt::QueuedConnection);
     }
+};
+
+// A drop-down list as a combo box named by its label, with its current
+// line as its value and text, the list of lines as its child, and the press
+// that opens it. Its label may be the frame around it, which Qt does not
+// link by itself.
+class DropDownAccessible : public QAccessibleWidget, public ShownText {
+public:
+    explicit DropDownAccessible(DropDownList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    using QAccessibleWidget::text;
+    using ShownText::text;
+    QString Shown() const override { return List().currentText(); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return List().currentText();
+        if (t == QAccessible::Name && List().accessibleName().isEmpty()) return List().currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List().view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == List().view() ? 0 : -1;
+    }
+
+    QVector<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        auto* frame = qobject_cast<FrameBox*>(List().parentWidget());
+        if ((match & QAccessible::Label) && frame && !List().accessibleName().isEmpty() &&
+            frame->accessibleName() == List().accessibleName())
+            found.append({QAccessible::queryAccessibleInterface(frame), QAccessible::Label});
+        return found;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The list's popup runs while the screen reader's request returns.
+        QPointer<DropDownList> list = &List();
+        QMetaObject::invokeMethod(
+            list, [list] {
+                if (list) list->showPopup();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    DropDownList& List() const { return *static_cast<DropDownList*>(widget()); }
 };
 
 // The strip, a bare window with no widget to speak for it: named by its
@@ -133,6 +203,8 @@ QAccessibleInterface* HemuAccessible(const QString& className, QObject* object) 
         return new UpDownAccessible(static_cast<UpDownBar*>(object));
     if (className == QLatin1String(ColourBox::staticMetaObject.className()))
         return new ColourBoxAccessible(static_cast<ColourBox*>(object));
+    if (className == QLatin1String(DropDownList::staticMetaObject.className()))
+        return new DropDownAccessible(static_cast<DropDownList*>(object));
     // Named by its caption (the widget's accessible name).
     if (className == QLatin1String(FrameBox::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<FrameBox*>(object), QAccessible::Grouping);

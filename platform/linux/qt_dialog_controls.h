@@ -3,6 +3,7 @@
 // with its caption set into the line. Drawn here so they look and click as
 // the dialogs were designed.
 #include <QColor>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,17 @@ protected:
 
 private:
     QString valueText_;
+};
+
+// A drop-down list of fixed lines. Qt tells assistive technology a combo
+// box's current line as its name; this one is named by the caption that
+// labels it (a frame's, where the list has no label of its own), and tells
+// its line as its value.
+class DropDownList : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit DropDownList(QWidget* parent) : QComboBox(parent) {}
 };
 
 // A push button that shows the keyboard with the dotted ring inside its

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -65,7 +66,7 @@ void DialogWidget::Dispatch(F&& f) {
 }
 
 QWidget* DialogWidget::MakeDropDownList(const std::string& name) {
-    auto* list = new QComboBox(this);
+    auto* list = new DropDownList(this);
     // No edit field, so no typing; lines stay in the order given.
     list->setEditable(false);
     QObject::connect(list, &QComboBox::activated, this, [this, name](int index) {
@@ -302,61 +303,81 @@ void DialogWidget::SyncAccessibleTexts() {
 }
 
 void DialogWidget::FitText() {
-    // The design's faces are seldom installed, and a stand-in drawn at the
-    // design size is wider: "Memory" would lose its last letters. As the
-    // strip does with its texts, the size goes down until every caption
-    // fits, one size for all the controls in the window's font.
+    // The text is drawn at the desktop's font size, the user's choice, and
+    // never smaller. The design's faces are seldom installed, and a
+    // stand-in is wider: at the design's size "Memory" would lose its last
+    // letters. So the layout grows, with the desktop's size over the
+    // design's to begin with, and further until every caption fits its box.
     if (fitted_ || guard_.Disposed()) return;
     fitted_ = true;
-    const auto boxOf = [&](const platform::Control& c) {
-        const PixelScale s = LayoutScale();
-        return QSize(Px(c.width, s.twipsPerPixelX), Px(c.height, s.twipsPerPixelY));
-    };
-    const auto ownFont = [](const platform::Control& c) { return !c.font.face.empty() || c.font.points > 0; };
-    const auto allFit = [&] {
-        for (const auto& c : desc_.controls) {
-            const auto it = controls_.find(c.name);
-            if (it != controls_.end() && !CaptionFits(*it->second, it->second->font(), c, boxOf(c))) return false;
-        }
-        return true;
-    };
-    // A desktop font larger than the design's is the user's choice: it is
-    // kept, and the layout grows with it, and further until every caption
-    // fits, rather than any text shrinking below it.
     const double desktopPoints = QGuiApplication::font().pointSizeF();
-    if (desc_.font.points > 0 && desktopPoints > desc_.font.points) {
-        const double ratio = desktopPoints / desc_.font.points;
-        QFont larger = font();
-        larger.setPointSizeF(desktopPoints);
-        setFont(larger);
-        for (const auto& c : desc_.controls) {
-            const auto it = controls_.find(c.name);
-            if (it == controls_.end() || !ownFont(c) || c.font.points <= 0) continue;
-            QFont own = it->second->font();
-            own.setPointSizeF(c.font.points * ratio);
-            it->second->setFont(own);
-        }
-        constexpr double kStep = 0.05, kLargest = 4;
-        for (grow_ = ratio; grow_ < kLargest && !allFit(); grow_ += kStep) {
-        }
-        Sync();
-        return;
+    const double ratio = desc_.font.points > 0 && desktopPoints > 0 ? desktopPoints / desc_.font.points : 1.0;
+    if (desktopPoints > 0) {
+        QFont desktop = font();
+        desktop.setPointSizeF(desktopPoints);
+        setFont(desktop);
     }
-    const QFont shared = Fitted(font(), [&](const QFont& f) {
-        for (const auto& c : desc_.controls) {
-            const auto it = controls_.find(c.name);
-            if (it != controls_.end() && !ownFont(c) && !CaptionFits(*it->second, f, c, boxOf(c))) return false;
-        }
-        return true;
-    });
-    if (shared != font()) setFont(shared);
+    // A control with a face of its own was given the window's size then; one
+    // with a size of its own keeps it in proportion.
     for (const auto& c : desc_.controls) {
         const auto it = controls_.find(c.name);
-        if (it == controls_.end() || !ownFont(c)) continue;
-        QWidget& w = *it->second;
-        const QFont own = Fitted(w.font(), [&](const QFont& f) { return CaptionFits(w, f, c, boxOf(c)); });
-        if (own != w.font()) w.setFont(own);
+        if (it == controls_.end() || (c.font.face.empty() && c.font.points <= 0) || desktopPoints <= 0) continue;
+        QFont own = it->second->font();
+        own.setPointSizeF(c.font.points > 0 ? c.font.points * ratio : desktopPoints);
+        it->second->setFont(own);
     }
+    const auto allFit = [&] {
+        const PixelScale s = LayoutScale();
+        for (const auto& c : desc_.controls) {
+            const auto it = controls_.find(c.name);
+            const QSize box(Px(c.width, s.twipsPerPixelX), Px(c.height, s.twipsPerPixelY));
+            if (it != controls_.end() && !CaptionFits(*it->second, it->second->font(), c, box)) return false;
+        }
+        return true;
+    };
+    // Below the design's size the layout keeps its own; a larger text
+    // grows it.
+    constexpr double kStep = 0.05, kLargest = 4;
+    for (grow_ = std::max(1.0, ratio); grow_ < kLargest && !allFit(); grow_ += kStep) {
+    }
+    Sync();
+}
+
+void DialogWidget::ReportPlaces() {
+    const std::string& file = toolkit_.ControlPlacesFile();
+    if (file.empty()) return;
+    QFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::Append | QIODevice::Text)) return;
+    // As the layout tool prints a design's places: client pixels from the
+    // dialog's corner. After them, the parent, whether the control shows,
+    // and where it draws ("-" for nowhere).
+    QString lines = QStringLiteral("window %1 %2 %3 dialog points=%4\n")
+                        .arg(Q(desc_.name))
+                        .arg(width())
+                        .arg(height())
+                        .arg(font().pointSizeF());
+    for (const auto& c : desc_.controls) {
+        const auto it = controls_.find(c.name);
+        if (it == controls_.end()) continue;
+        QWidget& w = *it->second;
+        const QPoint at = w.mapTo(this, QPoint(0, 0));
+        const QRect drawn = DrawnArea(w, c).translated(at);
+        const QString area = drawn.isEmpty() ? QStringLiteral("-")
+                                             : QStringLiteral("%1,%2,%3,%4")
+                                                   .arg(drawn.x())
+                                                   .arg(drawn.y())
+                                                   .arg(drawn.width())
+                                                   .arg(drawn.height());
+        lines += QStringLiteral("control %1 %2 %3 %4 %5 %6 parent=%7 %8 drawn=%9\n")
+                     .arg(Q(desc_.name), Q(c.name))
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(w.width())
+                     .arg(w.height())
+                     .arg(c.parent.empty() ? QStringLiteral("-") : Q(c.parent),
+                          w.isVisibleTo(this) ? QStringLiteral("shown") : QStringLiteral("hidden"), area);
+    }
+    out.write(lines.toUtf8());
 }
 
 PixelScale DialogWidget::LayoutScale() const {
@@ -406,14 +427,15 @@ void DialogWidget::showEvent(QShowEvent* e) {
         QWidget::showEvent(e);
     else
         QDialog::showEvent(e);
+    ReportPlaces();
 }
 
 void DialogWidget::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     // A fixed-size dialog without a taskbar entry has nowhere to be
-    // iconified to. Its hints offer no iconify, but some window managers
-    // (openbox among them) keep the button whatever the hints say; the
-    // dialog comes straight back rather than vanish.
+    // iconified to. Its hints offer no iconify, but a window manager may
+    // keep the button whatever the hints say, or iconify it on a request;
+    // the dialog comes straight back rather than vanish.
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !guard_.Disposed())
         QMetaObject::invokeMethod(this, [this] {
             if (!guard_.Disposed() && isMinimized()) {

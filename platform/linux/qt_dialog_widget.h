@@ -31,10 +31,8 @@ public:
     // Gives a control the keyboard focus now, and again when the window is
     // shown.
     void FocusControl(const std::string& name);
-    // Once, before the window is first shown: makes the text smaller where
-    // a caption would not fit its box in the face this system draws with,
-    // down to the design's size; above it, at the desktop's font size, the
-    // layout grows instead.
+    // Once, before the window is first shown: the desktop's font size for
+    // the text, and a layout grown until every caption fits.
     void FitText();
     // As QtStrip::Dispose.
     void Dispose();
@@ -69,6 +67,10 @@ private:
     // Twips to pixels for the layout, grown with the desktop's font.
     PixelScale LayoutScale() const;
     void OptionClicked(const std::string& name);
+    // Where each control stands, for the tools that drive the dialogs (the
+    // layout grows with the desktop's font): appended to the file the
+    // toolkit names, if it names one.
+    void ReportPlaces();
 
     QtToolkit& toolkit_;
     platform::WindowDesc& desc_;
@@ -78,8 +80,8 @@ private:
     std::map<std::string, std::vector<std::string>> shownItems_;
     std::string wantedFocus_;
     bool fitted_ = false;
-    // How much larger than designed the layout is drawn, for a desktop
-    // font larger than the design's.
+    // How much larger than designed the layout is drawn, for the desktop's
+    // font and the faces that stand in for the design's.
     double grow_ = 1.0;
     DisposeGuard guard_;
 };

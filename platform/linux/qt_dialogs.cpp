@@ -27,7 +27,13 @@ std::int64_t QtDialogs::ChooseColour(platform::Window& owner, platform::Colour i
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // The owner may be kept above other windows; so must its dialog be.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (dialog.exec() != QDialog::Accepted) return -1;
+    const int answer = dialog.exec();
+    // The keyboard goes back to the window the colour was asked from. A
+    // window manager hands it back only to windows it counts as a main
+    // window or a dialog, and openbox is told the program's dialogs are
+    // toolbars.
+    if (parent && parent->isVisible()) parent->activateWindow();
+    if (answer != QDialog::Accepted) return -1;
     const QColor c = dialog.selectedColor();
     if (!c.isValid()) return -1;
     return platform::Rgb(c.red(), c.green(), c.blue());

@@ -114,4 +114,27 @@ bool CaptionFits(QWidget& w, const QFont& font, const platform::Control& c, QSiz
     }
 }
 
+QRect DrawnArea(QWidget& w, const platform::Control& c) {
+    const QFontMetrics fm(w.font());
+    const QString text = Q(c.caption);
+    switch (c.kind) {
+        case platform::ControlKind::Label: {
+            if (text.isEmpty()) return {};
+            const int align = c.rightAligned ? Qt::AlignRight : Qt::AlignLeft;
+            return fm.boundingRect(QRect(0, 0, w.width(), 1 << 20), align | Qt::AlignTop | Qt::TextWordWrap, text);
+        }
+        case platform::ControlKind::OptionButton: {
+            const int indicator = w.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &w) +
+                                  w.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &w);
+            const int height = std::max(fm.height(), indicator);
+            return QRect(0, (w.height() - height) / 2, indicator + fm.horizontalAdvance(text), height);
+        }
+        case platform::ControlKind::Frame:
+            // As the frame draws it: set into the top edge, 6 pixels in.
+            return text.isEmpty() ? QRect() : QRect(6, 0, fm.horizontalAdvance(text) + 4, fm.height());
+        default:
+            return w.rect();
+    }
+}
+
 }  // namespace hemu::qt

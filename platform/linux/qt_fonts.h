@@ -4,7 +4,7 @@
 // picks a stand-in and, where a stand-in is wider, the size at which the
 // design's texts still fit their boxes.
 #include <QFont>
-#include <QFontInfo>
+#include <QRect>
 #include <QSize>
 
 #include "common/pixels.h"
@@ -36,16 +36,9 @@ QFont ControlFont(const QFont& windowFont, const platform::Font& own);
 // label's lines as it wraps them, an option's or a frame's single line.
 bool CaptionFits(QWidget& w, const QFont& font, const platform::Control& c, QSize box);
 
-// The largest pixel size, from the font's own down to a floor, at which
-// every caption passes `fits`.
-template <typename Fits>
-QFont Fitted(QFont font, Fits&& fits) {
-    constexpr int kSmallestPx = 8;
-    for (int px = QFontInfo(font).pixelSize(); px >= kSmallestPx; --px) {
-        font.setPixelSize(px);
-        if (fits(font)) break;
-    }
-    return font;
-}
+// Where a control draws, in its own pixels: a label's or an option's text
+// (with its check circle), a frame's caption, and any other control's whole
+// box. Empty for a caption-less label or frame.
+QRect DrawnArea(QWidget& w, const platform::Control& c);
 
 }  // namespace hemu::qt

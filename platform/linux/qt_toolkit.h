@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/pixels.h"
 #include "platform/linux/qt_timers.h"
@@ -42,6 +43,11 @@ public:
 
     PixelScale Scale() const { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
 
+    // A file each dialog appends its controls' places to when it is shown,
+    // for tools that drive the dialogs; "" for none.
+    void ReportControlPlacesTo(std::string file) { controlPlacesFile_ = std::move(file); }
+    const std::string& ControlPlacesFile() const { return controlPlacesFile_; }
+
     // Lets a settled timer stop ticking while `quiet` holds. It ticks again
     // after WakeTimers(), or after an event on one of the program's windows
     // that could change what its tick looks at (a move, a map, the pointer,
@@ -62,6 +68,7 @@ private:
     std::shared_ptr<SettledTimers> settled_ = std::make_shared<SettledTimers>();
     std::unique_ptr<QObject> wakeFilter_;
     std::function<void()> endSession_;
+    std::string controlPlacesFile_;
     posix::UniqueFd signalRead_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     int processing_ = 0;

@@ -454,6 +454,12 @@ if settled_strip 20; then
     n=$(differing_pixels "$COMBO_REF" "$XSESSION_DIR/combo-again.png")
     if [ "$n" = 0 ]; then ok "the interval list shows 2seq again"; else fail "the interval list differs from its 2seq look in $n pixels"; fi
     EN_SHOT=$SHOT EN_DX=$DX EN_DY=$DY
+    # The places of its controls in English: in Japanese they may differ.
+    EN_PLACES=
+    if [ -n "$PLACES_FILE" ] && [ -f "$PLACES_FILE" ]; then
+      EN_PLACES=$XSESSION_DIR/places-en.txt
+      cp "$PLACES_FILE" "$EN_PLACES"
+    fi
     EN_TITLE=$(xdotool getwindowname "$DLG")
     press_options_button Cancel
   fi
@@ -462,6 +468,9 @@ if settled_strip 20; then
 else
   fail "no strip on the second start"
 fi
+
+# middle_colours FILE: the colours of the middle half of an image.
+middle_colours() { convert "$1" -gravity center -crop 50%x50%+0+0 +repage -unique-colors txt:- | awk 'NR > 1 {print $3}' | tr '\n' ' '; }
 
 step "13. Japanese captions under a Japanese locale"
 JA_ENV=(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
@@ -488,13 +497,19 @@ if [ ${#JA_ENV[@]} -gt 0 ] && [ -n "${EN_SHOT:-}" ]; then
     for region in "options.sent_caption whole differs" "options.base_caption whole differs" \
       "options.colours_frame caption differs" "options.base_colour whole same"; do
       set -- $region
-      SHOT=$EN_SHOT dlg_crop "$1" "$XSESSION_DIR/en-$1.png" "$EN_DX" "$EN_DY" "$2"
+      PLACES_FILE=$EN_PLACES SHOT=$EN_SHOT dlg_crop "$1" "$XSESSION_DIR/en-$1.png" "$EN_DX" "$EN_DY" "$2"
       SHOT=$JA_SHOT dlg_crop "$1" "$XSESSION_DIR/ja-$1.png" "$DX" "$DY" "$2"
       n=$(differing_pixels "$XSESSION_DIR/en-$1.png" "$XSESSION_DIR/ja-$1.png")
       if [ "$3" = differs ]; then
         [ "${n:-0}" -gt 10 ] && ok "$1 ($2) drawn differently in Japanese ($n pixels)" || fail "$1 ($2) looks the same in Japanese and English ($n pixels differ)"
-      else
+      elif [ "$(identify -format '%wx%h' "$XSESSION_DIR/en-$1.png")" = "$(identify -format '%wx%h' "$XSESSION_DIR/ja-$1.png")" ]; then
         [ "${n:-1}" = 0 ] && ok "$1 ($2) the same in both languages" || fail "$1 ($2) differs between the languages in $n pixels"
+      else
+        # The Linux program's layout grows for the captions of each
+        # language: a box of another size, drawn alike, has the same middle.
+        en_mid=$(middle_colours "$XSESSION_DIR/en-$1.png") ja_mid=$(middle_colours "$XSESSION_DIR/ja-$1.png")
+        [ -n "$en_mid" ] && [ "$en_mid" = "$ja_mid" ] && ok "$1 ($2) drawn alike in both languages ($en_mid in the middle)" ||
+          fail "$1 ($2) differs between the languages: '$en_mid' in the middle in English, '$ja_mid' in Japanese"
       fi
     done
     SHOT=$JA_SHOT

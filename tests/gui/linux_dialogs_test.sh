@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The Linux program's dialogs as a desktop, its theme and a screen reader
 # meet them, on two monitors with the strip on the second: Qt's own options
-# on the command line; the options dialog centred on the strip's monitor,
-# without a way to iconify it into nowhere; its labels readable under a dark
-# theme (contrast read from the screen); every control named, with the value
-# the user sees, over AT-SPI, and Increase raising a value; the strip's
-# readings for the screen reader; the keyboard back with the user's window
-# after a menu command; a larger desktop font growing the dialog.
+# on the command line; the options dialog centred on the strip's monitor;
+# it and the about box without a way to iconify them into nowhere; its
+# labels readable under a dark theme (contrast read from the screen); every
+# control named, with the value the user sees, over AT-SPI, and Increase
+# raising a value; the strip's readings for the screen reader; the keyboard
+# back with the user's window after a menu command; the desktop's font size
+# at 9, 12 and 14 points kept, with the dialogs grown to hold every caption
+# whole, none over another.
 # Run inside a D-Bus session of its own:
 #   dbus-run-session -- bash linux_dialogs_test.sh hemu test_window hemu_layout hemu_monitors
-# HEMU_DOCS_SHOTS=dir also saves linux-options-dark.png there.
+# HEMU_DOCS_SHOTS=dir also saves linux-options-dark.png, linux-options-9pt.png
+# and linux-options-14pt.png there.
 HEMU=${1:?usage: linux_dialogs_test.sh hemu test_window hemu_layout hemu_monitors}
 TW=${2:?usage: linux_dialogs_test.sh hemu test_window hemu_layout hemu_monitors}
 LAYOUT_TOOL=${3:?usage: linux_dialogs_test.sh hemu test_window hemu_layout hemu_monitors}
@@ -29,6 +32,7 @@ trap 'prog_cleanup; stop_windows; for p in $MON_PID $ATSPI_PID; do kill "$p" 2>/
 prog_init linux "$HEMU"
 layout_load "$LAYOUT_TOOL" || exit 1
 PARK_X=2000 PARK_Y=740
+XSHOTS=$XSESSION_DIR/shots
 
 "$MONITORS_TOOL" left 0 0 1024 768 out right 1024 0 1024 768 >"$XSESSION_DIR/monitors.log" 2>&1 &
 MON_PID=$!
@@ -119,7 +123,7 @@ Kbps|role='radio button'
 Colors|role='panel'
 Position|role='panel'
 Interval|role='panel'
-1seq|role='combo box'
+Interval|role='combo box' .*text='1seq' labelled-by=\['Interval'\]
 OK|role='push button'
 Cancel|role='push button'
 "
@@ -138,6 +142,19 @@ Cancel|role='push button'
   wait_gone '^Option$' 5 || fail "Escape left the dialog open"
 else
   fail "no options dialog"
+fi
+
+step "the about box, iconified by the window manager, stays on the screen"
+if menu_command a && wait_window '^Hemu.' 10; then
+  ABOUT=$WIN
+  sleep 0.5
+  xdotool windowminimize "$ABOUT"
+  sleep 1
+  [ "$(map_state "$ABOUT")" = IsViewable ] && ok "an iconify from the window manager leaves the about box on the screen" || fail "iconified, the about box is $(map_state "$ABOUT")"
+  xdotool windowactivate --sync "$ABOUT" key Escape 2>/dev/null || true
+  wait_gone '^Hemu.' 5 || fail "Escape left the about box open"
+else
+  fail "no about box"
 fi
 
 step "the strip tells its readings"
@@ -163,22 +180,48 @@ else
   fail "the test window printed no id"
 fi
 
-step "a larger desktop font: the dialog grows rather than its captions shrink"
-prog_stop
-stop_windows
-prog_case large-font '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
-mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
-printf '[Settings]\ngtk-font-name=Sans 14\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+step "the desktop's font size: the text keeps it, and the dialogs grow to hold it"
 unset GTK_THEME
 PROG_ARGS=()
-if start_strip 10 && menu_command o && wait_window '^Option$' 10; then
-  sleep 0.5
-  read -r _ _ dw dh <<<"$(geometry_of "$WIN")"
-  # 14 points against the design's 9, on a client area of 273 x 305.
-  if [ "$dw" -ge $((273 * 14 / 9)) ] && [ "$dh" -ge $((305 * 14 / 9)) ]; then ok "the options dialog grew to $dw x $dh"; else fail "the options dialog is $dw x $dh at a 14-point desktop font"; fi
-  xdotool key Escape
-else
-  fail "no options dialog at a 14-point desktop font"
-fi
+mkdir -p "$XSHOTS"
+# points|the options dialog's least client size: the design's 273 x 305 at
+# 9 points, and in proportion above it
+FONT_CASES="
+9|273 305
+12|364 406
+14|424 474
+"
+while IFS='|' read -r points least; do
+  [ -n "$points" ] || continue
+  prog_stop
+  stop_windows
+  prog_case "font-$points" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=22500' 'cd-y=10500'
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-font-name=Sans %s\n' "$points" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+  if ! start_strip 10; then continue; fi
+  for dialog in "options|o|^Option$" "about|a|^Hemu."; do
+    IFS='|' read -r window key title <<<"$dialog"
+    if ! { menu_command "$key" && wait_window "$title" 10; }; then
+      fail "$points pt: no $window dialog"
+      continue
+    fi
+    sleep 0.5
+    read -r dw dh shown <<<"$(awk -v w="$window" '$1 == "window" && $2 == w {r = $3 " " $4 " " $6} END {print r}' "$PLACES_FILE")"
+    [ "$shown" = "points=$points" ] && ok "$points pt: the $window dialog's text at the desktop's $points points" ||
+      fail "$points pt: the $window dialog's text at '$shown'"
+    faults=$(drawn_faults "$window")
+    [ -z "$faults" ] && ok "$points pt: every control of the $window dialog drawn whole inside it, none over another ($dw x $dh)" ||
+      fail "$points pt, the $window dialog ($dw x $dh): $(tr '\n' ';' <<<"$faults")"
+    if [ "$window" = options ]; then
+      read -r lw lh <<<"$least"
+      [ "$dw" -ge "$lw" ] && [ "$dh" -ge "$lh" ] && ok "$points pt: the options dialog grew to $dw x $dh" ||
+        fail "$points pt: the options dialog is $dw x $dh, less than $lw x $lh"
+      import -window "$WIN" "$XSHOTS/linux-options-${points}pt.png"
+    fi
+    xdotool windowactivate --sync "$WIN" key Escape 2>/dev/null || true
+    wait_gone "$title" 5 || fail "$points pt: Escape left the $window dialog open"
+  done
+done <<<"$FONT_CASES"
+if [ -n "${HEMU_DOCS_SHOTS:-}" ]; then cp "$XSHOTS"/linux-options-9pt.png "$XSHOTS"/linux-options-14pt.png "$HEMU_DOCS_SHOTS/" 2>/dev/null || true; fi
 
 report_summary "Linux dialogs test"

@@ -368,8 +368,16 @@ if start_strip "$START_LIMIT"; then
     read -r _ _ DW DH <<<"$(geometry_of "$CHOOSER")"
     # The outer 3960 x 1380 twips less today's frame would cut the list and
     # OK off, so the client area holds the controls with the design's
-    # 120-twip margin: 3975 x 1335 twips.
-    [ "$DW $DH" = "265 89" ] && ok "chooser client area 265 x 89" || fail "chooser client area ${DW}x$DH, expected 265x89"
+    # 120-twip margin: 3975 x 1335 twips. The Linux program grows that
+    # layout for the desktop's font, and says by how much.
+    WANT="265 89"
+    [ "$KIND" = linux ] && WANT=$(reported_size chooser)
+    read -r WW WH <<<"$WANT"
+    if [ "$DW $DH" = "$WANT" ] && [ "${WW:-0}" -ge 265 ] && [ "${WH:-0}" -ge 89 ]; then
+      ok "chooser client area $DW x $DH"
+    else
+      fail "chooser client area ${DW}x$DH, expected $WANT (265 x 89 or more)"
+    fi
     # Its OK button, clicked.
     click_control "$CHOOSER" chooser.ok
     if wait_gone '^Network Interface$' 3; then ok "OK hides the chooser"; else fail "OK left the chooser shown"; fi

@@ -17,6 +17,9 @@ sway_session_start "$1"
 INI=$SWAY_DIR/Hemu.ini
 XSESSION_DIR=$SWAY_DIR
 layout_load "$(layout_tool_beside "$hemu")" || fail "no control places from the layout tool"
+# The dialogs' controls where the program lays them out for the desktop's font.
+PLACES_FILE=$SWAY_DIR/places.txt
+export HEMU_CONTROL_PLACES=$PLACES_FILE
 # The strip at (300, 100): 92 x 17 at 96 dpi, its grip at the right end.
 write_ini "$INI" '[TimeInterval]' 'Time1=0' '[Coord]' 'cd-x=4500' 'cd-y=1500'
 x=300 y=100

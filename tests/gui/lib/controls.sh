@@ -99,13 +99,57 @@ layout_load() {
   fi
 }
 
-# The tool's line for a role: "control|element WINDOW NAME X Y W H".
+# The Linux program lays its dialogs out for the desktop's font and reports
+# where their controls stand, in the layout tool's form, to PLACES_FILE
+# (prog_init names it to the program). Its last line for a control is from
+# the dialog shown last.
+PLACES_FILE=
+
+# The line for a role: "control|element WINDOW NAME X Y W H", from the
+# program's report where it has one, else from the layout tool's.
 layout_row() {
-  local window name
+  local window name row=
   read -r window name <<<"$(layout_name "$1")"
   [ -n "$name" ] || return 0
+  if [ -n "$PLACES_FILE" ] && [ -f "$PLACES_FILE" ]; then
+    row=$(awk -v w="$window" -v n="$name" '$1 == "control" && $2 == w && $3 == n {r = $0} END {if (r != "") print r}' \
+      "$PLACES_FILE")
+  fi
+  if [ -n "$row" ]; then echo "$row"; return 0; fi
   awk -v w="$window" -v n="$name" '($1 == "control" || $1 == "element") && $2 == w && $3 == n {print; exit}' \
     "$LAYOUT_FILE"
+}
+
+# reported_size WINDOW: "W H", the client size the program last reported
+# for that dialog; nothing without a report.
+reported_size() {
+  [ -n "$PLACES_FILE" ] && [ -f "$PLACES_FILE" ] || return 0
+  awk -v w="$1" '$1 == "window" && $2 == w {r = $3 " " $4} END {if (r != "") print r}' "$PLACES_FILE"
+}
+
+# drawn_faults WINDOW [FILE]: from the last report of that dialog, one line
+# per fault: a control that draws outside its own box or the dialog, and
+# two controls that draw over each other. Nothing when all is well.
+drawn_faults() {
+  local file=${2:-$PLACES_FILE}
+  awk -v win="$1" '
+    $1 == "window" && $2 == win { n = 0; W = $3; H = $4; delete name; next }
+    $1 == "control" && $2 == win && $9 == "shown" && $10 != "drawn=-" {
+      split(substr($10, 7), a, ",")
+      n++; name[n] = $3; x[n] = a[1]; y[n] = a[2]; w[n] = a[3]; h[n] = a[4]
+      bx[n] = $4; by[n] = $5; bw[n] = $6; bh[n] = $7
+    }
+    END {
+      for (i = 1; i <= n; i++) {
+        if (x[i] < bx[i] || y[i] < by[i] || x[i] + w[i] > bx[i] + bw[i] || y[i] + h[i] > by[i] + bh[i])
+          printf "%s draws at %d,%d %dx%d, outside its box %d,%d %dx%d\n", name[i], x[i], y[i], w[i], h[i], bx[i], by[i], bw[i], bh[i]
+        if (x[i] < 0 || y[i] < 0 || x[i] + w[i] > W || y[i] + h[i] > H)
+          printf "%s draws at %d,%d %dx%d, outside the dialog of %dx%d\n", name[i], x[i], y[i], w[i], h[i], W, H
+        for (j = i + 1; j <= n; j++)
+          if (x[i] < x[j] + w[j] && x[j] < x[i] + w[i] && y[i] < y[j] + h[j] && y[j] < y[i] + h[i])
+            printf "%s and %s draw over each other\n", name[i], name[j]
+      }
+    }' "$file"
 }
 
 # control_rect role: "x y w h" in client pixels of its window.

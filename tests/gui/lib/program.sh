@@ -45,6 +45,8 @@ prog_init() {
   PROG_EXE=$(readlink -f "$2")
   case "$PROGRAM" in
     linux)
+      PLACES_FILE=$XSESSION_DIR/places.txt
+      export HEMU_CONTROL_PLACES=$PLACES_FILE
       COLOUR_TITLE="Select Color"
       COLOUR_SWATCH="25 114"
       COLOUR_OK="392 381"
