@@ -5,13 +5,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <time.h>
 
 #include <charconv>
 #include <cstring>
 
 #include "platform/linux/sway_json.h"
+#include "platform/linux/unix_socket.h"
 
 namespace hemu::hypr {
 namespace {
@@ -58,18 +58,6 @@ compositor::WindowMode ModeOf(const JsonValue& window) {
         if (number && *number >= 2) return compositor::WindowMode::Fullscreen;
     }
     return Flag(window, "floating") ? compositor::WindowMode::Floating : compositor::WindowMode::Tiled;
-}
-
-std::optional<posix::UniqueFd> ConnectTo(const std::string& path) {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path) return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    posix::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket) return std::nullopt;
-    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return std::nullopt;
-    return socket;
 }
 
 std::int64_t NowMs() {
@@ -145,7 +133,7 @@ bool AsksAgain(std::string_view line) {
 }
 
 std::optional<ActiveWindowWatch> ActiveWindowWatch::Connect(const SocketPaths& paths) {
-    std::optional<posix::UniqueFd> events = ConnectTo(paths.events);
+    std::optional<posix::UniqueFd> events = posix::ConnectUnixSocket(paths.events);
     if (!events) return std::nullopt;
     return ActiveWindowWatch(paths, std::move(*events));
 }
@@ -158,7 +146,7 @@ bool ActiveWindowWatch::Start() {
 }
 
 bool ActiveWindowWatch::Ask() {
-    std::optional<posix::UniqueFd> socket = ConnectTo(paths_.requests);
+    std::optional<posix::UniqueFd> socket = posix::ConnectUnixSocket(paths_.requests);
     if (!socket) {
         lost_ = true;
         const bool changed = active_.has_value();

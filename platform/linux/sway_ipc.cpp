@@ -3,10 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/linux/unix_socket.h"
 
 namespace hemu::sway {
 
@@ -49,15 +50,9 @@ std::optional<Message> MessageReader::Next() {
 }
 
 std::optional<ActiveWindowWatch> ActiveWindowWatch::Connect(const std::string& path) {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path) return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    posix::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    std::optional<posix::UniqueFd> socket = posix::ConnectUnixSocket(path);
     if (!socket) return std::nullopt;
-    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return std::nullopt;
-    return ActiveWindowWatch(std::move(socket));
+    return ActiveWindowWatch(std::move(*socket));
 }
 
 bool ActiveWindowWatch::Start() {

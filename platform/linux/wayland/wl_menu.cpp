@@ -31,6 +31,17 @@ constexpr int kSeparatorHeight = 7;
 // Qt's own menus wait.
 constexpr int kToolTipDelayMs = 700;
 
+// Shows a painted buffer as the whole of a popup's surface; the buffer is
+// the compositor's until it releases it.
+void Present(WaylandSession& session, wl_surface* surface, ShmBuffer& buffer, int scale, int width, int height) {
+    wl_surface_set_buffer_scale(surface, scale);
+    wl_surface_attach(surface, buffer.Buffer(), 0, 0);
+    wl_surface_damage(surface, 0, 0, width, height);
+    wl_surface_commit(surface);
+    buffer.busy = true;
+    session.Flush();
+}
+
 // An entry's tooltip: a small popup of the menu's, below the entry and
 // right of the pointer, that hears no pointer (its input region is empty)
 // so the entries under it stay the menu's. Gone with this object.
@@ -89,12 +100,7 @@ private:
         p.setFont(font_);
         p.drawText(QRect(0, 0, width_, height_), Qt::AlignCenter, text_);
         p.end();
-        wl_surface_set_buffer_scale(surface_, scale_);
-        wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
-        wl_surface_damage(surface_, 0, 0, width_, height_);
-        wl_surface_commit(surface_);
-        buffer->busy = true;
-        session_.Flush();
+        Present(session_, surface_, *buffer, scale_, width_, height_);
     }
 
     static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
@@ -300,12 +306,7 @@ private:
                        qt::Q(e.caption));
         }
         p.end();
-        wl_surface_set_buffer_scale(surface_, scale_);
-        wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
-        wl_surface_damage(surface_, 0, 0, width_, height_);
-        wl_surface_commit(surface_);
-        buffer->busy = true;
-        session_.Flush();
+        Present(session_, surface_, *buffer, scale_, width_, height_);
     }
 
     static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
