@@ -54,7 +54,8 @@ sway_wait_tree 3 "200 50 400 300" frame float-red || fail "red window at $(sway_
 sway_pointer move 900 700
 HEMU_IDLE_SECONDS=600 "$hemu" --desktop=wayland --settings "$INI" >"$SWAY_DIR/hemu.log" 2>&1 &
 hemu_pid=$!
-if until_true 5 strip_at $x $y; then ok "the strip stands at $x,$y over the focused floating window"; else fail "no strip at $x,$y: $(sway_pixel $x $y)"; fi
+# A first start on a fresh machine builds the font caches first.
+if until_true 15 strip_at $x $y; then ok "the strip stands at $x,$y over the focused floating window"; else fail "no strip at $x,$y: $(sway_pixel $x $y)"; fi
 [ "$(sway_tree focused)" = float-red ] && ok "the red window keeps the focus" || fail "focused: $(sway_tree focused)"
 [ "$(sway_tree mapped hemu)" = no ] && ok "the strip is no window of sway's tree" || fail "the strip is a window in the tree"
 # The picture shows readings rather than the start-up captions: the first
