@@ -92,8 +92,13 @@ EOF
     tail -n 20 "$SWAY_DIR/sway.log" >&2 || true
     sway_skip "headless sway did not start (log above)"
   fi
-  export XDG_RUNTIME_DIR=$SWAY_DIR/run SWAYSOCK=$socket
-  WAYLAND_DISPLAY=$(basename "$(find "$SWAY_DIR/run" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -print -quit)")
+  # Root's clients get a runtime folder of their own: the program trusts no
+  # folder of another user's for its instance lock and would fall back to
+  # /tmp/hemu-0, which every bed on the machine shares. The compositor's
+  # socket is then named by its whole path.
+  mkdir -m 700 "$SWAY_DIR/client-run"
+  export XDG_RUNTIME_DIR=$SWAY_DIR/client-run SWAYSOCK=$socket
+  WAYLAND_DISPLAY=$(find "$SWAY_DIR/run" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -print -quit)
   DISPLAY=$(cat "$SWAY_DIR/run/display")
   export WAYLAND_DISPLAY DISPLAY
   # Xwayland is up once an X client gets an answer.
