@@ -99,6 +99,15 @@ if start_strip "$START_LIMIT"; then
     sleep 0.5
     xdotool mousemove 500 300
     sleep 0.5
+    # The pointer stops at the screen's last row, and openbox's edge
+    # resistance may hold the strip at the edge short of it: the rest of the
+    # way as another program would move it, which the strip, following its
+    # own drag still, takes as its place.
+    read -r _ ay _ _ <<<"$(geometry_of "$STRIP")"
+    if [ "${ay:-0}" -le $((768 - 15)) ]; then
+      xdotool windowmove "$STRIP" 300 759
+      sleep 0.5
+    fi
   else
     (cd "$CASE_DIR" && wine "$MOVER" move-hemu 300 764 >/dev/null 2>&1) || true
     sleep 0.5
