@@ -28,6 +28,7 @@
 #include "platform/linux/qt_dialogs.h"
 #include "platform/linux/qt_shell.h"
 #include "platform/linux/qt_toolkit.h"
+#include "platform/linux/qt_x11_notices.h"
 #include "platform/linux/qt_window.h"
 #include "platform/linux/session_idle.h"
 #include "platform/linux/x11_state.h"
@@ -330,6 +331,20 @@ int LinuxProgram::RunOnX11(int& argc, char** argv) {
     // past every event of ours: the settings are saved on the way out.
     LostDisplaySave lostDisplay([&hemuApp] { hemuApp.SaveBeforeLosingTheDisplay(); });
     std::unique_ptr<QSocketNotifier> showRequests;
+    // Qt's connection hears every move and map of our windows; the desktop
+    // takes them from there rather than being told twice. Set up before any
+    // window is named to the desktop as ours.
+    std::unique_ptr<ToolkitWindowNotices> ownNotices;
+    if (desktop.Connected()) {
+        desktop.HearOwnWindowsThroughToolkit();
+        ownNotices = std::make_unique<ToolkitWindowNotices>([&desktop, &toolkit](const auto& notice) {
+            if (desktop.OnOwnWindowNotice(notice)) toolkit.WakeTimers();
+        });
+        // The strip's moves go out with the hover zone's sentinels.
+        toolkit.MoveShownWindowsWith([&desktop](WId id, int x, int y) {
+            return desktop.MoveOwnWindow(static_cast<platform::WindowHandle>(id), {x, y});
+        });
+    }
 
     StartOnFirstEvent(app, hemuApp, process, showRequests, toolkit, [&desktop, &hemuApp] {
         // The desktop looks at the pointer only on and next to windows it

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,12 +63,18 @@ public:
     // the news to be complete.
     void TickSettledTimersNow();
 
+    // Moves of the program's shown windows (in the server's pixels) go to
+    // `move` first, which answers false to leave one to the window itself.
+    void MoveShownWindowsWith(std::function<bool(WId, int, int)> move) { moveShown_ = std::move(move); }
+    bool MoveShownWindow(WId id, int x, int y) const { return moveShown_ && moveShown_(id, x, y); }
+
 private:
     void EndSession();
 
     std::shared_ptr<SettledTimers> settled_ = std::make_shared<SettledTimers>();
     std::unique_ptr<QObject> wakeFilter_;
     std::function<void()> endSession_;
+    std::function<bool(WId, int, int)> moveShown_;
     std::string controlPlacesFile_;
     posix::UniqueFd signalRead_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;

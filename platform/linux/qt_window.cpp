@@ -166,6 +166,7 @@ void QtWindow::MoveStrip(int x, int y) {
     // only records the place for the next map.
     if (strip_->isVisible()) {
         const QPoint device = DevicePoint({x, y});
+        if (toolkit_.MoveShownWindow(strip_->winId(), device.x(), device.y())) return;
         if (MoveMapped(*strip_, device.x(), device.y())) return;
     }
     strip_->setPosition(x, y);

@@ -71,6 +71,8 @@ struct X11Desktop::Impl {
     bool activeChanged = false;
     // The last batch told of a window that is not ours, or of the root.
     bool othersStirred = false;
+    // See HearOwnWindowsThroughToolkit.
+    bool ownFromToolkit = false;
 
     void Open() {
         x.Open();
@@ -211,10 +213,10 @@ struct X11Desktop::Impl {
                 pointer.OnMotion(ev.xmotion);
                 return true;
             case UnmapNotify:
-                pointer.OnUnmapped(ev.xunmap.window);
+                if (!ownFromToolkit) pointer.OnUnmapped(ev.xunmap.window);
                 return Ours(ev.xunmap.window) || Followed(ev.xunmap.window);
             case MapNotify:
-                pointer.OnMapped(ev.xmap.window);
+                if (!ownFromToolkit) pointer.OnMapped(ev.xmap.window);
                 return Ours(ev.xmap.window) || Followed(ev.xmap.window);
             case PropertyNotify:
                 if (passRootNews && ev.xproperty.window == x.root) PassOn(ev);
@@ -228,7 +230,7 @@ struct X11Desktop::Impl {
                     workAreaKnown = false;
                     monitors.Forget();
                 }
-                pointer.OnConfigured(ev.xconfigure);
+                if (!ownFromToolkit) pointer.OnConfigured(ev.xconfigure);
                 windows.OnConfigured(ev.xconfigure);
                 // Our own window's move changes an answer only where the
                 // pointer is told relative to it (XWayland) or must be
@@ -246,20 +248,88 @@ struct X11Desktop::Impl {
             case ReparentNotify: {
                 const ::Window w = ev.xreparent.window;
                 const bool news = Ours(w) || Followed(w);
-                pointer.OnReparented(ev.xreparent);
+                if (!ownFromToolkit) pointer.OnReparented(ev.xreparent);
                 windows.OnReparented(w);
                 return news;
             }
             case DestroyNotify: {
                 const ::Window w = ev.xdestroywindow.window;
                 const bool news = Ours(w) || Followed(w);
-                pointer.OnDestroyed(w);
+                if (!ownFromToolkit) pointer.OnDestroyed(w);
                 windows.OnDestroyed(w);
                 return news;
             }
             default:
                 return false;
         }
+    }
+
+    // A notice of one of our windows from the toolkit's connection, in the
+    // form this one would have had it. Requests it makes (a sentinel that
+    // follows a move) are sent at once.
+    bool OnOwnNotice(const X11Desktop::OwnWindowNotice& n) {
+        using Kind = X11Desktop::OwnWindowNotice::Kind;
+        const auto w = static_cast<::Window>(n.window);
+        if (!Ours(w)) return false;
+        const unsigned long before = XNextRequest(x.dpy);
+        bool news = true;
+        switch (n.kind) {
+            case Kind::Configured: {
+                XConfigureEvent ev{};
+                ev.type = ConfigureNotify;
+                ev.send_event = n.sent ? True : False;
+                ev.event = ev.window = w;
+                ev.x = n.rect.left;
+                ev.y = n.rect.top;
+                ev.width = n.rect.right - n.rect.left;
+                ev.height = n.rect.bottom - n.rect.top;
+                ev.border_width = n.border;
+                pointer.OnConfigured(ev);
+                // As for this connection's own notice (see Handle).
+                news = xwayland || !pointer.KeptByEvents();
+                break;
+            }
+            case Kind::Mapped:
+                pointer.OnMapped(w);
+                break;
+            case Kind::Unmapped:
+                pointer.OnUnmapped(w);
+                break;
+            case Kind::Reparented: {
+                XReparentEvent ev{};
+                ev.type = ReparentNotify;
+                ev.event = ev.window = w;
+                ev.parent = static_cast<::Window>(n.parent);
+                pointer.OnReparented(ev);
+                break;
+            }
+            case Kind::Destroyed:
+                pointer.OnDestroyed(w);
+                break;
+        }
+        return AfterOwnRequests(before) || news;
+    }
+
+    // After requests sent outside a drain: a one-way request waits for no
+    // reply, so the drain's account of the socket still holds; but Xlib's
+    // flush reads the socket, and what it took in is read here, since no
+    // readable socket will announce it. True when that held news.
+    bool AfterOwnRequests(unsigned long requestBefore) {
+        if (XNextRequest(x.dpy) == requestBefore) return false;
+        x.Flush();
+        if (requestAtDrain == requestBefore) requestAtDrain = XNextRequest(x.dpy);
+        return XEventsQueued(x.dpy, QueuedAlready) > 0 && Drain();
+    }
+
+    bool MoveOwn(::Window w, PixelPoint corner) {
+        if (!Ours(w)) return false;
+        const unsigned long before = XNextRequest(x.dpy);
+        XMoveWindow(x.dpy, w, corner.x, corner.y);
+        pointer.OnMoveSent(w, corner);
+        // Asked in the middle of a placement step: news that came with the
+        // flush keeps the step from taking itself for settled.
+        if (AfterOwnRequests(before)) newsAfterAnswers = true;
+        return true;
     }
 
     // Sent with no event mask, an event goes to the client that made the
@@ -451,6 +521,21 @@ bool X11Desktop::Quiet() const {
 
 std::uint64_t X11Desktop::RequestsSent() const {
     return impl_->x.dpy ? static_cast<std::uint64_t>(XNextRequest(impl_->x.dpy)) : 0;
+}
+
+void X11Desktop::HearOwnWindowsThroughToolkit() {
+    impl_->ownFromToolkit = true;
+    impl_->windows.SetOwnMask(x11::kOwnPointerEvents);
+}
+
+bool X11Desktop::OnOwnWindowNotice(const OwnWindowNotice& notice) {
+    return impl_->x.dpy && impl_->ownFromToolkit && impl_->OnOwnNotice(notice);
+}
+
+bool X11Desktop::MoveOwnWindow(WindowHandle window, PixelPoint corner) {
+    if (!impl_->x.dpy) return false;
+    const auto w = impl_->ClientOf(window);
+    return w && impl_->MoveOwn(*w, corner);
 }
 
 void X11Desktop::PassRootNewsToToolkit() { impl_->passRootNews = impl_->x.dpy != nullptr; }

@@ -84,6 +84,35 @@ public:
     // the pointer is on the strip (see x11_pointer.h).
     void WatchOwnWindow(platform::WindowHandle window);
 
+    // What the toolkit's connection heard of the frame and map state of one
+    // of our windows (both connections hear the same notices of them).
+    struct OwnWindowNotice {
+        enum class Kind { Configured, Mapped, Unmapped, Reparented, Destroyed };
+        Kind kind = Kind::Configured;
+        platform::WindowHandle window = 0;
+        // Configured: the place and size; a notice the window manager sent
+        // holds root coordinates, the server's one its parent's.
+        bool sent = false;
+        platform::PixelRect rect;
+        std::int32_t border = 0;
+        // Reparented: the new parent.
+        platform::WindowHandle parent = 0;
+    };
+    // From now on the notices of our own windows' frames and map states come
+    // from the toolkit, which hears them anyway, through OnOwnWindowNotice():
+    // this connection stops asking for them, so that a move the program
+    // makes wakes the program once, not once on each connection. Call before
+    // the first window is marked as ours.
+    void HearOwnWindowsThroughToolkit();
+    // True when the notice may change an answer, as for ProcessEvents().
+    bool OnOwnWindowNotice(const OwnWindowNotice& notice);
+    // Sends the move of one of our shown windows to `corner` (the server's
+    // pixels, the window manager's coordinates for a client) over this
+    // connection, the sentinels of the hover zone with it in one flush.
+    // False for a window not marked as ours, or without a display: the
+    // caller then moves it itself.
+    bool MoveOwnWindow(platform::WindowHandle window, platform::PixelPoint corner);
+
     // From now on the toolkit's own connection no longer hears of the root's
     // property changes (see x11_state.h), which this connection hears anyway:
     // the few it keeps its own answers by (the work area, the window

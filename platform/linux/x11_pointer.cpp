@@ -99,6 +99,14 @@ void PointerTracker::OnConfigured(const XConfigureEvent& ev) {
     dirty_ = true;
 }
 
+void PointerTracker::OnMoveSent(::Window w, platform::PixelPoint corner) {
+    OwnWindow* own = Find(w);
+    if (!own || !own->geometryKnown || hidden_.count(w)) return;
+    own->rect.x = corner.x;
+    own->rect.y = corner.y;
+    PlaceSentinels(*own, !near_);
+}
+
 void PointerTracker::OnReparented(const XReparentEvent& ev) {
     OwnWindow* own = Find(ev.window);
     if (!own) return;

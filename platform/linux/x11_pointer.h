@@ -34,8 +34,9 @@ namespace hemu::qt::x11 {
 
 // On our own windows: crossing events and motion hints tell of the pointer,
 // the map state of a hover that hid the strip, configure events of a move.
-constexpr unsigned long kOwnEvents =
-    EnterWindowMask | LeaveWindowMask | PointerMotionMask | PointerMotionHintMask | StructureNotifyMask;
+constexpr unsigned long kOwnPointerEvents =
+    EnterWindowMask | LeaveWindowMask | PointerMotionMask | PointerMotionHintMask;
+constexpr unsigned long kOwnEvents = kOwnPointerEvents | StructureNotifyMask;
 
 class PointerTracker {
 public:
@@ -55,6 +56,10 @@ public:
     void OnConfigured(const XConfigureEvent& ev);
     void OnReparented(const XReparentEvent& ev);
     void OnDestroyed(::Window w);
+    // A move of one of our windows to `corner` (root coordinates) was just
+    // sent: the sentinels go with it in the same flush, before the window
+    // manager's notice confirms the place (or corrects it).
+    void OnMoveSent(::Window w, platform::PixelPoint corner);
 
     // The first of our windows whose place is known: its corner in root
     // coordinates, and whether it is hidden.

@@ -16,7 +16,7 @@ constexpr int kIconicState = 3;  // ICCCM WM_STATE
 }  // namespace
 
 unsigned long WindowCache::MaskFor(::Window w) const {
-    unsigned long mask = own_.count(w) ? kOwnEvents : 0;
+    unsigned long mask = own_.count(w) ? ownMask_ : 0;
     if (tracked_.count(w)) mask |= kWindowEvents;
     for (const auto& entry : tracked_) {
         const auto& ancestors = entry.second.ancestors;

@@ -16,6 +16,7 @@
 
 #include "platform/desktop.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_shell_part.h"
 
 namespace hemu::qt::x11 {
@@ -78,6 +79,8 @@ class WindowCache {
 public:
     // `own` is the set of our own windows, whose masks include kOwnEvents.
     WindowCache(const Connection& x, const std::unordered_set<::Window>& own) : x_(x), own_(own) {}
+    // What our own windows are asked for from now on, in place of kOwnEvents.
+    void SetOwnMask(unsigned long mask) { ownMask_ = mask; }
 
     // Our connection has one event mask per window; a window can be tracked,
     // the frame of a tracked window and one of ours at once.
@@ -133,6 +136,7 @@ private:
 
     const Connection& x_;
     const std::unordered_set<::Window>& own_;
+    unsigned long ownMask_ = kOwnEvents;
     std::unordered_map<::Window, Tracked> tracked_;
     std::uint64_t useClock_ = 0;
 };

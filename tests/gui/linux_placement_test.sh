@@ -77,6 +77,26 @@ pointer_to() {
   [ "$cx $cy" = "$x $y" ] || fail "a relative move to ($x, $y) ended at ($cx, $cy)"
 }
 
+# The row below the strip, wherever the strip now stands, is in its hover
+# zone: the pointer coming there, by a device's move or by a jump, hides it,
+# though no window of ours is drawn there.
+hover_below_hides() {
+  local what=$1 how sx sy
+  read -r sx sy _ _ <<<"$(geometry_of "$WID")"
+  for how in device warp; do
+    pointer_to "$how" "$AWAY_X" "$AWAY_Y"
+    wait_map "$WID" IsViewable 1500 || { fail "$what, $how: strip still hidden ${ELAPSED} ms after the pointer left"; continue; }
+    pointer_to "$how" $((sx + 40)) $((sy + 18))
+    if wait_map "$WID" IsUnMapped 300; then
+      echo "   $what, $how: the row below the strip at ($sx, $sy) hides it after ${ELAPSED} ms"
+    else
+      fail "$what, $how: pointer in the row below the strip at ($sx, $sy): strip is '$(map_state "$WID")' after 300 ms, expected hidden"
+    fi
+    pointer_to "$how" "$AWAY_X" "$AWAY_Y"
+    wait_map "$WID" IsViewable 1500 || fail "$what, $how: strip still hidden ${ELAPSED} ms after the pointer left"
+  done
+}
+
 # ---------------------------------------------------------------------------
 # Chase mode off ("Time1" 0) keeps the strip at its stored place, 300 x 100
 # pixels (4500 x 1500 twips at 15 twips per pixel), whatever is active.
@@ -304,11 +324,13 @@ if start_hemu; then
         ;;
       middle)
         OWNER=$TWIN
+        hover_below_hides "strip on the active window"
         # Maximized: the top right of the work area, offsets ignored.
         "$TW" maximize "$OWNER"
         expect_target "maximized window" "$OWNER" "$OWNER" maximized
         "$TW" restore "$OWNER"
         expect_target "restored window" "$OWNER" "$OWNER"
+        hover_below_hides "strip back on the restored window"
         # A dialog owned by the window becomes active: the strip keeps to
         # the owner's title bar, not the dialog's.
         if open_window dialog "$OWNER" 200 100 "Test dialog"; then
