@@ -307,18 +307,16 @@ struct X11Desktop::Impl {
                 pointer.OnDestroyed(w);
                 break;
         }
-        return AfterOwnRequests(before) || news;
+        AfterOwnRequests(before);
+        return news;
     }
 
-    // After requests sent outside a drain: a one-way request waits for no
-    // reply, so the drain's account of the socket still holds; but Xlib's
-    // flush reads the socket, and what it took in is read here, since no
-    // readable socket will announce it. True when that held news.
-    bool AfterOwnRequests(unsigned long requestBefore) {
-        if (XNextRequest(x.dpy) == requestBefore) return false;
+    // After requests sent outside a drain: they wait for no reply, and the
+    // flush does not read the socket, so the drain's account of it holds.
+    void AfterOwnRequests(unsigned long requestBefore) {
+        if (XNextRequest(x.dpy) == requestBefore) return;
         x.Flush();
         if (requestAtDrain == requestBefore) requestAtDrain = XNextRequest(x.dpy);
-        return XEventsQueued(x.dpy, QueuedAlready) > 0 && Drain();
     }
 
     bool MoveOwn(::Window w, PixelPoint corner) {
@@ -326,9 +324,7 @@ struct X11Desktop::Impl {
         const unsigned long before = XNextRequest(x.dpy);
         XMoveWindow(x.dpy, w, corner.x, corner.y);
         pointer.OnMoveSent(w, corner);
-        // Asked in the middle of a placement step: news that came with the
-        // flush keeps the step from taking itself for settled.
-        if (AfterOwnRequests(before)) newsAfterAnswers = true;
+        AfterOwnRequests(before);
         return true;
     }
 
